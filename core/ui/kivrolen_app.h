@@ -1,0 +1,6 @@
+#pragma once
+
+class KivrolenApp {
+public:
+    static int Run(int argc, char** argv);
+};

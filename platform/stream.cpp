@@ -1,0 +1,269 @@
+#include "platform/stream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+
+namespace platform {
+
+namespace {
+std::map<uint16_t, std::string>& StoredTypes() {
+    static std::map<uint16_t, std::string> types;
+    return types;
+}
+}  // namespace
+
+void RegisterStoredType(uint16_t number, const char* name) {
+    if (number != 0) StoredTypes()[number] = name;
+}
+
+bool IsStoredTypeRegistered(uint16_t number) {
+    return number != 0 && StoredTypes().count(number) != 0;
+}
+
+// ---- InStream -------------------------------------------------------------------
+
+InStream::InStream(std::vector<uint8_t> bytes)
+    : memory_(std::move(bytes)), fromMemory_(true), size_(memory_.size()) {}
+
+InStream::~InStream() { close(); }
+
+bool InStream::open(const std::string& path) {
+    close();
+    fromMemory_ = false;
+    memory_.clear();
+    failed_ = false;
+    position_ = 0;
+    bufferStart_ = 0;
+    bufferLength_ = 0;
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) return false;
+    if (std::fseek(file_, 0, SEEK_END) != 0) { close(); return false; }
+    long end = std::ftell(file_);
+    if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) { close(); return false; }
+    size_ = static_cast<uint64_t>(end);
+    return true;
+}
+
+void InStream::close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+}
+
+bool InStream::fail() {
+    failed_ = true;
+    return false;
+}
+
+bool InStream::seek(uint64_t offset) {
+    if (failed_ || offset > size_) return fail();
+    position_ = offset;
+    return true;
+}
+
+bool InStream::fill() {
+    bufferStart_ = static_cast<std::size_t>(position_);
+    bufferLength_ = 0;
+    if (file_ == nullptr) return false;
+    if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0) return false;
+    bufferLength_ = std::fread(buffer_, 1, StreamBufferSize, file_);
+    return bufferLength_ > 0;
+}
+
+bool InStream::take(void* out, std::size_t n) {
+    if (failed_ || n > remaining()) return fail();
+    auto* dest = static_cast<uint8_t*>(out);
+    if (fromMemory_) {
+        if (n > 0) std::memcpy(dest, memory_.data() + position_, n);
+        position_ += n;
+        return true;
+    }
+    while (n > 0) {
+        if (position_ < bufferStart_ || position_ >= bufferStart_ + bufferLength_) {
+            if (!fill()) return fail();
+        }
+        std::size_t offset = static_cast<std::size_t>(position_) - bufferStart_;
+        std::size_t chunk = std::min(n, bufferLength_ - offset);
+        std::memcpy(dest, buffer_ + offset, chunk);
+        dest += chunk;
+        n -= chunk;
+        position_ += chunk;
+    }
+    return true;
+}
+
+bool InStream::readU8(uint8_t& value) { return take(&value, 1); }
+
+bool InStream::readU16(uint16_t& value) {
+    uint8_t b[2];
+    if (!take(b, 2)) return false;
+    value = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return true;
+}
+
+bool InStream::readS16(int16_t& value) {
+    uint16_t u;
+    if (!readU16(u)) return false;
+    value = static_cast<int16_t>(u);
+    return true;
+}
+
+bool InStream::readU32(uint32_t& value) {
+    uint8_t b[4];
+    if (!take(b, 4)) return false;
+    value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return true;
+}
+
+bool InStream::readS32(int32_t& value) {
+    uint32_t u;
+    if (!readU32(u)) return false;
+    value = static_cast<int32_t>(u);
+    return true;
+}
+
+bool InStream::readBytes(std::size_t n, std::string& out) {
+    if (failed_ || n > remaining()) return fail();
+    out.resize(n);
+    return take(out.data(), n);
+}
+
+bool InStream::readText16(std::string& out) {
+    uint16_t length;
+    if (!readU16(length)) return false;
+    return readBytes(length, out);
+}
+
+bool InStream::readCollectionHeader(CollectionHeader& header, int maxCount) {
+    if (!readS16(header.count) || !readS16(header.limit) || !readS16(header.delta)) return false;
+    if (header.count < 0 || header.limit < header.count || header.count > maxCount) return fail();
+    return true;
+}
+
+bool InStream::readTypeNumber(uint16_t expected) {
+    uint16_t number;
+    if (!readU16(number)) return false;
+    if (!IsStoredTypeRegistered(number) || number != expected) return fail();
+    return true;
+}
+
+// ---- OutStream ------------------------------------------------------------------
+
+OutStream::~OutStream() { discard(); }
+
+bool OutStream::fail() {
+    failed_ = true;
+    return false;
+}
+
+bool OutStream::create(const std::string& path) {
+    discard();
+    failed_ = false;
+    bufferLength_ = 0;
+    target_ = path;
+    // A name of our own beside the target, so that the final rename stays on one disk.
+    std::string pattern = path + ".tmp-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return fail();
+    file_ = fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        ::close(fd);
+        unlink(name.data());
+        return fail();
+    }
+    temporary_ = name.data();
+    return true;
+}
+
+bool OutStream::flushBuffer() {
+    if (failed_ || file_ == nullptr) return fail();
+    if (bufferLength_ > 0 && std::fwrite(buffer_, 1, bufferLength_, file_) != bufferLength_) {
+        return fail();
+    }
+    bufferLength_ = 0;
+    return true;
+}
+
+bool OutStream::writeBytes(const void* data, std::size_t n) {
+    if (failed_ || file_ == nullptr) return fail();
+    const auto* src = static_cast<const uint8_t*>(data);
+    while (n > 0) {
+        if (bufferLength_ == StreamBufferSize && !flushBuffer()) return false;
+        std::size_t chunk = std::min(n, StreamBufferSize - bufferLength_);
+        std::memcpy(buffer_ + bufferLength_, src, chunk);
+        bufferLength_ += chunk;
+        src += chunk;
+        n -= chunk;
+    }
+    return true;
+}
+
+bool OutStream::writeU8(uint8_t value) { return writeBytes(&value, 1); }
+
+bool OutStream::writeU16(uint16_t value) {
+    uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    return writeBytes(b, 2);
+}
+
+bool OutStream::writeS16(int16_t value) { return writeU16(static_cast<uint16_t>(value)); }
+
+bool OutStream::writeU32(uint32_t value) {
+    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                    static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return writeBytes(b, 4);
+}
+
+bool OutStream::writeS32(int32_t value) { return writeU32(static_cast<uint32_t>(value)); }
+
+bool OutStream::writeText16(const std::string& text) {
+    if (text.size() > 0xFFFF) return fail();
+    return writeU16(static_cast<uint16_t>(text.size())) && writeBytes(text.data(), text.size());
+}
+
+bool OutStream::writeCollectionHeader(const CollectionHeader& header) {
+    return writeS16(header.count) && writeS16(header.limit) && writeS16(header.delta);
+}
+
+bool OutStream::commit(const std::string& backupPath) {
+    if (file_ == nullptr) return fail();
+    bool ok = flushBuffer() && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+    if (std::fclose(file_) != 0) ok = false;
+    file_ = nullptr;
+    if (!ok) {
+        discard();
+        return fail();
+    }
+    if (!backupPath.empty()) {
+        // The previous file becomes the backup; either step may fail harmlessly
+        // (no previous file yet).
+        std::remove(backupPath.c_str());
+        std::rename(target_.c_str(), backupPath.c_str());
+    }
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        discard();
+        return fail();
+    }
+    temporary_.clear();
+    // Make the rename itself durable.
+    std::string dir = target_.substr(0, target_.find_last_of('/') + 1);
+    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+void OutStream::discard() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+}  // namespace platform

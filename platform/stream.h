@@ -1,0 +1,121 @@
+#pragma once
+// Buffered little-endian streams for the program's own file layouts: 16-bit-length
+// texts, collections (Count, Limit, Delta, items, duplicates byte) and type-numbered
+// objects. Every read answers false on failure and the failure is sticky, so a reader
+// can run a whole record and test once; nothing is ever allocated beyond what the
+// bytes still unread can hold.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr std::size_t StreamBufferSize = 2048;
+
+// Count, Limit and Delta of a stored collection.
+struct CollectionHeader {
+    int16_t count = 0;
+    int16_t limit = 0;
+    int16_t delta = 0;
+};
+
+class InStream {
+public:
+    InStream() = default;
+    // Reads from memory instead of a file (tests, fuzzing).
+    explicit InStream(std::vector<uint8_t> bytes);
+    ~InStream();
+    InStream(const InStream&) = delete;
+    InStream& operator=(const InStream&) = delete;
+
+    // Opens a file for reading; false when it cannot be opened.
+    bool open(const std::string& path);
+    void close();
+
+    bool good() const { return !failed_; }
+    uint64_t size() const { return size_; }
+    uint64_t position() const { return position_; }
+    uint64_t remaining() const { return size_ - position_; }
+    bool seek(uint64_t offset);
+
+    bool readU8(uint8_t& value);
+    bool readU16(uint16_t& value);
+    bool readS16(int16_t& value);
+    bool readU32(uint32_t& value);
+    bool readS32(int32_t& value);
+    // Exactly n raw bytes; fails without allocating when fewer remain.
+    bool readBytes(std::size_t n, std::string& out);
+    // A 16-bit length followed by that many bytes; length 0 is the empty text.
+    bool readText16(std::string& out);
+    // Count, Limit, Delta. Fails for a negative Count, a Limit below Count, or a
+    // Count above maxCount.
+    bool readCollectionHeader(CollectionHeader& header, int maxCount);
+    // A stored object type number: fails when it is not registered or is not the
+    // expected one.
+    bool readTypeNumber(uint16_t expected);
+
+private:
+    bool fill();
+    bool take(void* out, std::size_t n);
+    bool fail();
+
+    std::FILE* file_ = nullptr;
+    std::vector<uint8_t> memory_;
+    bool fromMemory_ = false;
+    uint8_t buffer_[StreamBufferSize] = {};
+    std::size_t bufferStart_ = 0;  // file offset of buffer_[0]
+    std::size_t bufferLength_ = 0;
+    uint64_t size_ = 0;
+    uint64_t position_ = 0;
+    bool failed_ = false;
+};
+
+// Writes a file through a 2048-byte buffer. The file is built under a temporary name
+// beside its target and only replaces the target on commit(), after it has been
+// flushed to disk: a crash or a full disk never leaves a torn file behind.
+class OutStream {
+public:
+    OutStream() = default;
+    ~OutStream();
+    OutStream(const OutStream&) = delete;
+    OutStream& operator=(const OutStream&) = delete;
+
+    // Starts a new file that will replace `path`; false when it cannot be created.
+    bool create(const std::string& path);
+    bool good() const { return !failed_; }
+
+    bool writeU8(uint8_t value);
+    bool writeU16(uint16_t value);
+    bool writeS16(int16_t value);
+    bool writeU32(uint32_t value);
+    bool writeS32(int32_t value);
+    bool writeBytes(const void* data, std::size_t n);
+    // Fails for a text longer than 65535 bytes.
+    bool writeText16(const std::string& text);
+    bool writeCollectionHeader(const CollectionHeader& header);
+
+    // Flushes, syncs and renames the file into place. With a backup name, the file
+    // that stood there before is kept under that name (an older backup is deleted).
+    // False when anything failed; the target is then left as it was.
+    bool commit(const std::string& backupPath = {});
+    // Drops the temporary file; the target is untouched.
+    void discard();
+
+private:
+    bool flushBuffer();
+    bool fail();
+
+    std::FILE* file_ = nullptr;
+    std::string target_;
+    std::string temporary_;
+    uint8_t buffer_[StreamBufferSize] = {};
+    std::size_t bufferLength_ = 0;
+    bool failed_ = false;
+};
+
+// Registry of stored object type numbers, filled at start-up before anything is read.
+void RegisterStoredType(uint16_t number, const char* name);
+bool IsStoredTypeRegistered(uint16_t number);
+
+}  // namespace platform
