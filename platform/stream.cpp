@@ -1,6 +1,7 @@
 #include "platform/stream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -40,6 +41,9 @@ bool InStream::open(const std::string& path) {
     bufferLength_ = 0;
     file_ = std::fopen(path.c_str(), "rb");
     if (file_ == nullptr) return false;
+    // A directory opens too, but is no file to read.
+    struct stat info {};
+    if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) { close(); return false; }
     if (std::fseek(file_, 0, SEEK_END) != 0) { close(); return false; }
     long end = std::ftell(file_);
     if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) { close(); return false; }
@@ -238,13 +242,20 @@ bool OutStream::commit(const std::string& backupPath) {
         discard();
         return fail();
     }
-    if (!backupPath.empty()) {
-        // The previous file becomes the backup; either step may fail harmlessly
-        // (no previous file yet).
+    // The previous file becomes the backup (an older backup is deleted). It is linked
+    // rather than moved, so that the target never goes missing: the rename below
+    // replaces it in one step. Without a previous file the old backup is kept, as it
+    // may be the only copy left.
+    bool movedAway = false;
+    struct stat previous {};
+    if (!backupPath.empty() && ::lstat(target_.c_str(), &previous) == 0) {
         std::remove(backupPath.c_str());
-        std::rename(target_.c_str(), backupPath.c_str());
+        if (::link(target_.c_str(), backupPath.c_str()) != 0) {
+            movedAway = std::rename(target_.c_str(), backupPath.c_str()) == 0;
+        }
     }
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        if (movedAway) std::rename(backupPath.c_str(), target_.c_str());
         discard();
         return fail();
     }

@@ -1,6 +1,20 @@
 #pragma once
+// The application: registers the stored object types, makes sure one copy runs,
+// loads the settings that must exist before any window, creates the main window and
+// runs the message loop with the accelerators. It always exits with 0.
 
 class KivrolenApp {
 public:
+    // The program: makes the QApplication and its services, then Execute().
     static int Run(int argc, char** argv);
+    // Start-up steps 1 to 6 and the message loop, inside an existing QApplication.
+    int Execute();
+
+    bool FirstInstance = false;
+    bool Initialised = false;
 };
+
+// The program-wide services every window relies on: message boxes, pictures, help
+// dialogs, the control classes of the templates, the resource script. False (after a
+// box saying why) when the resource script is faulty.
+bool InstallProgramServices();

@@ -1,0 +1,65 @@
+#include "appearance/color_scheme.h"
+
+#include "platform/stream.h"
+
+namespace appearance {
+
+const std::array<const char*, ColorSlotCount> ColorSlotNames = {
+    "TofC - Summary Button Text",
+    "TofC - Summary Button Background",
+    "TofC - Labels Text",
+    "TofC - Labels Background",
+    "TofC - Pages",
+    "TofC - Tool Bar",
+    "TofC - Window Background",
+    "DW - Title Field Text",
+    "DW - Title Field Background",
+    "DW - Other Fields Text",
+    "DW - Other Fields Background",
+    "DW - Labels Text",
+    "DW - Labels Background",
+    "DW - Pages",
+    "DW - Tool Bar",
+    "DW - Window Background",
+};
+
+const SlotValues DefaultSlotValues = {15, 11, 15, 3, 1, 1, 1, 15, 2, 15, 0, 12, 1, 1, 1, 1};
+
+ColorScheme& CurrentColorScheme() {
+    static ColorScheme scheme;
+    return scheme;
+}
+
+int32_t CheckedSlotValue(int slot, int32_t value) {
+    if (IsPaletteNumber(value)) return value;
+    return DefaultSlotValues[static_cast<std::size_t>(slot)];
+}
+
+ColorValue SlotColor(const ColorScheme& scheme, ColorSlot slot) {
+    auto index = static_cast<std::size_t>(slot);
+    return ColorPalette[static_cast<std::size_t>(CheckedSlotValue(slot, scheme.values[index]))];
+}
+
+ColorScheme ReadColorScheme(platform::InStream& in) {
+    ColorScheme scheme;
+    for (int slot = 0; slot < ColorSlotCount; ++slot) {
+        int32_t value = 0;
+        if (!in.readS32(value)) break;
+        scheme.values[static_cast<std::size_t>(slot)] = CheckedSlotValue(slot, value);
+    }
+    return scheme;
+}
+
+void LoadColorScheme() {
+    platform::InStream in;
+    CurrentColorScheme() = in.open(ColorSchemeFileName) ? ReadColorScheme(in) : ColorScheme{};
+}
+
+void SaveColorScheme() {
+    platform::OutStream out;
+    if (!out.create(ColorSchemeFileName)) return;
+    for (int32_t value : CurrentColorScheme().values) out.writeS32(value);
+    out.commit();
+}
+
+}  // namespace appearance

@@ -1,0 +1,59 @@
+#pragma once
+// The records of one book, kept in CompareRecords order; records that compare equal
+// are allowed. The collection owns its records.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/card_record.h"
+
+namespace core {
+
+class CardCollection {
+public:
+    // The most records a book holds: its stored Count is a 16-bit number.
+    static constexpr int MaxCount = 16380;
+
+    // room and growth only size the storage; growth is also what a save stores as Delta.
+    explicit CardCollection(int room = 0, int growth = 5);
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool Full() const { return Count() >= MaxCount; }
+    int16_t Growth() const { return growth_; }
+    // Callers check 0 <= index < Count() first.
+    CardRecord& At(int index) { return *items_[static_cast<std::size_t>(index)]; }
+    const CardRecord& At(int index) const { return *items_[static_cast<std::size_t>(index)]; }
+
+    // Puts the record at its ordered place: before the first record that does not
+    // compare lower. False when the collection is full; the record then stays with
+    // the caller.
+    bool Insert(std::unique_ptr<CardRecord>& record);
+    // Puts the record at `index` (clamped to 0..Count) without looking at the order.
+    bool InsertAt(int index, std::unique_ptr<CardRecord>& record);
+    // Takes the record out without destroying it.
+    std::unique_ptr<CardRecord> Remove(int index);
+    // Takes the record out and destroys it.
+    void Free(int index) { Remove(index); }
+    void FreeAll() { items_.clear(); }
+    // Takes every record out, in order, leaving the collection empty.
+    std::vector<std::unique_ptr<CardRecord>> TakeAll() {
+        std::vector<std::unique_ptr<CardRecord>> all;
+        all.swap(items_);
+        return all;
+    }
+    // Position of that very record object, or -1.
+    int IndexOf(const CardRecord* record) const;
+
+    // The index Insert would choose for the record.
+    int OrderedPlace(const CardRecord& record) const;
+
+    // Re-orders all records as inserting them one after another, in their present
+    // order, would: equal records end up in reverse order.
+    void SortAsReinserted();
+
+private:
+    std::vector<std::unique_ptr<CardRecord>> items_;
+    int16_t growth_;
+};
+
+}  // namespace core

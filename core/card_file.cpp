@@ -1,0 +1,63 @@
+#include "core/card_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/book_password.h"
+#include "core/ordering.h"
+#include "platform/message_box.h"
+
+namespace core {
+
+void ReportBookFull() {
+    platform::ShowMessage(platform::MainWindow(),
+                          "The book is full: it holds " + std::to_string(CardCollection::MaxCount) +
+                              " records.\rThe record was not added.",
+                          "ERROR", platform::MessageIcon::Exclamation);
+}
+
+CardFile::CardFile(bool sorted, bool caseSensitive, uint16_t fieldCount)
+    : Sorted(sorted), FieldCount(fieldCount) {
+    ClearBookPassword();
+    Ordering().CaseSensitive = caseSensitive;
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::current_path(error);
+    FileName = (directory / "DATA.dat").string();
+}
+
+bool CardFile::Accepts(const CardRecord* record) {
+    return record != nullptr && !record->Field(DateField).empty();
+}
+
+InsertResult CardFile::Insert(std::unique_ptr<CardRecord>& record, int index) {
+    if (!Accepts(record.get())) {
+        record.reset();
+        return InsertResult::Discarded;
+    }
+    if (Records.Full()) return InsertResult::BookFull;
+    while (record->Fields.size() < FieldCount) record->Fields.emplace_back();
+    if (Sorted) Records.Insert(record);
+    else Records.InsertAt(index, record);
+    return InsertResult::Inserted;
+}
+
+void CardFile::SetKeyRange(uint8_t start, uint8_t end) {
+    Ordering().KeyStart = start;
+    Ordering().KeyEnd = end;
+}
+
+void CardFile::Resort(uint8_t start, uint8_t end) {
+    if (!Sorted) return;
+    SetKeyRange(start, end);
+    std::vector<std::unique_ptr<CardRecord>> old = Records.TakeAll();
+    Records = CardCollection(static_cast<int>(old.size()) - 1, 5);
+    // What Insert does to each record, in the old order; then one sort places them all.
+    for (std::unique_ptr<CardRecord>& record : old) {
+        if (!Accepts(record.get())) continue;
+        while (record->Fields.size() < FieldCount) record->Fields.emplace_back();
+        Records.InsertAt(Records.Count(), record);
+    }
+    Records.SortAsReinserted();
+}
+
+}  // namespace core

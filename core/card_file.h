@@ -1,0 +1,79 @@
+#pragma once
+// The open book: its records in order and the data file they live in.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/card_collection.h"
+#include "core/card_record.h"
+
+namespace core {
+
+enum class InsertResult {
+    Inserted,   // the record is in the book
+    Discarded,  // it had no Date and was destroyed, as every caller expects
+    BookFull,   // refused: the book holds MaxCount records; the caller keeps the record
+};
+
+// Tells the user that a record could not be added because the book is full.
+void ReportBookFull();
+
+class CardFile {
+public:
+    enum : uint8_t { StatusIdle = 0, StatusLoading = 1, StatusSaving = 2 };
+
+    // Clears the book password state, sets CaseSensitive for the whole program and
+    // names "DATA.dat" in the current directory as the book's file. No records yet:
+    // Load fills them.
+    CardFile(bool sorted, bool caseSensitive, uint16_t fieldCount);
+
+    uint8_t Status = StatusLoading;
+    CardCollection Records{1, 1};
+    std::string FileName;
+    bool Sorted = true;
+    uint16_t FieldCount = 1;
+    bool NoSave = false;
+
+    // True when the record exists and holds a Date.
+    static bool Accepts(const CardRecord* record);
+
+    // The only way a record enters the book. Inserted and Discarded leave `record`
+    // empty; BookFull leaves it with the caller. `index` is used only when the book
+    // is not sorted.
+    InsertResult Insert(std::unique_ptr<CardRecord>& record, int index = 0);
+
+    static void SetKeyRange(uint8_t start, uint8_t end);
+    // Re-orders the book by a new key range exactly as re-inserting every record one
+    // after another would; records without a Date are dropped on the way.
+    void Resort(uint8_t start, uint8_t end);
+
+    int NextIndex(int index) const { return index + 1 < Records.Count() ? index + 1 : index; }
+    int PreviousIndex(int index) const { return index - 1 >= 0 ? index - 1 : index; }
+    int IndexOfRecord(const CardRecord* record) const { return Records.IndexOf(record); }
+    CardRecord* FirstRecord() { return Records.Count() > 0 ? &Records.At(0) : nullptr; }
+
+    // Reads the book from FileName; Records is always present afterwards. Shows a
+    // message for every failure.
+    void Load();
+    // Writes the book to FileName, keeping the previous file as BackupName(FileName).
+    // Nothing happens when NoSave is set.
+    void Save();
+    // Makes `name` the book's file and loads it; falls back to the previous file when
+    // the new one cannot be read.
+    void OpenBook(const std::string& name);
+
+private:
+    // A file that failed to load or belongs to another product; the first save that
+    // would replace it moves it aside first (see Save).
+    std::string keepAside_;
+};
+
+// The data file's backup: everything after the first "." of the file's own name
+// replaced by "$$$", or ".$$$" appended when the name has no ".".
+std::string BackupName(const std::string& path);
+
+// Where Save moves a data file that must not be replaced: "<path>.unreadable", or
+// "<path>.unreadable.N" with the first N from 2 that names no file yet.
+std::string KeepAsideName(const std::string& path);
+
+}  // namespace core

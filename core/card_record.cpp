@@ -1,0 +1,26 @@
+#include "core/card_record.h"
+
+#include "core/ordering.h"
+
+namespace core {
+
+std::string FieldName(int index) {
+    static const char* const names[CardFieldCount] = {
+        "Date",       "Locked Destination", "Type",       "Category", "User Name",
+        "Password 1", "Password 2",         "Password 3", "Expiry",   "Notes"};
+    if (index < 0 || index >= CardFieldCount) return {};
+    return names[index];
+}
+
+CardRecord::CardRecord(std::size_t room) {
+    Fields.reserve(room);
+    OrderingState& ordering = Ordering();
+    if (ordering.SerialTieBreak) SerialNumber = ++ordering.NextSerial;
+}
+
+const std::string& CardRecord::Field(int index) const {
+    static const std::string absent;
+    return HasField(index) ? Fields[static_cast<std::size_t>(index)] : absent;
+}
+
+}  // namespace core

@@ -1,0 +1,60 @@
+#pragma once
+// The two word lists of the book: 1 the password types (field 2, "LIST1.cmb"), 2 the
+// user categories (field 3, "LIST2.cmb"). A list file in the current directory is a
+// stored collection: Count, Limit, Delta (16-bit signed), Count texts of 16-bit
+// length, then the duplicates byte.
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace core {
+class CardFile;
+}
+namespace platform {
+class InStream;
+}
+
+namespace entry_aids {
+
+// Non-empty texts ordered by unsigned bytes, letter case significant; an exact
+// repeat is not added.
+using PickItems = std::set<std::string>;
+
+inline constexpr const char* UnknownPickItem = "Unknown";
+
+struct PickList {
+    uint8_t fieldIndex;
+    const char* fileName;
+    PickItems allItems;       // saved
+    PickItems selectedItems;  // the filter selection, never saved
+};
+
+inline constexpr int PickListCount = 2;
+
+// The fixed table of both lists; list n is at index n - 1.
+std::array<PickList, PickListCount>& PickLists();
+// List 1 or 2.
+PickList& PickListNumber(int number);
+
+// The items held by the bytes of a list file. A damaged file (it ends early, or its
+// header is broken) keeps what was read before the damage; empty entries are skipped
+// and items out of order or repeated take their place once.
+PickItems ReadPickItems(platform::InStream& in);
+
+// Reads both list files (a missing one gives an empty list), adds "Unknown" to each
+// and makes each selection a copy of all its items.
+void LoadPickLists();
+// Writes the items of both lists to their files; a list whose file cannot be
+// written is silently not saved and its old file is left as it was.
+void SavePickLists();
+
+// Adds a typed value to list 1 or 2 and to its selection; true when it was new.
+// An empty text, or a list number other than 1 or 2, adds nothing.
+bool LearnPickListValue(int listNumber, const std::string& text);
+
+// Learns, for every record of the book in order, its Type into list 1 and its
+// Category into list 2.
+void MergePickListsFromBook(const core::CardFile& book);
+
+}  // namespace entry_aids

@@ -1,0 +1,23 @@
+// The reader of "color_t.lst" on arbitrary bytes. What it keeps must hold the
+// collection's rules: non-empty names in strict folded order, palette numbers only.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "appearance/color_template.h"
+#include "platform/stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (appearance::RegisterAppearanceStoredTypes(), true);
+    (void)registered;
+    platform::InStream in(std::vector<uint8_t>(data, data + size));
+    const appearance::ColorTemplateCollection templates = appearance::ReadColorTemplates(in);
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const appearance::ColorTemplate& item = templates[i];
+        if (item.name.empty() || templates.find(item.name) != i) std::abort();
+        for (int32_t value : item.values) {
+            if (!appearance::IsPaletteNumber(value)) std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,82 @@
+// Load on arbitrary bytes in every layout. A book that loads without a word is
+// saved and loaded again and must come back the same.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/book_password.h"
+#include "core/card_file.h"
+#include "core/data_file_format.h"
+#include "core/ordering.h"
+#include "platform/message_box.h"
+
+namespace {
+
+int messages = 0;
+
+const std::string& Directory() {
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/kiv-fuzz-data-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) std::abort();
+        core::RegisterCoreStoredTypes();
+        platform::SetMessagePresenter([](const platform::MessageRequest&) {
+            ++messages;
+            return platform::MessageResult::Ok;
+        });
+        // The prompt is left with Esc every time.
+        core::SetPasswordEntry([] { return std::optional<core::SecureText>(); });
+        return std::string(pattern);
+    }();
+    return dir;
+}
+
+std::vector<std::vector<std::string>> FieldsOf(const core::CardCollection& records) {
+    std::vector<std::vector<std::string>> all;
+    for (int i = 0; i < records.Count(); ++i) all.push_back(records.At(i).Fields);
+    return all;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = Directory() + "/DATA.dat";
+    std::remove(path.c_str());
+    std::remove((Directory() + "/DATA.$$$").c_str());
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    core::Ordering() = core::OrderingState{};
+    messages = 0;
+    core::CardFile book(true, false, 1);
+    book.FileName = path;
+    book.Load();
+    if (book.Records.Count() > core::CardCollection::MaxCount) std::abort();
+    if (book.Status != core::CardFile::StatusIdle || book.NoSave || messages != 0) return 0;
+
+    const auto fields = FieldsOf(book.Records);
+    // A legacy text can grow past what a 16-bit length holds once it is UTF-8; such a
+    // book cannot be saved, which the save reports.
+    for (const auto& record : fields) {
+        for (const auto& field : record) {
+            if (field.size() > 0xFFFF) return 0;
+        }
+    }
+    const auto verifier = core::BookPassword().PasswordVerifier;
+    const uint8_t keyStart = core::Ordering().KeyStart, keyEnd = core::Ordering().KeyEnd;
+    book.Save();
+    if (book.Status != core::CardFile::StatusIdle) std::abort();
+    core::CardFile again(true, false, 1);
+    again.FileName = path;
+    again.Load();
+    if (again.Status != core::CardFile::StatusIdle || messages != 0) std::abort();
+    if (FieldsOf(again.Records) != fields || core::BookPassword().PasswordVerifier != verifier) std::abort();
+    if (core::Ordering().KeyStart != keyStart || core::Ordering().KeyEnd != keyEnd) std::abort();
+    return 0;
+}

@@ -1,0 +1,40 @@
+#include "platform/ui/control_text.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "platform/ui/shade_control.h"
+
+namespace platform {
+
+QString ControlText(const QWidget* control) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(control)) return text->toPlainText();
+    if (auto* box = qobject_cast<const QComboBox*>(control)) return box->currentText();
+    if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+    if (auto* shade = qobject_cast<const ShadeControl*>(control)) return shade->caption();
+    return {};
+}
+
+void SetControlText(QWidget* control, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) plain->setPlainText(text);
+    else if (auto* box = qobject_cast<QComboBox*>(control)) box->setEditText(text);
+    else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
+}
+
+bool IsControlChecked(const QWidget* control) {
+    auto* button = qobject_cast<const QAbstractButton*>(control);
+    return button != nullptr && button->isChecked();
+}
+
+void SetControlChecked(QWidget* control, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setChecked(checked);
+}
+
+}  // namespace platform

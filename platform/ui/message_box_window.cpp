@@ -1,0 +1,115 @@
+#include "platform/ui/message_box_window.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/modal_observer.h"
+
+namespace platform {
+
+namespace {
+QStyle::StandardPixmap IconOf(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information: return QStyle::SP_MessageBoxInformation;
+        case MessageIcon::Exclamation: return QStyle::SP_MessageBoxWarning;
+        case MessageIcon::Stop: return QStyle::SP_MessageBoxCritical;
+        case MessageIcon::Question: return QStyle::SP_MessageBoxQuestion;
+    }
+    return QStyle::SP_MessageBoxInformation;
+}
+
+MessageResult CancelAnswer(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::YesNo: return MessageResult::No;
+        case MessageButtons::OkCancel: return MessageResult::Cancel;
+        case MessageButtons::Ok: break;
+    }
+    return MessageResult::Ok;
+}
+}  // namespace
+
+MessageBoxWindow::MessageBoxWindow(const MessageRequest& request)
+    : QDialog(request.owner), request_(request), result_(CancelAnswer(request.buttons)) {
+    setObjectName("MESSAGE_BOX");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromStdString(request.caption));
+    setFont(DialogFont(8, "MS Sans Serif"));
+    setModal(true);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(IconOf(request.icon)).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    QString text = QString::fromStdString(request.text);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto* label = new QLabel(text, this);
+    label->setObjectName("text");
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(text.size() > 60);
+    label->setMinimumWidth(std::min(360, label->sizeHint().width()));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addSpacing(12);
+    top->addWidget(label, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto addButton = [&](const QString& caption, MessageResult answer, bool isDefault) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(caption);
+        button->setDefault(isDefault);
+        connect(button, &QPushButton::clicked, this, [this, answer] {
+            result_ = answer;
+            accept();
+        });
+        buttons->addWidget(button);
+    };
+    switch (request.buttons) {
+        case MessageButtons::Ok: addButton("OK", MessageResult::Ok, true); break;
+        case MessageButtons::YesNo:
+            addButton("&Yes", MessageResult::Yes, true);
+            addButton("&No", MessageResult::No, false);
+            break;
+        case MessageButtons::OkCancel:
+            addButton("OK", MessageResult::Ok, true);
+            addButton("Cancel", MessageResult::Cancel, false);
+            break;
+    }
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MessageBoxWindow::answer(MessageResult result) {
+    result_ = result;
+    accept();
+}
+
+void MessageBoxWindow::reject() {
+    // Esc or the close box: the answer that changes nothing.
+    result_ = CancelAnswer(request_.buttons);
+    QDialog::reject();
+}
+
+void InstallMessageBoxWindows() {
+    SetMessagePresenter([](const MessageRequest& request) {
+        MessageBoxWindow box(request);
+        NotifyModalStarted(&box, "MESSAGE_BOX");
+        box.exec();
+        return box.result();
+    });
+}
+
+void Beep() { QApplication::beep(); }
+
+}  // namespace platform

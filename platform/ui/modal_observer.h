@@ -1,0 +1,21 @@
+#pragma once
+// Tells an observer (the test driver) each time a modal dialog or message box starts
+// its modal run. The program itself installs none.
+#include <string>
+
+class QDialog;
+
+namespace platform {
+
+class ModalObserver {
+public:
+    virtual void modalStarted(QDialog* dialog, const std::string& resourceName) = 0;
+
+protected:
+    ~ModalObserver() = default;
+};
+
+void SetModalObserver(ModalObserver* observer);
+void NotifyModalStarted(QDialog* dialog, const std::string& resourceName);
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// The end of the user's session as one request: SIGTERM, SIGHUP, SIGINT and the
+// session manager's end request all call the handler on the user-interface thread.
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace platform {
+
+class SessionEnd : public QObject {
+    Q_OBJECT
+public:
+    explicit SessionEnd(std::function<void()> handler, QObject* parent = nullptr);
+    ~SessionEnd() override;
+
+private:
+    std::function<void()> handler_;
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/ui/window_builder.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+#include "platform/ui/control_classes.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/picture_button.h"
+
+namespace platform {
+
+bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHandler& onCommand,
+                 std::string* error) {
+    QFont font = DialogFont(dialog.fontSize, dialog.fontName);
+    window->setFont(font);
+    QRect frame = DialogUnitsToPixels(font, 0, 0, dialog.width, dialog.height);
+    window->resize(frame.size());
+    for (const ControlTemplate& control : dialog.controls) {
+        const ControlFactory* factory = FindControlClass(control.className);
+        if (factory == nullptr) {
+            if (error != nullptr) {
+                *error = dialog.name + ": line " + std::to_string(control.line) +
+                         ": unknown control class \"" + control.className + "\"";
+            }
+            return false;
+        }
+        QWidget* widget = (*factory)(control, window);
+        SetControlId(widget, control.id);
+        QRect rect = DialogUnitsToPixels(font, control.x, control.y, control.width, control.height);
+        if (auto* picture = qobject_cast<PictureButton*>(widget)) {
+            picture->place(rect);
+        } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+            // The template's height is that of the open list; the box itself is one line.
+            rect.setHeight(box->sizeHint().height());
+            widget->setGeometry(rect);
+        } else {
+            widget->setGeometry(rect);
+        }
+        widget->setEnabled(!control.hasStyle("WS_DISABLED"));
+        widget->setVisible(control.visible);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (auto* push = qobject_cast<QPushButton*>(button)) {
+                push->setDefault(control.hasStyle("BS_DEFPUSHBUTTON"));
+            }
+            if (onCommand) {
+                int id = control.id;
+                QObject::connect(button, &QAbstractButton::clicked, window, [onCommand, id] { onCommand(id); });
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace platform

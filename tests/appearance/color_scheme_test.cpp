@@ -1,0 +1,139 @@
+#include "appearance/color_scheme.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace appearance;
+
+std::vector<uint8_t> LittleEndian32(const std::vector<int32_t>& values) {
+    std::vector<uint8_t> bytes;
+    for (int32_t value : values) {
+        auto u = static_cast<uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(u >> shift));
+    }
+    return bytes;
+}
+
+void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+SlotValues AllSlots(int32_t value) {
+    SlotValues values;
+    values.fill(value);
+    return values;
+}
+
+class ColorSchemeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = CurrentColorScheme();
+        previous_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-colors-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        std::filesystem::current_path(directory_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(directory_);
+        CurrentColorScheme() = saved_;
+    }
+
+    ColorScheme saved_;
+    std::filesystem::path previous_;
+    std::filesystem::path directory_;
+};
+
+TEST(ColorPalette, HoldsRedInTheLowestByte) {
+    EXPECT_EQ(ColorPalette[5], 0x0000FFu);   // red
+    EXPECT_EQ(ColorPalette[4], 0x00FF00u);   // green
+    EXPECT_EQ(ColorPalette[6], 0xFF0000u);   // blue
+    EXPECT_EQ(ColorPalette[11], 0x808000u);  // teal 0,128,128
+    EXPECT_EQ(RedOf(ColorPalette[9]), 128);  // olive 128,128,0
+    EXPECT_EQ(GreenOf(ColorPalette[9]), 128);
+    EXPECT_EQ(BlueOf(ColorPalette[9]), 0);
+}
+
+TEST(ColorScheme, DefaultsGiveTheFirstRunLook) {
+    const ColorScheme scheme;
+    EXPECT_EQ(SlotColor(scheme, TocSummaryButtonText), RgbColor(0, 0, 0));
+    EXPECT_EQ(SlotColor(scheme, TocSummaryButtonBackground), RgbColor(0, 128, 128));
+    EXPECT_EQ(SlotColor(scheme, TocLabelsBackground), RgbColor(255, 255, 0));
+    EXPECT_EQ(SlotColor(scheme, TocWindowBackground), RgbColor(192, 192, 192));
+    EXPECT_EQ(SlotColor(scheme, DwTitleFieldBackground), RgbColor(0, 255, 255));
+    EXPECT_EQ(SlotColor(scheme, DwOtherFieldsBackground), RgbColor(255, 255, 255));
+    EXPECT_EQ(SlotColor(scheme, DwLabelsText), RgbColor(0, 0, 128));
+    EXPECT_STREQ(ColorSlotNames[DwWindowBackground], "DW - Window Background");
+}
+
+TEST(ColorScheme, AValueOutsideThePaletteShowsTheSlotsDefault) {
+    ColorScheme scheme;
+    scheme.values[TocLabelsBackground] = 16;
+    scheme.values[DwLabelsText] = -1;
+    EXPECT_EQ(SlotColor(scheme, TocLabelsBackground), ColorPalette[3]);
+    EXPECT_EQ(SlotColor(scheme, DwLabelsText), ColorPalette[12]);
+}
+
+TEST_F(ColorSchemeFileTest, WithoutAFileTheDefaultsHold) {
+    CurrentColorScheme().values = AllSlots(5);
+    LoadColorScheme();
+    EXPECT_EQ(CurrentColorScheme().values, DefaultSlotValues);
+}
+
+TEST_F(ColorSchemeFileTest, SaveWritesSixtyFourBytesThatLoadReadsBack) {
+    SlotValues values;
+    for (int slot = 0; slot < ColorSlotCount; ++slot) values[static_cast<std::size_t>(slot)] = 15 - slot;
+    CurrentColorScheme().values = values;
+    SaveColorScheme();
+    EXPECT_EQ(ReadFile(ColorSchemeFileName),
+              LittleEndian32(std::vector<int32_t>(values.begin(), values.end())));
+
+    CurrentColorScheme() = ColorScheme{};
+    LoadColorScheme();
+    EXPECT_EQ(CurrentColorScheme().values, values);
+}
+
+TEST_F(ColorSchemeFileTest, AShortFileKeepsTheDefaultsForWhatIsMissing) {
+    std::vector<uint8_t> bytes = LittleEndian32({5, 6, 7});
+    bytes.insert(bytes.end(), {0x08, 0x00});  // slot 3 cut short
+    WriteFile(ColorSchemeFileName, bytes);
+    LoadColorScheme();
+    SlotValues expected = DefaultSlotValues;
+    expected[0] = 5;
+    expected[1] = 6;
+    expected[2] = 7;
+    EXPECT_EQ(CurrentColorScheme().values, expected);
+}
+
+TEST_F(ColorSchemeFileTest, AValueOutsideThePaletteIsReadAsTheSlotsDefault) {
+    std::vector<int32_t> stored(16, 9);
+    stored[TocLabelsBackground] = 16;
+    stored[DwLabelsText] = -1;
+    stored[DwWindowBackground] = INT32_MIN;
+    stored.push_back(4);  // bytes beyond the sixty-fourth are not read
+    WriteFile(ColorSchemeFileName, LittleEndian32(stored));
+    LoadColorScheme();
+    SlotValues expected = AllSlots(9);
+    expected[TocLabelsBackground] = 3;
+    expected[DwLabelsText] = 12;
+    expected[DwWindowBackground] = 1;
+    EXPECT_EQ(CurrentColorScheme().values, expected);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "appearance/color_template.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/stream.h"
+
+namespace {
+
+using namespace appearance;
+
+// Builds the bytes of a "color_t.lst" piece by piece.
+struct Bytes {
+    std::vector<uint8_t> data;
+    Bytes& u8(uint8_t value) {
+        data.push_back(value);
+        return *this;
+    }
+    Bytes& u16(int value) {
+        data.push_back(static_cast<uint8_t>(value & 0xFF));
+        data.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+        return *this;
+    }
+    Bytes& s32(int32_t value) {
+        auto u = static_cast<uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) data.push_back(static_cast<uint8_t>(u >> shift));
+        return *this;
+    }
+    Bytes& text(const std::string& value) {
+        u16(static_cast<int>(value.size()));
+        data.insert(data.end(), value.begin(), value.end());
+        return *this;
+    }
+    Bytes& header(int count, int limit) { return u16(count).u16(limit).u16(1); }
+    Bytes& item(const std::string& name, int32_t firstSlot = 0, int type = ColorTemplateType) {
+        u16(type).text(name).s32(firstSlot);
+        for (int slot = 1; slot < ColorSlotCount; ++slot) s32(slot);
+        return *this;
+    }
+};
+
+void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Names(const ColorTemplateCollection& templates) {
+    std::vector<std::string> names;
+    for (const ColorTemplate& item : templates.items()) names.push_back(item.name);
+    return names;
+}
+
+ColorTemplate Template(const std::string& name, int32_t value = 0) {
+    ColorTemplate item;
+    item.name = name;
+    item.values.fill(value);
+    return item;
+}
+
+ColorTemplateCollection Read(const std::vector<uint8_t>& bytes) {
+    platform::InStream in(bytes);
+    return ReadColorTemplates(in);
+}
+
+class ColorTemplatesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterAppearanceStoredTypes(); }
+};
+
+class ColorTemplateFileTest : public ColorTemplatesTest {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-templates-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        std::filesystem::current_path(directory_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::permissions(directory_, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(directory_);
+    }
+
+    std::vector<std::string> DirectoryEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    std::filesystem::path previous_;
+    std::filesystem::path directory_;
+};
+
+TEST_F(ColorTemplatesTest, NamesOrderWithLowerCaseLettersFoldedToCapitals) {
+    ColorTemplateCollection templates;
+    for (const char* name : {"beta", "_under", "Alpha", "gamma", "ALPHA2", "\xC3\xA9t\xC3\xA9", "Zulu"}) {
+        EXPECT_TRUE(templates.insert(Template(name))) << name;
+    }
+    // "_" (0x5F) lies between the capitals and the small letters: it sorts after
+    // every folded letter.
+    EXPECT_EQ(Names(templates), (std::vector<std::string>{"Alpha", "ALPHA2", "beta", "gamma", "Zulu",
+                                                          "_under", "\xC3\xA9t\xC3\xA9"}));
+}
+
+TEST_F(ColorTemplatesTest, ANameEqualButForLetterCaseIsFoundAndNotInsertedTwice) {
+    ColorTemplateCollection templates;
+    ASSERT_TRUE(templates.insert(Template("Night", 15)));
+    ASSERT_TRUE(templates.insert(Template("Day", 0)));
+
+    EXPECT_EQ(templates.find("NIGHT"), std::optional<std::size_t>(1));
+    EXPECT_EQ(templates.find("day"), std::optional<std::size_t>(0));
+    EXPECT_EQ(templates.find("Nigh"), std::nullopt);
+    EXPECT_EQ(templates.find("Nights"), std::nullopt);
+
+    EXPECT_FALSE(templates.insert(Template("nIGHT", 3)));
+    EXPECT_FALSE(templates.insert(Template("", 3)));
+    EXPECT_EQ(Names(templates), (std::vector<std::string>{"Day", "Night"}));
+    EXPECT_EQ(templates[1].values[0], 15);
+}
+
+TEST_F(ColorTemplatesTest, ReplacingLeavesOneTemplateUnderTheNameTypedLast) {
+    ColorTemplateCollection templates;
+    templates.insert(Template("Night", 15));
+    templates.insert(Template("Rose", 5));
+
+    auto existing = templates.find("NIGHT");
+    ASSERT_TRUE(existing.has_value());
+    templates.remove(*existing);
+    ASSERT_TRUE(templates.insert(Template("NIGHT", 12)));
+
+    EXPECT_EQ(Names(templates), (std::vector<std::string>{"NIGHT", "Rose"}));
+    EXPECT_EQ(templates[0].values[0], 12);
+    templates.remove(7);  // past the end: nothing happens
+    EXPECT_EQ(templates.size(), 2u);
+}
+
+TEST_F(ColorTemplateFileTest, SaveWritesTheStoredCollectionAndLoadReadsItBack) {
+    ColorTemplateCollection templates;
+    ColorTemplate blue = Template("Blue", 6);
+    blue.values[15] = 14;
+    templates.insert(blue);
+    templates.insert(Template("amber", 3));
+    ASSERT_TRUE(SaveColorTemplates(templates));
+
+    Bytes expected;
+    expected.header(2, 2).u16(ColorTemplateType).text("amber");
+    for (int slot = 0; slot < ColorSlotCount; ++slot) expected.s32(3);
+    expected.u16(ColorTemplateType).text("Blue");
+    for (int slot = 0; slot < ColorSlotCount - 1; ++slot) expected.s32(6);
+    expected.s32(14).u8(0);
+    EXPECT_EQ(ReadFile(ColorTemplatesFileName), expected.data);
+
+    ColorTemplateCollection loaded = LoadColorTemplates();
+    EXPECT_EQ(Names(loaded), (std::vector<std::string>{"amber", "Blue"}));
+    EXPECT_EQ(loaded[1].values, blue.values);
+}
+
+TEST_F(ColorTemplateFileTest, AMissingFileIsAnEmptyCollection) {
+    EXPECT_TRUE(LoadColorTemplates().empty());
+}
+
+TEST_F(ColorTemplatesTest, ADamagedFileKeepsTheTemplatesReadCompletelyBeforeTheDamage) {
+    const std::vector<uint8_t> intact = Bytes().header(3, 3).item("A").item("B").item("C").u8(0).data;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"intact", intact, {"A", "B", "C"}},
+        {"ends inside the second template",
+         std::vector<uint8_t>(intact.begin(), intact.begin() + 6 + 69 + 30), {"A"}},
+        {"ends before the duplicates byte", std::vector<uint8_t>(intact.begin(), intact.end() - 1),
+         {"A", "B", "C"}},
+        {"Count promises more than is there", Bytes().header(4, 4).item("A").item("B").u8(0).data,
+         {"A", "B"}},
+        {"another type number", Bytes().header(3, 3).item("A").item("B", 0, 8990).item("C").u8(0).data,
+         {"A"}},
+        {"an unregistered type number", Bytes().header(2, 2).item("A").item("B", 0, 1234).u8(0).data,
+         {"A"}},
+        {"an empty name", Bytes().header(3, 3).item("A").item("").item("C").u8(0).data, {"A"}},
+        {"a name longer than the file", Bytes().header(2, 2).item("A").u16(ColorTemplateType).u16(500).data,
+         {"A"}},
+        {"negative Count", Bytes().header(-1, 3).item("A").u8(0).data, {}},
+        {"Limit below Count", Bytes().header(2, 1).item("A").item("B").u8(0).data, {}},
+        {"header cut short", Bytes().u16(1).u16(1).data, {}},
+        {"empty file", {}, {}},
+        {"out of order and repeated", Bytes().header(3, 3).item("b").item("A").item("B").u8(0).data,
+         {"A", "b"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Names(Read(c.bytes)), c.kept) << c.what;
+    }
+}
+
+TEST_F(ColorTemplatesTest, SlotValuesOutsideThePaletteAreReadAsTheSlotsDefault) {
+    Bytes bytes;
+    bytes.header(1, 1).u16(ColorTemplateType).text("Odd").s32(16).s32(-1);
+    for (int slot = 2; slot < ColorSlotCount; ++slot) bytes.s32(slot);
+    bytes.u8(0);
+    ColorTemplateCollection templates = Read(bytes.data);
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0].values[0], DefaultSlotValues[0]);
+    EXPECT_EQ(templates[0].values[1], DefaultSlotValues[1]);
+    EXPECT_EQ(templates[0].values[2], 2);
+}
+
+TEST_F(ColorTemplatesTest, NamesAreReadAsUtf8AndKeptWhole) {
+    const std::string longName(100, 'x');
+    ColorTemplateCollection templates =
+        Read(Bytes().header(2, 2).item("Caf\xE9").item(longName).u8(0).data);
+    EXPECT_EQ(Names(templates), (std::vector<std::string>{"Caf\xC3\xA9", longName}));
+}
+
+TEST_F(ColorTemplateFileTest, AFailedWriteInAReadOnlyDirectoryLeavesTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const std::vector<uint8_t> old = Bytes().header(1, 1).item("Old").u8(0).data;
+    WriteFile(ColorTemplatesFileName, old);
+    std::filesystem::permissions(directory_, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    ColorTemplateCollection templates;
+    templates.insert(Template("New"));
+    EXPECT_FALSE(SaveColorTemplates(templates));
+    EXPECT_EQ(ReadFile(ColorTemplatesFileName), old);
+}
+
+// A full disk, simulated with the file size limit (which binds every user).
+TEST_F(ColorTemplateFileTest, AWriteCutShortLeavesTheOldFileAndNoTrace) {
+    const std::vector<uint8_t> old = Bytes().header(1, 1).item("Old").u8(0).data;
+    WriteFile(ColorTemplatesFileName, old);
+    ColorTemplateCollection templates;
+    for (const char* name : {"One", "Two", "Three"}) templates.insert(Template(name));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = SaveColorTemplates(templates);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFile(ColorTemplatesFileName), old);
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{ColorTemplatesFileName}));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "core/book_options.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace core;
+
+using Words = std::array<int16_t, 3>;
+
+std::vector<uint8_t> LittleEndianWords(std::initializer_list<int> words) {
+    std::vector<uint8_t> bytes;
+    for (int word : words) {
+        bytes.push_back(static_cast<uint8_t>(word & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((word >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each test runs in a fresh directory of its own, with the options as they were
+// before put back afterwards.
+class OptionsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = CurrentOptions();
+        previous_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-options-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        std::filesystem::current_path(directory_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(directory_);
+        CurrentOptions() = saved_;
+    }
+
+    // Options a test can tell apart from the defaults.
+    static BookOptions Unusual() {
+        BookOptions options;
+        options.DateFormatStates = {1, 0, 0};
+        options.PasswordCheckState = 1;
+        options.SortField = 8;
+        options.ColumnFieldsOption = {0, 8, 3};
+        options.DateFormat = 2;
+        return options;
+    }
+
+    static void ExpectDefaults(const BookOptions& options) {
+        EXPECT_EQ(options.DateFormatStates, (Words{0, 1, 0}));
+        EXPECT_EQ(options.PasswordCheckState, 0);
+        EXPECT_EQ(options.SortField, 0);
+        EXPECT_EQ(options.ColumnFieldsOption, (Words{1, 2, 4}));
+        EXPECT_EQ(options.DateFormat, 1);
+    }
+
+    BookOptions saved_;
+    std::filesystem::path previous_;
+    std::filesystem::path directory_;
+};
+
+TEST_F(OptionsFileTest, WithoutAFileTheDefaultsHold) {
+    CurrentOptions() = Unusual();
+    LoadOptions();
+    ExpectDefaults(CurrentOptions());
+}
+
+TEST_F(OptionsFileTest, AWrongMarkerOrAFileTooShortForItGivesTheDefaults) {
+    for (const auto& bytes : {LittleEndianWords({2403, 1, 0, 0, 1, 5, 0, 0, 0}),
+                              std::vector<uint8_t>{0x62}, std::vector<uint8_t>{}}) {
+        WriteFile(OptionsFileName, bytes);
+        CurrentOptions() = Unusual();
+        LoadOptions();
+        SCOPED_TRACE(testing::Message() << bytes.size() << " bytes");
+        ExpectDefaults(CurrentOptions());
+    }
+}
+
+TEST_F(OptionsFileTest, WordsMissingFromAShortFileReadAsZero) {
+    // Marker, "DD/MM/YY" chosen, then the file ends inside the "YY/MM/DD" word.
+    std::vector<uint8_t> bytes = LittleEndianWords({2402, 1, 0});
+    bytes.push_back(0x01);
+    WriteFile(OptionsFileName, bytes);
+    LoadOptions();
+    const BookOptions& options = CurrentOptions();
+    EXPECT_EQ(options.DateFormatStates, (Words{1, 0, 0}));
+    EXPECT_EQ(options.PasswordCheckState, 0);
+    EXPECT_EQ(options.SortField, 0);
+    EXPECT_EQ(options.ColumnFieldsOption, (Words{0, 0, 0}));  // 0 is the Date, a valid column
+    EXPECT_EQ(options.DateFormat, 2);
+}
+
+TEST_F(OptionsFileTest, TheFileChoosesTheDateFormatByItsStates) {
+    struct Case {
+        Words states;
+        int16_t format;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, 1}, {{1, 0, 0}, 2}, {{0, 0, 1}, 0},
+        {{1, 1, 1}, 1},  // "MM/DD/YY" is checked first
+        {{1, 0, 1}, 2},
+        {{0, 0, 0}, 1},  // nothing chosen: the default stays
+        {{2, -1, 0}, 1},  // only 1 means chosen
+    };
+    for (const Case& c : cases) {
+        WriteFile(OptionsFileName,
+                  LittleEndianWords({2402, c.states[0], c.states[1], c.states[2], 0, 0, 1, 2, 4}));
+        LoadOptions();
+        SCOPED_TRACE(testing::Message() << c.states[0] << c.states[1] << c.states[2]);
+        EXPECT_EQ(CurrentOptions().DateFormat, c.format);
+        EXPECT_EQ(CurrentOptions().DateFormatStates, c.states);
+    }
+}
+
+TEST_F(OptionsFileTest, AColumnFieldOutsideZeroToEightBecomesThatColumnsDefault) {
+    struct Case {
+        Words stored;
+        Words loaded;
+    };
+    const Case cases[] = {
+        {{9, -1, 300}, {1, 2, 4}},
+        {{8, 0, 9}, {8, 0, 4}},
+        {{-32768, 5, 32767}, {1, 5, 4}},
+    };
+    for (const Case& c : cases) {
+        WriteFile(OptionsFileName,
+                  LittleEndianWords({2402, 0, 1, 0, 0, 0, c.stored[0], c.stored[1], c.stored[2]}));
+        LoadOptions();
+        EXPECT_EQ(CurrentOptions().ColumnFieldsOption, c.loaded);
+    }
+}
+
+TEST_F(OptionsFileTest, ASortFieldOutsideTheChoicesIsKeptAsRead) {
+    WriteFile(OptionsFileName, LittleEndianWords({2402, 0, 1, 0, 1, 9, 1, 2, 4}));
+    LoadOptions();
+    EXPECT_EQ(CurrentOptions().SortField, 9);
+    EXPECT_EQ(CurrentOptions().PasswordCheckState, 1);
+}
+
+TEST_F(OptionsFileTest, SaveWritesTheNineWordsAndLoadReadsThemBack) {
+    CurrentOptions() = Unusual();
+    SaveOptions();
+    EXPECT_EQ(ReadFile(OptionsFileName), LittleEndianWords({2402, 1, 0, 0, 1, 8, 0, 8, 3}));
+
+    CurrentOptions() = BookOptions{};
+    LoadOptions();
+    const BookOptions expected = Unusual();
+    EXPECT_EQ(CurrentOptions().DateFormatStates, expected.DateFormatStates);
+    EXPECT_EQ(CurrentOptions().PasswordCheckState, expected.PasswordCheckState);
+    EXPECT_EQ(CurrentOptions().SortField, expected.SortField);
+    EXPECT_EQ(CurrentOptions().ColumnFieldsOption, expected.ColumnFieldsOption);
+    EXPECT_EQ(CurrentOptions().DateFormat, expected.DateFormat);
+}
+
+TEST_F(OptionsFileTest, SaveReplacesALongerFileWhole) {
+    WriteFile(OptionsFileName, std::vector<uint8_t>(40, 0xAA));
+    SaveOptions();
+    EXPECT_EQ(ReadFile(OptionsFileName).size(), 18u);
+}
+
+TEST(ChosenDateFormat, ChecksMonthFirstThenDayThenYear) {
+    EXPECT_EQ(ChosenDateFormat({0, 1, 0}), 1);
+    EXPECT_EQ(ChosenDateFormat({1, 0, 0}), 2);
+    EXPECT_EQ(ChosenDateFormat({0, 0, 1}), 0);
+    EXPECT_EQ(ChosenDateFormat({1, 1, 0}), 1);
+    EXPECT_EQ(ChosenDateFormat({0, 0, 0}), 0);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#pragma once
+// Shared pieces of the book tests: a fresh directory per test, a record of every
+// message box, a scripted password prompt and a builder for data-file bytes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/fsuid.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/book_password.h"
+#include "core/card_file.h"
+#include "core/data_file_format.h"
+#include "core/ordering.h"
+#include "platform/message_box.h"
+
+namespace booktest {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void WriteFile(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline bool Contains(const Bytes& haystack, const std::string& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+// Little-endian bytes of a data file, built by hand so that the reader is checked
+// against the layout rather than against the writer.
+class FileBuilder {
+public:
+    FileBuilder& u8(int value) {
+        bytes.push_back(static_cast<uint8_t>(value));
+        return *this;
+    }
+    FileBuilder& u16(int value) {
+        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+        return *this;
+    }
+    FileBuilder& raw(const std::string& text) {
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return *this;
+    }
+    FileBuilder& zeros(std::size_t n) {
+        bytes.insert(bytes.end(), n, 0);
+        return *this;
+    }
+    // A text with 16-bit length, scrambled when `scrambled` (the counter runs on).
+    FileBuilder& text(const std::string& value) {
+        u16(static_cast<int>(value.size()));
+        for (char ch : value) {
+            auto c = static_cast<uint8_t>(ch);
+            uint8_t t = core::ScrambleTable[counter % 13];
+            bytes.push_back(scrambled && c != t ? static_cast<uint8_t>(c ^ t) : c);
+            ++counter;
+        }
+        return *this;
+    }
+    FileBuilder& signature(const std::string& name = "Kivrolen", int keyStart = 0, int keyEnd = 0) {
+        return u16(0xFEEF).u8(static_cast<int>(name.size())).raw(name).u8(keyStart).u8(keyEnd);
+    }
+    FileBuilder& records(const std::vector<std::vector<std::string>>& cards, int delta = 1) {
+        u16(static_cast<int>(cards.size())).u16(static_cast<int>(cards.size())).u16(delta);
+        for (const auto& fields : cards) {
+            u16(9991).u16(static_cast<int>(fields.size())).u16(static_cast<int>(fields.size())).u16(1);
+            for (const auto& field : fields) text(field);
+        }
+        return u8(1);
+    }
+    // The password block of the current layout.
+    FileBuilder& verifierBlock(bool required, const std::optional<core::Verifier>& verifier) {
+        scrambled = true;
+        u16(core::VerifierMarker).u8(required ? 1 : 0);
+        if (verifier) bytes.insert(bytes.end(), verifier->begin(), verifier->end());
+        else zeros(core::VerifierSize);
+        return *this;
+    }
+    // The password block of the older layout that stored the password masked.
+    FileBuilder& maskedPasswordBlock(bool required, const std::string& password) {
+        scrambled = true;
+        u16(0x9602).u8(required ? 1 : 0);
+        for (std::size_t k = 0; k < password.size(); ++k) {
+            u8(static_cast<uint8_t>(password[k]) ^ core::PasswordTable[k]);
+        }
+        return zeros(26 - password.size());
+    }
+
+    Bytes bytes;
+    bool scrambled = false;
+    uint32_t counter = 1;
+};
+
+// Ten fields: the Date, then the given ones, the rest empty.
+inline std::vector<std::string> Card(const std::string& date, std::vector<std::string> more = {}) {
+    std::vector<std::string> fields{date};
+    fields.insert(fields.end(), more.begin(), more.end());
+    fields.resize(10);
+    return fields;
+}
+
+inline std::unique_ptr<core::CardRecord> MakeRecord(std::vector<std::string> fields) {
+    auto record = std::make_unique<core::CardRecord>();
+    record->Fields = std::move(fields);
+    return record;
+}
+
+inline std::optional<core::Verifier> CheapVerifier(const std::string& password) {
+    return core::MakeVerifier(core::SecureText(password), crypto_pwhash_argon2id_OPSLIMIT_MIN,
+                              crypto_pwhash_argon2id_MEMLIMIT_MIN);
+}
+
+inline std::vector<std::vector<std::string>> FieldsOf(const core::CardCollection& records) {
+    std::vector<std::vector<std::string>> all;
+    for (int i = 0; i < records.Count(); ++i) all.push_back(records.At(i).Fields);
+    return all;
+}
+
+// Drops the rights of root over files (the file-system user becomes "nobody") while
+// it lives, so that permission tests mean the same for every user.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : previous_(geteuid()) {
+        if (previous_ == 0) setfsuid(65534);
+    }
+    ~AsOrdinaryUser() {
+        if (previous_ == 0) setfsuid(0);
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    uid_t previous_;
+};
+
+// Every test runs in a fresh directory of its own with fresh program-wide state;
+// message boxes and password prompts are recorded and answered from a script.
+class BookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::RegisterCoreStoredTypes();
+        core::Ordering() = core::OrderingState{};
+        core::ClearBookPassword();
+        core::BookPassword().PendingPassword.clear();
+        previousDir_ = std::filesystem::current_path();
+        char pattern[] = "/tmp/kiv-book-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        std::filesystem::current_path(dir);
+        platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
+            messages.push_back(request);
+            return platform::MessageResult::Ok;
+        });
+        core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
+            ++prompts;
+            if (answers.empty()) return std::nullopt;
+            std::optional<std::string> answer = answers.front();
+            answers.erase(answers.begin());
+            if (!answer) return std::nullopt;
+            return core::SecureText(*answer);
+        });
+    }
+    void TearDown() override {
+        platform::SetMessagePresenter(nullptr);
+        core::SetPasswordEntry(nullptr);
+        std::filesystem::current_path(previousDir_);
+        std::error_code ignored;
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    // A book object as the table of contents makes it.
+    core::CardFile NewBook(const std::string& name = "DATA.dat") {
+        core::CardFile book(true, false, 1);
+        book.FileName = Path(name);
+        return book;
+    }
+
+    std::string dir;
+    std::vector<platform::MessageRequest> messages;
+    std::vector<std::optional<std::string>> answers;  // none: the prompt left with Esc
+    int prompts = 0;
+
+private:
+    std::filesystem::path previousDir_;
+};
+
+inline constexpr const char* CorruptText = "Data file corrupted or in the wrong format!\rFile not loaded.";
+
+}  // namespace booktest

@@ -1,0 +1,129 @@
+// The in-memory side of the book: Insert, the index operations, the field catalogue
+// and the print field set.
+#include "book_test_support.h"
+#include "core/print_field_set.h"
+
+namespace {
+
+using booktest::BookTest;
+using booktest::Card;
+using booktest::MakeRecord;
+using core::InsertResult;
+
+TEST_F(BookTest, ANewBookNamesDataDatInTheCurrentDirectoryAndHasNoPassword) {
+    core::BookPassword().PasswordRequired = true;
+    core::BookPassword().PasswordVerifier = core::Verifier{};
+    core::CardFile book(true, false, 1);
+    EXPECT_EQ(std::filesystem::path(book.FileName), std::filesystem::current_path() / "DATA.dat");
+    EXPECT_EQ(book.Status, core::CardFile::StatusLoading);
+    EXPECT_FALSE(book.NoSave);
+    EXPECT_FALSE(core::BookPassword().PasswordRequired);
+    EXPECT_FALSE(core::BookPassword().PasswordVerifier);
+    EXPECT_FALSE(core::Ordering().CaseSensitive);
+}
+
+TEST_F(BookTest, InsertDiscardsARecordWithoutDate) {
+    core::CardFile book = NewBook();
+    for (auto fields : {Card(""), std::vector<std::string>{}}) {
+        auto record = MakeRecord(fields);
+        EXPECT_EQ(book.Insert(record), InsertResult::Discarded);
+        EXPECT_EQ(record, nullptr);
+    }
+    std::unique_ptr<core::CardRecord> none;
+    EXPECT_EQ(book.Insert(none), InsertResult::Discarded);
+    EXPECT_EQ(book.Records.Count(), 0);
+}
+
+TEST_F(BookTest, InsertFillsUpToFieldCount) {
+    core::CardFile book(true, false, 4);
+    auto record = MakeRecord({"25/01/01"});
+    ASSERT_EQ(book.Insert(record), InsertResult::Inserted);
+    EXPECT_EQ(book.Records.At(0).Fields, (std::vector<std::string>{"25/01/01", "", "", ""}));
+}
+
+TEST_F(BookTest, AnUnsortedBookInsertsAtTheGivenIndex) {
+    core::CardFile book(false, false, 1);
+    for (auto [date, index] : {std::pair{"3", 0}, {"1", 0}, {"2", 1}}) {
+        auto record = MakeRecord({date});
+        book.Insert(record, index);
+    }
+    std::vector<std::string> dates;
+    for (int i = 0; i < book.Records.Count(); ++i) dates.push_back(book.Records.At(i).Field(0));
+    EXPECT_EQ(dates, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// A full book refuses a new record and hands it back: the caller can tell the user
+// and nothing, neither the new record nor any in the book, is lost.
+TEST_F(BookTest, AFullBookRefusesARecordAndHandsItBack) {
+    core::CardFile book = NewBook();
+    for (int i = 0; i < core::CardCollection::MaxCount; ++i) {
+        auto record = MakeRecord({"25/01/01"});
+        ASSERT_EQ(book.Insert(record), InsertResult::Inserted);
+    }
+    auto extra = MakeRecord(Card("26/01/01", {"extra"}));
+    const core::CardRecord* kept = extra.get();
+    EXPECT_EQ(book.Insert(extra), InsertResult::BookFull);
+    EXPECT_EQ(extra.get(), kept);
+    EXPECT_EQ(book.Records.Count(), core::CardCollection::MaxCount);
+    // Without a Date the answer is still Discarded, full or not.
+    auto undated = MakeRecord(Card(""));
+    EXPECT_EQ(book.Insert(undated), InsertResult::Discarded);
+
+    core::ReportBookFull();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "ERROR");
+    EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_NE(messages[0].text.find("16380"), std::string::npos);
+}
+
+TEST_F(BookTest, IndexOperations) {
+    core::CardFile book = NewBook();
+    EXPECT_EQ(book.FirstRecord(), nullptr);
+    EXPECT_EQ(book.NextIndex(0), 0);
+    for (const char* date : {"1", "2", "3"}) {
+        auto record = MakeRecord({date});
+        book.Insert(record);
+    }
+    EXPECT_EQ(book.NextIndex(0), 1);
+    EXPECT_EQ(book.NextIndex(2), 2);
+    EXPECT_EQ(book.PreviousIndex(0), 0);
+    EXPECT_EQ(book.PreviousIndex(2), 1);
+    ASSERT_NE(book.FirstRecord(), nullptr);
+    EXPECT_EQ(book.FirstRecord()->Field(0), "1");
+    EXPECT_EQ(book.IndexOfRecord(&book.Records.At(2)), 2);
+    core::CardRecord stranger;
+    EXPECT_EQ(book.IndexOfRecord(&stranger), -1);
+}
+
+TEST_F(BookTest, SerialNumbersCountUpOnlyWhileSwitchedOn) {
+    core::CardRecord before;
+    EXPECT_EQ(before.SerialNumber, 0);
+    core::Ordering().SerialTieBreak = true;
+    core::CardRecord first, second;
+    EXPECT_EQ(first.SerialNumber, 1);
+    EXPECT_EQ(second.SerialNumber, 2);
+}
+
+TEST(FieldCatalogue, NamesTheTenFields) {
+    const char* names[] = {"Date",       "Locked Destination", "Type",       "Category", "User Name",
+                           "Password 1", "Password 2",         "Password 3", "Expiry",   "Notes"};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(core::FieldName(i), names[i]);
+    EXPECT_EQ(core::FieldName(-1), "");
+    EXPECT_EQ(core::FieldName(10), "");
+}
+
+TEST(PrintFieldSetTest, StartsWithTheDateAndIsReplacedWhole) {
+    EXPECT_TRUE(core::InPrintFieldSet(0));
+    EXPECT_FALSE(core::InPrintFieldSet(1));
+    core::FieldSet fields;
+    fields.set(3).set(255);
+    core::SetPrintFieldSet(fields);
+    EXPECT_FALSE(core::InPrintFieldSet(0));
+    EXPECT_TRUE(core::InPrintFieldSet(3));
+    EXPECT_TRUE(core::InPrintFieldSet(255));
+    EXPECT_FALSE(core::InPrintFieldSet(256));
+    EXPECT_FALSE(core::InPrintFieldSet(-1));
+    core::SetPrintFieldSet(core::FieldSet{1});
+}
+
+}  // namespace

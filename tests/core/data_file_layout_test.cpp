@@ -1,0 +1,173 @@
+// The layouts of the data file: each one read, the current one written, and the
+// scrambling of the field texts.
+#include "book_test_support.h"
+
+namespace {
+
+using booktest::BookTest;
+using booktest::Bytes;
+using booktest::Card;
+using booktest::FieldsOf;
+using booktest::FileBuilder;
+using booktest::MakeRecord;
+using Cards = std::vector<std::vector<std::string>>;
+
+const Cards SampleCards = {
+    Card("24/12/31", {"Bank", "PIN", "Home", "jo", "1234"}),
+    Card("25/01/01", {"Mail \xE2\x82\xAC", "", "", "", "p\xC3\xA4ss", "", "", "", "line 1\r\nline 2"}),
+    {"25/02/02"},  // a record with one field only, as an older copy could write
+};
+
+// A book saved now is exactly the hand-built current layout: password block,
+// signature, key range, then each record's texts scrambled with one counter running
+// on across texts and records; empty fields are length 0.
+TEST_F(BookTest, SaveWritesTheCurrentLayoutByteForByte) {
+    core::CardFile book = NewBook();
+    for (const auto& fields : SampleCards) {
+        auto record = MakeRecord(fields);
+        book.Records.InsertAt(book.Records.Count(), record);
+    }
+    core::CardFile::SetKeyRange(2, 3);
+    book.Save();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
+
+    FileBuilder expected;
+    expected.verifierBlock(false, std::nullopt).signature("Kivrolen", 2, 3).records(SampleCards);
+    EXPECT_EQ(booktest::ReadFile(book.FileName), expected.bytes);
+}
+
+struct LayoutCase {
+    const char* name;
+    Bytes bytes;
+    uint8_t keyStart, keyEnd;  // the key range after loading
+};
+
+std::vector<LayoutCase> Layouts() {
+    return {
+        {"current", FileBuilder().verifierBlock(false, std::nullopt).signature("Kivrolen", 1, 4).records(SampleCards, 5).bytes, 1, 4},
+        {"masked password", FileBuilder().maskedPasswordBlock(false, "").signature("Kivrolen", 5, 0).records(SampleCards).bytes, 5, 0},
+        {"no password block", FileBuilder().signature("Kivrolen", 3, 3).records(SampleCards).bytes, 3, 3},
+        // The plain layout carries no key range: the one in force stays.
+        {"plain", FileBuilder().records(SampleCards).bytes, 7, 8},
+    };
+}
+
+class LayoutTest : public BookTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutTest, IsReadAndWrittenBackInTheCurrentLayout) {
+    const LayoutCase& layout = GetParam();
+    core::CardFile::SetKeyRange(7, 8);
+    booktest::WriteFile(Path("DATA.dat"), layout.bytes);
+    core::CardFile book = NewBook();
+    book.Load();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
+    EXPECT_EQ(FieldsOf(book.Records), SampleCards);
+    EXPECT_EQ(core::Ordering().KeyStart, layout.keyStart);
+    EXPECT_EQ(core::Ordering().KeyEnd, layout.keyEnd);
+
+    book.Save();
+    Bytes saved = booktest::ReadFile(book.FileName);
+    ASSERT_GE(saved.size(), 2u);
+    EXPECT_EQ(saved[0] | (saved[1] << 8), core::VerifierMarker);
+    EXPECT_EQ(booktest::ReadFile(core::BackupName(book.FileName)), layout.bytes);
+
+    core::CardFile::SetKeyRange(0, 0);
+    core::CardFile again = NewBook();
+    again.Load();
+    EXPECT_EQ(FieldsOf(again.Records), SampleCards);
+    EXPECT_EQ(core::Ordering().KeyStart, layout.keyStart);
+    EXPECT_EQ(core::Ordering().KeyEnd, layout.keyEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFour, LayoutTest, ::testing::ValuesIn(Layouts()),
+                         [](const auto& p) {
+                             std::string name = p.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+TEST_F(BookTest, RecordsKeepTheFileOrderAndTrailingBytesAreIgnored) {
+    Cards unordered = {Card("25/03/03"), Card("24/01/01"), Card("25/03/03", {"x"})};
+    FileBuilder file;
+    file.signature().records(unordered).raw("trailing junk");
+    booktest::WriteFile(Path("DATA.dat"), file.bytes);
+    core::CardFile book = NewBook();
+    book.Load();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
+    EXPECT_EQ(FieldsOf(book.Records), unordered);
+}
+
+// Older copies stored Windows-1252: such texts are read as what they showed; a text
+// that is valid UTF-8 is kept byte for byte.
+TEST_F(BookTest, LegacyTextsAreReadAsWindows1252) {
+    FileBuilder file;
+    file.signature().records({{"25/01/01", "Caf\xE9 \x80", "na\xC3\xAFve"}});
+    booktest::WriteFile(Path("DATA.dat"), file.bytes);
+    core::CardFile book = NewBook();
+    book.Load();
+    ASSERT_EQ(book.Records.Count(), 1);
+    EXPECT_EQ(book.Records.At(0).Field(1), "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(book.Records.At(0).Field(2), "na\xC3\xAFve");
+}
+
+// Texts hold no zero byte; a stored text that does (only an unscrambled layout can
+// hold one) ends at it.
+TEST_F(BookTest, AStoredTextEndsAtAZeroByte) {
+    FileBuilder file;
+    file.signature().records({{"25/01/01", std::string("ab\0cd", 5), std::string("\0x", 2)}});
+    booktest::WriteFile(Path("DATA.dat"), file.bytes);
+    core::CardFile book = NewBook();
+    book.Load();
+    ASSERT_EQ(book.Records.Count(), 1);
+    EXPECT_EQ(book.Records.At(0).Fields, (std::vector<std::string>{"25/01/01", "ab", ""}));
+}
+
+// The rule is its own inverse and never makes a zero byte: checked for every
+// character against every table entry.
+TEST(ScramblerTest, NeverWritesAZeroByteAndRestoresEveryCharacter) {
+    for (uint32_t start = 1; start <= 13; ++start) {
+        std::string all;
+        for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+        core::Scrambler writer{.ScrambleCounter = start};
+        std::string stored = all;
+        writer.Apply(stored);
+        EXPECT_EQ(stored.find('\0'), std::string::npos);
+        core::Scrambler reader{.ScrambleCounter = start};
+        reader.Apply(stored);
+        EXPECT_EQ(stored, all);
+        EXPECT_EQ(writer.ScrambleCounter, start + 255);
+    }
+}
+
+TEST(ScramblerTest, ACharacterEqualToItsEntryIsStoredUnchanged) {
+    for (uint32_t counter = 1; counter <= 13; ++counter) {
+        char entry = static_cast<char>(core::ScrambleTable[counter % 13]);
+        std::string text(1, entry);
+        core::Scrambler scrambler{.ScrambleCounter = counter};
+        scrambler.Apply(text);
+        EXPECT_EQ(text, std::string(1, entry));
+    }
+}
+
+// In the file: after "abcde" (counter 1 to 5) the one-character text "d" meets
+// entry 6, which is 'd' itself, and is stored as it is.
+TEST_F(BookTest, ACharacterMeetingItsOwnEntryInTheFileIsStoredAndReadUnchanged) {
+    ASSERT_EQ(core::ScrambleTable[6], 'd');
+    core::CardFile book = NewBook();
+    auto record = MakeRecord({"abcde", "d"});
+    book.Insert(record);
+    book.Save();
+    Bytes saved = booktest::ReadFile(book.FileName);
+    // ... 01 00 'd' 01 (the field, then the duplicates flag) ends the file.
+    ASSERT_GE(saved.size(), 4u);
+    EXPECT_EQ(Bytes(saved.end() - 4, saved.end()), (Bytes{1, 0, 'd', 1}));
+    core::CardFile again = NewBook();
+    again.Load();
+    ASSERT_EQ(again.Records.Count(), 1);
+    EXPECT_EQ(again.Records.At(0).Fields, (std::vector<std::string>{"abcde", "d"}));
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Saving with a backup, failures while saving, the backup name and OpenBook.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "book_test_support.h"
+
+namespace {
+
+using booktest::BookTest;
+using booktest::Bytes;
+using booktest::Card;
+using booktest::CorruptText;
+using booktest::FieldsOf;
+using booktest::FileBuilder;
+using booktest::MakeRecord;
+
+void AddRecord(core::CardFile& book, const std::string& date, const std::string& name = "") {
+    auto record = MakeRecord(Card(date, {name}));
+    ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(BookTest, EachSaveKeepsThePreviousVersionAsTheBackup) {
+    core::CardFile book = NewBook();
+    AddRecord(book, "25/01/01", "first");
+    book.Save();
+    Bytes first = booktest::ReadFile(book.FileName);
+    EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));
+
+    AddRecord(book, "25/01/02", "second");
+    book.Save();
+    Bytes second = booktest::ReadFile(book.FileName);
+    EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), first);
+
+    AddRecord(book, "25/01/03", "third");
+    book.Save();
+    EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), second);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"DATA.$$$", "DATA.dat"}));
+    EXPECT_TRUE(messages.empty());
+}
+
+// With no data file to replace, an existing backup may be the only copy left: it stays.
+TEST_F(BookTest, ASaveWithoutAPreviousFileKeepsTheBackup) {
+    booktest::WriteFile(Path("DATA.$$$"), {1, 2, 3});
+    core::CardFile book = NewBook();
+    book.Load();
+    AddRecord(book, "25/01/01");
+    book.Save();
+    EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), (Bytes{1, 2, 3}));
+}
+
+TEST_F(BookTest, ABookMarkedNoSaveIsNeverWritten) {
+    booktest::WriteFile(Path("DATA.dat"), {9, 9});
+    core::CardFile book = NewBook();
+    book.NoSave = true;
+    book.Status = core::CardFile::StatusIdle;
+    AddRecord(book, "25/01/01");
+    book.Save();
+    EXPECT_EQ(booktest::ReadFile(Path("DATA.dat")), (Bytes{9, 9}));
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"DATA.dat"});
+    EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
+    EXPECT_TRUE(messages.empty());
+}
+
+class FailedSaveTest : public BookTest {
+protected:
+    // A saved book, its bytes and its backup's bytes.
+    void SetUp() override {
+        BookTest::SetUp();
+        book.FileName = Path("DATA.dat");
+        for (int i = 0; i < 3000; ++i) AddRecord(book, "25/01/01", "record " + std::to_string(i));
+        book.Save();
+        AddRecord(book, "25/01/02", "newer");
+        book.Save();
+        data = booktest::ReadFile(Path("DATA.dat"));
+        backup = booktest::ReadFile(Path("DATA.$$$"));
+        AddRecord(book, "25/01/03", "newest");
+        platform::SetMainWindow(mainWindow);
+    }
+    void TearDown() override {
+        platform::SetMainWindow(nullptr);
+        BookTest::TearDown();
+    }
+    void ExpectErrorAndOldFilesIntact() {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Error Saving data to a file!");
+        EXPECT_EQ(messages[0].caption, "ERROR");
+        EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
+        EXPECT_EQ(messages[0].owner, mainWindow);
+        EXPECT_EQ(book.Status, core::CardFile::StatusSaving);
+        EXPECT_EQ(booktest::ReadFile(Path("DATA.dat")), data);
+        EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), backup);
+        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"DATA.$$$", "DATA.dat"}));
+    }
+
+    core::CardFile book{true, false, 1};
+    Bytes data, backup;
+    QWidget* mainWindow = reinterpret_cast<QWidget*>(0x5678);
+};
+
+TEST_F(FailedSaveTest, InAReadOnlyDirectory) {
+    chmod(dir.c_str(), 0555);
+    {
+        booktest::AsOrdinaryUser ordinary;
+        book.Save();
+    }
+    chmod(dir.c_str(), 0700);
+    ExpectErrorAndOldFilesIntact();
+}
+
+// The disk fills up (the file size limit stops writing) halfway through the file:
+// the book on disk is the old one, whole, never a torn one.
+TEST_F(FailedSaveTest, WhenWritingStopsHalfway) {
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = data.size() / 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    book.Save();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, oldHandler);
+    ExpectErrorAndOldFilesIntact();
+
+    // Once the disk has room again, the same book saves.
+    messages.clear();
+    book.Save();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), data);
+}
+
+struct BackupCase {
+    std::string path, backup;
+};
+
+class BackupNameTest : public ::testing::TestWithParam<BackupCase> {};
+
+TEST_P(BackupNameTest, ReplacesWhatFollowsTheFirstDotOfTheFileName) {
+    EXPECT_EQ(core::BackupName(GetParam().path), GetParam().backup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BackupNameTest,
+    ::testing::Values(BackupCase{"/home/jo/DATA.DAT", "/home/jo/DATA.$$$"},
+                      BackupCase{"/home/jo/book.tar.dat", "/home/jo/book.$$$"},
+                      BackupCase{"/home/jo/.local/share/book", "/home/jo/.local/share/book.$$$"},
+                      BackupCase{"/home/jo/.local/share/book.dat", "/home/jo/.local/share/book.$$$"},
+                      BackupCase{"/v1.2/x", "/v1.2/x.$$$"},
+                      BackupCase{"DATA.dat", "DATA.$$$"},
+                      BackupCase{"DATA", "DATA.$$$"},
+                      BackupCase{"/home/jo/book.", "/home/jo/book.$$$"},
+                      BackupCase{"/home/jo/.hidden", "/home/jo/.$$$"}));
+
+TEST_F(BookTest, ABookNamedLikeABackupIsSavedWithoutOne) {
+    core::CardFile book = NewBook("OLD.$$$");
+    AddRecord(book, "25/01/01");
+    book.Save();
+    AddRecord(book, "25/01/02");
+    book.Save();
+    EXPECT_TRUE(messages.empty());
+    core::CardFile again = NewBook("OLD.$$$");
+    again.Load();
+    EXPECT_EQ(again.Records.Count(), 2);
+}
+
+// Letter case and long paths name other files on this disk: both are kept.
+TEST_F(BookTest, OpenBookKeepsTheNameAsGiven) {
+    std::string longDir = Path(std::string(90, 'd'));
+    std::filesystem::create_directory(longDir);
+    std::string name = longDir + "/MyBook.Dat";
+    core::CardFile other = NewBook();
+    other.FileName = name;
+    AddRecord(other, "25/01/01", "mine");
+    other.Save();
+    booktest::WriteFile(Path(std::string(90, 'd') + "/MYBOOK.DAT"), {1});
+
+    core::CardFile book = NewBook();
+    book.Load();
+    messages.clear();
+    book.OpenBook(name);
+    EXPECT_EQ(book.FileName, name);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(book.Records.Count(), 1);
+    EXPECT_EQ(book.Records.At(0).Field(1), "mine");
+}
+
+TEST_F(BookTest, OpenBookFallsBackToThePreviousBookWhenTheNewOneIsDamaged) {
+    core::CardFile book = NewBook();
+    AddRecord(book, "25/01/01", "previous");
+    book.Save();
+    booktest::WriteFile(Path("BROKEN.dat"), {0x01, 0x00, 0x01, 0x00});
+    book.Records.FreeAll();
+    book.OpenBook(Path("BROKEN.dat"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, CorruptText);
+    EXPECT_EQ(book.FileName, Path("DATA.dat"));
+    EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
+    ASSERT_EQ(book.Records.Count(), 1);
+    EXPECT_EQ(book.Records.At(0).Field(1), "previous");
+}
+
+TEST_F(BookTest, OpenBookOfAForeignFileStaysOnItWithAnEmptyBook) {
+    core::CardFile book = NewBook();
+    book.Save();
+    booktest::WriteFile(Path("OTHER.dat"), FileBuilder().signature("Other").bytes);
+    book.OpenBook(Path("OTHER.dat"));
+    EXPECT_EQ(book.FileName, Path("OTHER.dat"));
+    EXPECT_EQ(book.Records.Count(), 0);
+    EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
+}
+
+TEST_F(BookTest, OpenBookOfAMissingFileMakesANewBookUnderThatName) {
+    core::CardFile book = NewBook();
+    book.OpenBook(Path("NEW.dat"));
+    EXPECT_EQ(book.FileName, Path("NEW.dat"));
+    EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
+    AddRecord(book, "25/01/01");
+    book.Save();
+    EXPECT_TRUE(std::filesystem::exists(Path("NEW.dat")));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+namespace {
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kiv-lock-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        const char* old = getenv("XDG_RUNTIME_DIR");
+        if (old != nullptr) oldRuntime_ = old;
+        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldRuntime_.empty()) unsetenv("XDG_RUNTIME_DIR");
+        else setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string dir_;
+    std::string oldRuntime_;
+};
+
+TEST_F(SingleInstanceTest, SecondCopyIsRefusedWhileTheFirstRuns) {
+    platform::SingleInstance first("kivrolen");
+    ASSERT_TRUE(first.first());
+    EXPECT_EQ(first.path(), dir_ + "/kivrolen.lock");
+    platform::SingleInstance second("kivrolen");
+    EXPECT_FALSE(second.first());
+}
+
+TEST_F(SingleInstanceTest, LockLeftBehindDoesNotBlockTheNextStart) {
+    { platform::SingleInstance crashed("kivrolen"); ASSERT_TRUE(crashed.first()); }
+    // The file stays, as after a crash; only the lock on it counts.
+    ASSERT_TRUE(std::filesystem::exists(dir_ + "/kivrolen.lock"));
+    platform::SingleInstance next("kivrolen");
+    EXPECT_TRUE(next.first());
+}
+
+}  // namespace
