@@ -67,10 +67,27 @@ core::CardFile FullBook() {
     return book;
 }
 
-void BM_OrderedInsertOfAFullBook(benchmark::State& state) {
+// All 16380 records inserted one by one into an empty book.
+void BM_FillByOrderedInsert(benchmark::State& state) {
+    std::mt19937 random(2);
     for (auto _ : state) {
-        core::CardFile book = FullBook();
+        state.PauseTiming();
+        std::vector<std::unique_ptr<core::CardRecord>> records;
+        for (int i = 0; i < core::CardCollection::MaxCount; ++i) records.push_back(RandomRecord(random));
+        core::CardFile book(true, false, 1);
+        state.ResumeTiming();
+        for (auto& record : records) book.Insert(record);
         benchmark::DoNotOptimize(book.Records.Count());
+    }
+}
+
+// What the detail pages do on a page turn: take a record out, put it back in order.
+void BM_ReinsertInAFullBook(benchmark::State& state) {
+    core::CardFile book = FullBook();
+    std::mt19937 random(3);
+    for (auto _ : state) {
+        std::unique_ptr<core::CardRecord> record = book.Records.Remove(static_cast<int>(random() % (core::CardCollection::MaxCount - 1)));
+        book.Insert(record);
     }
 }
 
@@ -98,7 +115,8 @@ void BM_Resort(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_OrderedInsertOfAFullBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillByOrderedInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReinsertInAFullBook)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resort)->Unit(benchmark::kMillisecond);

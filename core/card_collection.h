@@ -44,14 +44,14 @@ public:
     // Position of that very record object, or -1.
     int IndexOf(const CardRecord* record) const;
 
-    // The index Insert would choose for the record.
-    int OrderedPlace(const CardRecord& record) const;
-
     // Re-orders all records as inserting them one after another, in their present
     // order, would: equal records end up in reverse order.
     void SortAsReinserted();
 
 private:
+    // The first index whose record does not compare lower than `record`.
+    int OrderedPlace(const CardRecord& record) const;
+
     std::vector<std::unique_ptr<CardRecord>> items_;
     int16_t growth_;
 };

@@ -72,8 +72,4 @@ private:
 // replaced by "$$$", or ".$$$" appended when the name has no ".".
 std::string BackupName(const std::string& path);
 
-// Where Save moves a data file that must not be replaced: "<path>.unreadable", or
-// "<path>.unreadable.N" with the first N from 2 that names no file yet.
-std::string KeepAsideName(const std::string& path);
-
 }  // namespace core

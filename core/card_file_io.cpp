@@ -1,6 +1,8 @@
 // The data file side of CardFile: Load, Save and OpenBook.
+#include <sodium.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -11,8 +13,6 @@
 #include "platform/message_box.h"
 #include "platform/stream.h"
 #include "platform/text_codec.h"
-
-#include <sodium.h>
 
 namespace core {
 
@@ -31,6 +31,14 @@ bool IsRegularFile(const std::string& path) {
 bool NameExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Where Save moves a data file that must not be replaced: "<path>.unreadable", or
+// "<path>.unreadable.N" with the first N from 2 that names no file yet.
+std::string KeepAsideName(const std::string& path) {
+    std::string name = path + ".unreadable";
+    for (int n = 2; NameExists(name); ++n) name = path + ".unreadable." + std::to_string(n);
+    return name;
 }
 
 enum class Header {
@@ -239,12 +247,6 @@ std::string BackupName(const std::string& path) {
     std::size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
     if (dot == std::string::npos) return path + ".$$$";
     return path.substr(0, dot + 1) + "$$$";
-}
-
-std::string KeepAsideName(const std::string& path) {
-    std::string name = path + ".unreadable";
-    for (int n = 2; NameExists(name); ++n) name = path + ".unreadable." + std::to_string(n);
-    return name;
 }
 
 void CardFile::Load() {

@@ -45,6 +45,10 @@ std::vector<std::vector<std::string>> FieldsOf(const core::CardCollection& recor
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A masked password is turned into a verifier at production cost, about a second
+    // each; such inputs are left to the unit tests (the rest of that layout is read
+    // by the same code as the current one).
+    if (size >= 4 && data[0] == 0x02 && data[1] == 0x96 && data[3] != 0) return 0;
     const std::string path = Directory() + "/DATA.dat";
     std::remove(path.c_str());
     std::remove((Directory() + "/DATA.$$$").c_str());
