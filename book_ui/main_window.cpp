@@ -45,7 +45,7 @@ bool MainWindow::setupWindow() {
     // The window manager adds the caption bar that made the frame 20 pixels taller.
     setFixedSize(size);
     move(0, 0);
-    child_->refreshContents();
+    child_->RefreshContents();
     child_->show();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "book_ui/record_page.h"
 
-#include "appearance/ui/color_pair_control.h"
+#include "entry_aids/ui/field_edit.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/control_text.h"
 
@@ -35,8 +35,10 @@ void RecordPage::HighlightRecord(int16_t slot, bool on) {
 void RecordPage::HighlightControl(int16_t position, bool on) {
     if (position < 0 || static_cast<std::size_t>(position) >= Controls.size()) return;
     QWidget* control = Controls[static_cast<std::size_t>(position)];
-    if (auto* colored = dynamic_cast<appearance::ColorPairControl*>(control)) {
-        colored->takeColorPair(on ? HighlightPair : NormalPair);
+    // Field edits keep a pair of their own; every other control only repaints (a
+    // summary button takes its colours through its own call).
+    if (auto* field = entry_aids::FieldEdit::Of(control)) {
+        field->takeColorPair(on ? HighlightPair : NormalPair);
     } else {
         control->update();
     }

@@ -1,28 +1,248 @@
 #include "book_ui/toc_window.h"
 
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "appearance/color_scheme.h"
+#include "appearance/ui/colors_dialog.h"
+#include "appearance/ui/qt_color.h"
+#include "book_ui/help_viewer.h"
 #include "book_ui/main_window.h"
+#include "book_ui/summary_button.h"
+#include "book_ui/toc_record_page.h"
+#include "core/book_options.h"
+#include "core/card_file.h"
+#include "core/card_record.h"
+#include "core/ordering.h"
+#include "core/print_field_set.h"
+#include "core/ui/options_dialog.h"
+#include "entry_aids/pick_list.h"
+#include "entry_aids/stored_date.h"
+#include "finding/sorting.h"
+#include "platform/message_box.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/help_reference.h"
+#include "platform/ui/modal_observer.h"
 
 namespace {
-constexpr int IdExit = 116;
-constexpr int IdAbout = 119;
+
+enum Command : int {
+    IdPgDn = 110,
+    IdPgUp = 111,
+    IdSearch = 113,
+    IdExit = 116,
+    IdPrint = 117,
+    IdAbout = 119,
+    IdHelp = 121,
+    IdFirst = 122,
+    IdLast = 123,
+    IdNew = 131,
+    IdLoad = 137,
+    IdSort = 139,
+    IdColors = 147,
+    IdFilters = 260,
+    IdOptions = 267,
+    IdPopupHelp = 146,
+    IdPopupDelete = 148,
+    IdLeftPage = 127,
+    IdRightPage = 128,
+    IdLeftPageNumber = 270,
+    IdRightPageNumber = 271,
+};
+
+// The pop-up sort commands and the fields they stand for.
+constexpr std::pair<int, int16_t> SortCommands[] = {{204, 0}, {206, 1}, {208, 2}, {210, 3},
+                                                    {212, 4}, {214, 5}, {216, 8}};
+constexpr const char* SortCommandTexts[] = {"Date",      "Locked Destination", "Type",       "User Category",
+                                            "User Name", "Password 1",         "Expiry Date"};
+
+// Labels of the window whose colours follow the scheme: headings, column titles and
+// page numbers.
+constexpr int TitleLabels[] = {225, 226, 227, 228, 229, 230};
+
+QColor Slot(appearance::ColorSlot slot) {
+    return appearance::ToQColor(appearance::SlotColor(appearance::CurrentColorScheme(), slot));
+}
+
 }  // namespace
 
-TocWindow::TocWindow(QWidget* mainWindow) : platform::ChildWindow(mainWindow, "BOOK_DLG") {}
+TocWindow::TocWindow(QWidget* mainWindow) : platform::ChildWindow(mainWindow, "BOOK_DLG") {
+    // Creation 1: the first spread and the window's colours.
+    TopIndex = 0;
+    windowColor_ = Slot(appearance::TocWindowBackground);
+    labelTextColor_ = Slot(appearance::TocLabelsText);
+    labelBackgroundColor_ = Slot(appearance::TocLabelsBackground);
+}
 
-TocWindow::~TocWindow() = default;
+void TocWindow::setupWindow() {
+    // Creation 2: the record page with the summary buttons and the help buttons.
+    Page = std::make_unique<TocRecordPage>(this);
+    Page->Build();
+    // Creation 3 to 8, in this order: pick lists, the book and its load, the search,
+    // the pick lists learning the book's values.
+    entry_aids::LoadPickLists();
+    Book = std::make_unique<core::CardFile>(true, false, 1);
+    core::CardFile::SetKeyRange(0, 0);
+    core::FieldSet printed;
+    for (int field = 0; field < core::CardFieldCount; ++field) printed.set(static_cast<std::size_t>(field));
+    core::SetPrintFieldSet(printed);
+    core::Ordering().SerialTieBreak = true;
+    Book->Load();
+    entry_aids::MergePickListsFromBook(*Book);
+    pageColor_ = Slot(appearance::TocPages);
+    toolBarColor_ = Slot(appearance::TocToolBar);
+    // Creation 9: the pop-up menu of the summary buttons.
+    QuickMenu = new QMenu(this);
+    QuickViewMenu = QuickMenu->addMenu("Quick Record View");
+    SortMenu = QuickMenu->addMenu("Sort Records By");
+    for (std::size_t i = 0; i < std::size(SortCommands); ++i) {
+        const int16_t field = SortCommands[i].second;
+        SortMenu->addAction(SortCommandTexts[i], this, [this, field] { SortBy(field); });
+    }
+    QuickMenu->addAction("Delete Record", this, [this] { command(IdPopupDelete); });
+    QuickMenu->addAction("Help", this, [this] { command(IdPopupHelp); });
+
+    // Set-up 1 to 3: the caption, the spine, the column titles.
+    TitleText = parentWidget() != nullptr ? parentWidget()->windowTitle() : QString();
+    UpdateCaption();
+    Page->CreateSpine();
+    const auto& columns = core::CurrentOptions().ColumnFieldsOption;
+    ShowColumnTitles(columns[0], columns[1], columns[2]);
+    TakeColors();
+}
+
+TocWindow::~TocWindow() {
+    // Everything the user changed is saved here, in this order.
+    delete QuickMenu;
+    QuickMenu = nullptr;
+    core::SaveOptions();
+    appearance::SaveColorScheme();
+    entry_aids::SavePickLists();
+    hide();
+    Page.reset();
+    if (Book) Book->Save();
+    Book.reset();
+}
 
 void TocWindow::command(int id) {
+    for (const auto& [sortCommand, field] : SortCommands) {
+        if (id == sortCommand) {
+            SortBy(field);
+            return;
+        }
+    }
+    if (id >= TocRecordPage::FirstButton && id < TocRecordPage::FirstButton + SpreadSize) {
+        int index = TopIndex + (id - TocRecordPage::FirstButton);
+        if (index > Book->Records.Count()) index = Book->Records.Count();
+        OpenDetailAt(index);
+        return;
+    }
     switch (id) {
+        case IdPgDn:
+            if (IsLastSpread()) return;
+            TopIndex = static_cast<int16_t>(TopIndex + SpreadSize);
+            RefreshContents();
+            return;
+        case IdPgUp:
+            if (TopIndex < SpreadSize) return;
+            TopIndex = static_cast<int16_t>(TopIndex - SpreadSize);
+            RefreshContents();
+            return;
+        case IdFirst:
+            TopIndex = 0;
+            RefreshContents();
+            return;
+        case IdLast: {
+            const int last = Book->Records.Count() - 1;
+            TopIndex = static_cast<int16_t>(std::max(0, last - last % SpreadSize));
+            RefreshContents();
+            return;
+        }
+        case IdNew: OpenDetailAt(Book->Records.Count()); return;
+        case IdLoad: LoadBook(); return;
         case IdExit:
             if (auto* frame = qobject_cast<MainWindow*>(parentWidget())) frame->requestClose();
-            break;
-        case IdAbout: showAbout(); break;
-        default: break;
+            return;
+        case IdAbout: ShowAbout(); return;
+        case IdHelp: OpenHelpFile(this); return;
+        case IdOptions:
+            core::ShowOptionsDialog(this, {[this](int c1, int c2, int c3) { ShowColumnTitles(c1, c2, c3); },
+                                           [this] { ShowFirstSpread(); }});
+            return;
+        case IdColors:
+            appearance::ShowColorsDialog(this, [this] {
+                TakeColors();
+                Page->ShowRecords(*Book, TopIndex);
+            });
+            return;
+        case IdPopupDelete: DeleteRecord(); return;
+        case IdPopupHelp: platform::ShowHelp(parentWidget(), "160"); return;
+        default: return;
     }
 }
 
-void TocWindow::refreshContents() {}
+void TocWindow::RefreshContents() {
+    Page->ClearControls();
+    if (TopIndex > Book->Records.Count()) TopIndex = 0;
+    Page->ShowRecords(*Book, TopIndex);
+    enableControl(IdPgUp, !IsFirstSpread());
+    enableControl(IdPgDn, !IsLastSpread());
+    Page->FocusFirstControl();
+    ShowPageNumbers();
+}
+
+void TocWindow::UpdateCaption() {
+    QWidget* frame = parentWidget();
+    if (frame == nullptr) return;
+    QString caption = TitleText + " - " + QString::fromStdString(Book->FileName);
+    frame->setWindowTitle(caption.left(128));
+}
+
+void TocWindow::ShowColumnTitles(int c1, int c2, int c3) {
+    const int fields[] = {c1, c1, c2, c2, c3, c3};
+    for (std::size_t i = 0; i < std::size(TitleLabels); ++i) {
+        setControlText(TitleLabels[i], QString::fromStdString(core::FieldName(fields[i])));
+    }
+}
+
+void TocWindow::ShowPageNumbers() {
+    const int n = TopIndex / SpreadSize;
+    setControlText(IdLeftPageNumber, QString::number(2 * n + 1).rightJustified(4, ' '));
+    setControlText(IdRightPageNumber, QString::number(2 * n + 2).rightJustified(4, ' '));
+}
+
+bool TocWindow::IsFirstSpread() const { return TopIndex == 0; }
+
+bool TocWindow::IsLastSpread() const { return TopIndex + SpreadSize >= Book->Records.Count(); }
+
+void TocWindow::ShowFirstSpread() {
+    TopIndex = 0;
+    RefreshContents();
+}
+
+void TocWindow::TakeColors() {
+    windowColor_ = Slot(appearance::TocWindowBackground);
+    pageColor_ = Slot(appearance::TocPages);
+    toolBarColor_ = Slot(appearance::TocToolBar);
+    labelBackgroundColor_ = Slot(appearance::TocLabelsBackground);
+    labelTextColor_ = Slot(appearance::TocLabelsText);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, windowColor_);
+    setPalette(background);
+    setAutoFillBackground(true);
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        QPalette colors = label->palette();
+        colors.setColor(QPalette::WindowText, labelTextColor_);
+        colors.setColor(QPalette::Window, labelBackgroundColor_);
+        label->setPalette(colors);
+        label->setAutoFillBackground(true);
+    }
+    Page->TakeButtonColors();
+    update();
+}
 
 bool TocWindow::closeDetailPages() { return false; }
 
@@ -30,9 +250,85 @@ void TocWindow::takeActivation() {
     if (isEnabled()) setFocus();
 }
 
-std::optional<QColor> TocWindow::shadeColor(const platform::ShadeControl*) { return std::nullopt; }
+std::optional<QColor> TocWindow::shadeColor(const platform::ShadeControl* shade) {
+    const int id = platform::ControlId(shade);
+    return id == IdLeftPage || id == IdRightPage ? pageColor_ : toolBarColor_;
+}
 
-void TocWindow::showAbout() {
+void TocWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        platform::ShowHelp(this, "134");
+        return;
+    }
+    platform::ChildWindow::mousePressEvent(event);
+}
+
+void TocWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc does nothing here; everything else is the ordinary key handling.
+    if (event->key() == Qt::Key_Escape) return;
+    platform::ChildWindow::keyPressEvent(event);
+}
+
+void TocWindow::OpenDetailAt(int index) { (void)index; }
+
+void TocWindow::ShowQuickMenu(int buttonId, const QPoint& screenPosition) {
+    const int index = TopIndex + buttonId - TocRecordPage::FirstButton;
+    if (index < 0 || index >= Book->Records.Count()) return;
+    PopupRecord = static_cast<int16_t>(index);
+    QuickViewMenu->clear();
+    const core::CardRecord& record = Book->Records.At(index);
+    for (int field = 0; field <= core::ExpiryField; ++field) {
+        std::string text = record.Field(field);
+        if (field == core::DateField) entry_aids::DateToDisplay(text);
+        if (text.empty()) text.assign(1, ' ');
+        QuickViewMenu->addAction(QString::fromStdString(text));
+    }
+    QuickMenu->exec(screenPosition);
+}
+
+void TocWindow::DeleteRecord() {
+    const int index = TopIndex + LastRightClickedButton - TocRecordPage::FirstButton;
+    const int count = Book->Records.Count();
+    if (index < 0 || index >= count) return;
+    if (platform::ShowMessage(this, "Are you sure that you want to Delete the item?", "CONFIRM",
+                              platform::MessageIcon::Question,
+                              platform::MessageButtons::YesNo) != platform::MessageResult::Yes) {
+        return;
+    }
+    if (index == TopIndex && TopIndex != 0 && index == count - 1) {
+        TopIndex = static_cast<int16_t>(TopIndex - SpreadSize);
+    }
+    Book->Records.Free(index);
+    RefreshContents();
+}
+
+void TocWindow::LoadBook() {
+    QFileDialog dialog(this, "Open", QString(), "*.dat");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix("dat");
+    dialog.setObjectName("FILE_OPEN");
+    QString chosen;
+    platform::NotifyModalStarted(&dialog, "FILE_OPEN");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().front();
+    if (!chosen.isEmpty()) {
+        Book->Save();
+        Book->Records.TakeAll();
+        Book->OpenBook(chosen.toStdString());
+        TopIndex = 0;
+        RefreshContents();
+        UpdateCaption();
+    }
+    entry_aids::MergePickListsFromBook(*Book);
+}
+
+void TocWindow::SortBy(int16_t field) {
+    finding::ApplySortField(*Book, field);
+    ShowFirstSpread();
+}
+
+void TocWindow::ShowAbout() {
     platform::Dialog about(this, "ABOUT_DLG");
     about.execute();
 }

@@ -1,26 +1,71 @@
 #pragma once
-// The table of contents: the book as a two-page spread, the only child of the main
-// window. It owns the open book, saves everything when it is destroyed and starts
-// every tool-bar function.
+// The table of contents: the book as a two-page spread of 28 summary buttons, the only
+// child of the main window. It owns the open book, saves everything when it is
+// destroyed and starts every tool-bar function.
+#include <QColor>
+#include <QString>
+#include <memory>
+
 #include "platform/ui/child_window.h"
 #include "platform/ui/shade_control.h"
+
+class QMenu;
+class TocRecordPage;
+
+namespace core {
+class CardFile;
+}
 
 class TocWindow : public platform::ChildWindow, public platform::ShadeColorProvider {
     Q_OBJECT
 public:
+    static constexpr int SpreadSize = 28;
+
     explicit TocWindow(QWidget* mainWindow);
     ~TocWindow() override;
 
     void command(int id) override;
-    // Redraws the spread.
-    void refreshContents();
+    void RefreshContents();
+    void UpdateCaption();
+    void ShowColumnTitles(int c1, int c2, int c3);
+    void ShowPageNumbers();
+    bool IsFirstSpread() const;
+    bool IsLastSpread() const;
+    // Back to the first spread, redrawn.
+    void ShowFirstSpread();
+    // The colours of the scheme taken anew (after the Colors dialog's OK).
+    void TakeColors();
+
+    core::CardFile& book() { return *Book; }
+    int16_t topIndex() const { return TopIndex; }
     // Gives open detail pages their OK command; false when none are open.
     bool closeDetailPages();
     // The main window became active.
     void takeActivation();
 
     std::optional<QColor> shadeColor(const platform::ShadeControl* shade) override;
+    // The pop-up menu of a summary button, at a screen position.
+    void ShowQuickMenu(int buttonId, const QPoint& screenPosition);
+
+protected:
+    void setupWindow() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void showAbout();
+    void OpenDetailAt(int index);
+    void DeleteRecord();
+    void LoadBook();
+    void SortBy(int16_t field);
+    void ShowAbout();
+
+    std::unique_ptr<core::CardFile> Book;
+    std::unique_ptr<TocRecordPage> Page;
+    int16_t TopIndex = 0;
+    QString TitleText;
+    int16_t PopupRecord = -1;
+    QMenu* QuickMenu = nullptr;
+    QMenu* QuickViewMenu = nullptr;
+    QMenu* SortMenu = nullptr;
+    QColor windowColor_, labelTextColor_, labelBackgroundColor_, pageColor_, toolBarColor_;
 };

@@ -5,9 +5,13 @@
 
 #include "appearance/color_scheme.h"
 #include "appearance/color_template.h"
+#include "book_ui/help_dialog.h"
 #include "book_ui/main_window.h"
+#include "book_ui/summary_button.h"
 #include "core/book_options.h"
 #include "core/data_file_format.h"
+#include "core/ui/enter_password_dialog.h"
+#include "entry_aids/ui/entry_aid_controls.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
 #include "platform/ui/accelerators.h"
@@ -20,6 +24,11 @@
 bool InstallProgramServices() {
     platform::InstallMessageBoxWindows();
     platform::SetPictureSource(pictures::DrawPicture);
+    InstallHelpDialogs();
+    core::InstallPasswordEntry();
+    // The control classes that templates name, before the script is read.
+    RegisterSummaryButtonClass();
+    entry_aids::RegisterEntryAidControls();
     std::string error;
     if (!platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) {
         platform::ShowMessage(nullptr, error, "ERROR", platform::MessageIcon::Stop);

@@ -31,7 +31,7 @@ int QtKeyOfVirtualKey(int virtualKey) {
 }
 
 Accelerators::Accelerators(AcceleratorTable table, QWidget* window, std::function<void(int)> deliver)
-    : QObject(window), table_(std::move(table)), window_(window), deliver_(std::move(deliver)) {
+    : table_(std::move(table)), window_(window), deliver_(std::move(deliver)) {
     qApp->installEventFilter(this);
 }
 

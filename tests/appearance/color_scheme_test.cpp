@@ -1,36 +1,24 @@
 #include "appearance/color_scheme.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace appearance;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
+// The colour file is nothing but 32-bit values.
 std::vector<uint8_t> LittleEndian32(const std::vector<int32_t>& values) {
-    std::vector<uint8_t> bytes;
-    for (int32_t value : values) {
-        auto u = static_cast<uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(u >> shift));
-    }
-    return bytes;
-}
-
-void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    testing_support::ByteBuilder bytes;
+    for (int32_t value : values) bytes.s32(value);
+    return bytes.bytes;
 }
 
 SlotValues AllSlots(int32_t value) {
@@ -41,23 +29,11 @@ SlotValues AllSlots(int32_t value) {
 
 class ColorSchemeFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = CurrentColorScheme();
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-colors-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(directory_);
-        CurrentColorScheme() = saved_;
-    }
+    void SetUp() override { saved_ = CurrentColorScheme(); }
+    void TearDown() override { CurrentColorScheme() = saved_; }
 
+    testing_support::TempWorkDir workDir_;
     ColorScheme saved_;
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
 };
 
 TEST(ColorPalette, HoldsRedInTheLowestByte) {
@@ -101,7 +77,7 @@ TEST_F(ColorSchemeFileTest, SaveWritesSixtyFourBytesThatLoadReadsBack) {
     for (int slot = 0; slot < ColorSlotCount; ++slot) values[static_cast<std::size_t>(slot)] = 15 - slot;
     CurrentColorScheme().values = values;
     SaveColorScheme();
-    EXPECT_EQ(ReadFile(ColorSchemeFileName),
+    EXPECT_EQ(ReadFileBytes(ColorSchemeFileName),
               LittleEndian32(std::vector<int32_t>(values.begin(), values.end())));
 
     CurrentColorScheme() = ColorScheme{};
@@ -112,7 +88,7 @@ TEST_F(ColorSchemeFileTest, SaveWritesSixtyFourBytesThatLoadReadsBack) {
 TEST_F(ColorSchemeFileTest, AShortFileKeepsTheDefaultsForWhatIsMissing) {
     std::vector<uint8_t> bytes = LittleEndian32({5, 6, 7});
     bytes.insert(bytes.end(), {0x08, 0x00});  // slot 3 cut short
-    WriteFile(ColorSchemeFileName, bytes);
+    WriteFileBytes(ColorSchemeFileName, bytes);
     LoadColorScheme();
     SlotValues expected = DefaultSlotValues;
     expected[0] = 5;
@@ -127,7 +103,7 @@ TEST_F(ColorSchemeFileTest, AValueOutsideThePaletteIsReadAsTheSlotsDefault) {
     stored[DwLabelsText] = -1;
     stored[DwWindowBackground] = INT32_MIN;
     stored.push_back(4);  // bytes beyond the sixty-fourth are not read
-    WriteFile(ColorSchemeFileName, LittleEndian32(stored));
+    WriteFileBytes(ColorSchemeFileName, LittleEndian32(stored));
     LoadColorScheme();
     SlotValues expected = AllSlots(9);
     expected[TocLabelsBackground] = 3;

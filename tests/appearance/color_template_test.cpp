@@ -2,62 +2,33 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/stream.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace appearance;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 // Builds the bytes of a "color_t.lst" piece by piece.
-struct Bytes {
-    std::vector<uint8_t> data;
-    Bytes& u8(uint8_t value) {
-        data.push_back(value);
-        return *this;
-    }
-    Bytes& u16(int value) {
-        data.push_back(static_cast<uint8_t>(value & 0xFF));
-        data.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-        return *this;
-    }
-    Bytes& s32(int32_t value) {
-        auto u = static_cast<uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) data.push_back(static_cast<uint8_t>(u >> shift));
-        return *this;
-    }
-    Bytes& text(const std::string& value) {
-        u16(static_cast<int>(value.size()));
-        data.insert(data.end(), value.begin(), value.end());
-        return *this;
-    }
-    Bytes& header(int count, int limit) { return u16(count).u16(limit).u16(1); }
-    Bytes& item(const std::string& name, int32_t firstSlot = 0, int type = ColorTemplateType) {
-        u16(type).text(name).s32(firstSlot);
+struct Bytes : testing_support::LittleEndianBuilder<Bytes> {
+    Bytes& header(int16_t count, int16_t limit) { return s16(count).s16(limit).u16(1); }
+    Bytes& item(const std::string& name, int32_t firstSlot = 0, uint16_t type = ColorTemplateType) {
+        u16(type).text16(name).s32(firstSlot);
         for (int slot = 1; slot < ColorSlotCount; ++slot) s32(slot);
         return *this;
     }
 };
-
-void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Names(const ColorTemplateCollection& templates) {
     std::vector<std::string> names;
@@ -84,29 +55,15 @@ protected:
 
 class ColorTemplateFileTest : public ColorTemplatesTest {
 protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-templates-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::permissions(directory_, std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(directory_);
-    }
-
     std::vector<std::string> DirectoryEntries() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(workDir_.path())) {
             names.push_back(entry.path().filename().string());
         }
         return names;
     }
 
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
+    testing_support::TempWorkDir workDir_;
 };
 
 TEST_F(ColorTemplatesTest, NamesOrderWithLowerCaseLettersFoldedToCapitals) {
@@ -161,12 +118,12 @@ TEST_F(ColorTemplateFileTest, SaveWritesTheStoredCollectionAndLoadReadsItBack) {
     ASSERT_TRUE(SaveColorTemplates(templates));
 
     Bytes expected;
-    expected.header(2, 2).u16(ColorTemplateType).text("amber");
+    expected.header(2, 2).u16(ColorTemplateType).text16("amber");
     for (int slot = 0; slot < ColorSlotCount; ++slot) expected.s32(3);
-    expected.u16(ColorTemplateType).text("Blue");
+    expected.u16(ColorTemplateType).text16("Blue");
     for (int slot = 0; slot < ColorSlotCount - 1; ++slot) expected.s32(6);
     expected.s32(14).u8(0);
-    EXPECT_EQ(ReadFile(ColorTemplatesFileName), expected.data);
+    EXPECT_EQ(ReadFileBytes(ColorTemplatesFileName), expected.bytes);
 
     ColorTemplateCollection loaded = LoadColorTemplates();
     EXPECT_EQ(Names(loaded), (std::vector<std::string>{"amber", "Blue"}));
@@ -178,7 +135,7 @@ TEST_F(ColorTemplateFileTest, AMissingFileIsAnEmptyCollection) {
 }
 
 TEST_F(ColorTemplatesTest, ADamagedFileKeepsTheTemplatesReadCompletelyBeforeTheDamage) {
-    const std::vector<uint8_t> intact = Bytes().header(3, 3).item("A").item("B").item("C").u8(0).data;
+    const std::vector<uint8_t> intact = Bytes().header(3, 3).item("A").item("B").item("C").u8(0).bytes;
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -190,20 +147,20 @@ TEST_F(ColorTemplatesTest, ADamagedFileKeepsTheTemplatesReadCompletelyBeforeTheD
          std::vector<uint8_t>(intact.begin(), intact.begin() + 6 + 69 + 30), {"A"}},
         {"ends before the duplicates byte", std::vector<uint8_t>(intact.begin(), intact.end() - 1),
          {"A", "B", "C"}},
-        {"Count promises more than is there", Bytes().header(4, 4).item("A").item("B").u8(0).data,
+        {"Count promises more than is there", Bytes().header(4, 4).item("A").item("B").u8(0).bytes,
          {"A", "B"}},
-        {"another type number", Bytes().header(3, 3).item("A").item("B", 0, 8990).item("C").u8(0).data,
+        {"another type number", Bytes().header(3, 3).item("A").item("B", 0, 8990).item("C").u8(0).bytes,
          {"A"}},
-        {"an unregistered type number", Bytes().header(2, 2).item("A").item("B", 0, 1234).u8(0).data,
+        {"an unregistered type number", Bytes().header(2, 2).item("A").item("B", 0, 1234).u8(0).bytes,
          {"A"}},
-        {"an empty name", Bytes().header(3, 3).item("A").item("").item("C").u8(0).data, {"A"}},
-        {"a name longer than the file", Bytes().header(2, 2).item("A").u16(ColorTemplateType).u16(500).data,
+        {"an empty name", Bytes().header(3, 3).item("A").item("").item("C").u8(0).bytes, {"A"}},
+        {"a name longer than the file", Bytes().header(2, 2).item("A").u16(ColorTemplateType).u16(500).bytes,
          {"A"}},
-        {"negative Count", Bytes().header(-1, 3).item("A").u8(0).data, {}},
-        {"Limit below Count", Bytes().header(2, 1).item("A").item("B").u8(0).data, {}},
-        {"header cut short", Bytes().u16(1).u16(1).data, {}},
+        {"negative Count", Bytes().header(-1, 3).item("A").u8(0).bytes, {}},
+        {"Limit below Count", Bytes().header(2, 1).item("A").item("B").u8(0).bytes, {}},
+        {"header cut short", Bytes().u16(1).u16(1).bytes, {}},
         {"empty file", {}, {}},
-        {"out of order and repeated", Bytes().header(3, 3).item("b").item("A").item("B").u8(0).data,
+        {"out of order and repeated", Bytes().header(3, 3).item("b").item("A").item("B").u8(0).bytes,
          {"A", "b"}},
     };
     for (const Case& c : cases) {
@@ -213,10 +170,10 @@ TEST_F(ColorTemplatesTest, ADamagedFileKeepsTheTemplatesReadCompletelyBeforeTheD
 
 TEST_F(ColorTemplatesTest, SlotValuesOutsideThePaletteAreReadAsTheSlotsDefault) {
     Bytes bytes;
-    bytes.header(1, 1).u16(ColorTemplateType).text("Odd").s32(16).s32(-1);
+    bytes.header(1, 1).u16(ColorTemplateType).text16("Odd").s32(16).s32(-1);
     for (int slot = 2; slot < ColorSlotCount; ++slot) bytes.s32(slot);
     bytes.u8(0);
-    ColorTemplateCollection templates = Read(bytes.data);
+    ColorTemplateCollection templates = Read(bytes.bytes);
     ASSERT_EQ(templates.size(), 1u);
     EXPECT_EQ(templates[0].values[0], DefaultSlotValues[0]);
     EXPECT_EQ(templates[0].values[1], DefaultSlotValues[1]);
@@ -226,26 +183,26 @@ TEST_F(ColorTemplatesTest, SlotValuesOutsideThePaletteAreReadAsTheSlotsDefault) 
 TEST_F(ColorTemplatesTest, NamesAreReadAsUtf8AndKeptWhole) {
     const std::string longName(100, 'x');
     ColorTemplateCollection templates =
-        Read(Bytes().header(2, 2).item("Caf\xE9").item(longName).u8(0).data);
+        Read(Bytes().header(2, 2).item("Caf\xE9").item(longName).u8(0).bytes);
     EXPECT_EQ(Names(templates), (std::vector<std::string>{"Caf\xC3\xA9", longName}));
 }
 
 TEST_F(ColorTemplateFileTest, AFailedWriteInAReadOnlyDirectoryLeavesTheOldFile) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    const std::vector<uint8_t> old = Bytes().header(1, 1).item("Old").u8(0).data;
-    WriteFile(ColorTemplatesFileName, old);
-    std::filesystem::permissions(directory_, std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    const std::vector<uint8_t> old = Bytes().header(1, 1).item("Old").u8(0).bytes;
+    WriteFileBytes(ColorTemplatesFileName, old);
+    std::filesystem::permissions(workDir_.path(), std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::owner_exec);
     ColorTemplateCollection templates;
     templates.insert(Template("New"));
     EXPECT_FALSE(SaveColorTemplates(templates));
-    EXPECT_EQ(ReadFile(ColorTemplatesFileName), old);
+    EXPECT_EQ(ReadFileBytes(ColorTemplatesFileName), old);
 }
 
 // A full disk, simulated with the file size limit (which binds every user).
 TEST_F(ColorTemplateFileTest, AWriteCutShortLeavesTheOldFileAndNoTrace) {
-    const std::vector<uint8_t> old = Bytes().header(1, 1).item("Old").u8(0).data;
-    WriteFile(ColorTemplatesFileName, old);
+    const std::vector<uint8_t> old = Bytes().header(1, 1).item("Old").u8(0).bytes;
+    WriteFileBytes(ColorTemplatesFileName, old);
     ColorTemplateCollection templates;
     for (const char* name : {"One", "Two", "Three"}) templates.insert(Template(name));
 
@@ -260,7 +217,7 @@ TEST_F(ColorTemplateFileTest, AWriteCutShortLeavesTheOldFileAndNoTrace) {
     signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(ReadFile(ColorTemplatesFileName), old);
+    EXPECT_EQ(ReadFileBytes(ColorTemplatesFileName), old);
     EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{ColorTemplatesFileName}));
 }
 

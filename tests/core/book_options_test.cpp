@@ -1,58 +1,36 @@
 #include "core/book_options.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
-#include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace core;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 using Words = std::array<int16_t, 3>;
 
-std::vector<uint8_t> LittleEndianWords(std::initializer_list<int> words) {
-    std::vector<uint8_t> bytes;
-    for (int word : words) {
-        bytes.push_back(static_cast<uint8_t>(word & 0xFF));
-        bytes.push_back(static_cast<uint8_t>((word >> 8) & 0xFF));
-    }
-    return bytes;
-}
-
-void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The options file is nothing but 16-bit words.
+std::vector<uint8_t> LittleEndianWords(std::initializer_list<int16_t> words) {
+    testing_support::ByteBuilder bytes;
+    for (int16_t word : words) bytes.s16(word);
+    return bytes.bytes;
 }
 
 // Each test runs in a fresh directory of its own, with the options as they were
 // before put back afterwards.
 class OptionsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = CurrentOptions();
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-options-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(directory_);
-        CurrentOptions() = saved_;
-    }
+    void SetUp() override { saved_ = CurrentOptions(); }
+    void TearDown() override { CurrentOptions() = saved_; }
 
     // Options a test can tell apart from the defaults.
     static BookOptions Unusual() {
@@ -73,9 +51,8 @@ protected:
         EXPECT_EQ(options.DateFormat, 1);
     }
 
+    testing_support::TempWorkDir workDir_;
     BookOptions saved_;
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
 };
 
 TEST_F(OptionsFileTest, WithoutAFileTheDefaultsHold) {
@@ -87,7 +64,7 @@ TEST_F(OptionsFileTest, WithoutAFileTheDefaultsHold) {
 TEST_F(OptionsFileTest, AWrongMarkerOrAFileTooShortForItGivesTheDefaults) {
     for (const auto& bytes : {LittleEndianWords({2403, 1, 0, 0, 1, 5, 0, 0, 0}),
                               std::vector<uint8_t>{0x62}, std::vector<uint8_t>{}}) {
-        WriteFile(OptionsFileName, bytes);
+        WriteFileBytes(OptionsFileName, bytes);
         CurrentOptions() = Unusual();
         LoadOptions();
         SCOPED_TRACE(testing::Message() << bytes.size() << " bytes");
@@ -99,7 +76,7 @@ TEST_F(OptionsFileTest, WordsMissingFromAShortFileReadAsZero) {
     // Marker, "DD/MM/YY" chosen, then the file ends inside the "YY/MM/DD" word.
     std::vector<uint8_t> bytes = LittleEndianWords({2402, 1, 0});
     bytes.push_back(0x01);
-    WriteFile(OptionsFileName, bytes);
+    WriteFileBytes(OptionsFileName, bytes);
     LoadOptions();
     const BookOptions& options = CurrentOptions();
     EXPECT_EQ(options.DateFormatStates, (Words{1, 0, 0}));
@@ -122,7 +99,7 @@ TEST_F(OptionsFileTest, TheFileChoosesTheDateFormatByItsStates) {
         {{2, -1, 0}, 1},  // only 1 means chosen
     };
     for (const Case& c : cases) {
-        WriteFile(OptionsFileName,
+        WriteFileBytes(OptionsFileName,
                   LittleEndianWords({2402, c.states[0], c.states[1], c.states[2], 0, 0, 1, 2, 4}));
         LoadOptions();
         SCOPED_TRACE(testing::Message() << c.states[0] << c.states[1] << c.states[2]);
@@ -142,7 +119,7 @@ TEST_F(OptionsFileTest, AColumnFieldOutsideZeroToEightBecomesThatColumnsDefault)
         {{-32768, 5, 32767}, {1, 5, 4}},
     };
     for (const Case& c : cases) {
-        WriteFile(OptionsFileName,
+        WriteFileBytes(OptionsFileName,
                   LittleEndianWords({2402, 0, 1, 0, 0, 0, c.stored[0], c.stored[1], c.stored[2]}));
         LoadOptions();
         EXPECT_EQ(CurrentOptions().ColumnFieldsOption, c.loaded);
@@ -150,7 +127,7 @@ TEST_F(OptionsFileTest, AColumnFieldOutsideZeroToEightBecomesThatColumnsDefault)
 }
 
 TEST_F(OptionsFileTest, ASortFieldOutsideTheChoicesIsKeptAsRead) {
-    WriteFile(OptionsFileName, LittleEndianWords({2402, 0, 1, 0, 1, 9, 1, 2, 4}));
+    WriteFileBytes(OptionsFileName, LittleEndianWords({2402, 0, 1, 0, 1, 9, 1, 2, 4}));
     LoadOptions();
     EXPECT_EQ(CurrentOptions().SortField, 9);
     EXPECT_EQ(CurrentOptions().PasswordCheckState, 1);
@@ -159,7 +136,7 @@ TEST_F(OptionsFileTest, ASortFieldOutsideTheChoicesIsKeptAsRead) {
 TEST_F(OptionsFileTest, SaveWritesTheNineWordsAndLoadReadsThemBack) {
     CurrentOptions() = Unusual();
     SaveOptions();
-    EXPECT_EQ(ReadFile(OptionsFileName), LittleEndianWords({2402, 1, 0, 0, 1, 8, 0, 8, 3}));
+    EXPECT_EQ(ReadFileBytes(OptionsFileName), LittleEndianWords({2402, 1, 0, 0, 1, 8, 0, 8, 3}));
 
     CurrentOptions() = BookOptions{};
     LoadOptions();
@@ -172,9 +149,9 @@ TEST_F(OptionsFileTest, SaveWritesTheNineWordsAndLoadReadsThemBack) {
 }
 
 TEST_F(OptionsFileTest, SaveReplacesALongerFileWhole) {
-    WriteFile(OptionsFileName, std::vector<uint8_t>(40, 0xAA));
+    WriteFileBytes(OptionsFileName, std::vector<uint8_t>(40, 0xAA));
     SaveOptions();
-    EXPECT_EQ(ReadFile(OptionsFileName).size(), 18u);
+    EXPECT_EQ(ReadFileBytes(OptionsFileName).size(), 18u);
 }
 
 TEST(ChosenDateFormat, ChecksMonthFirstThenDayThenYear) {

@@ -4,12 +4,7 @@
 
 namespace {
 
-using booktest::BookTest;
-using booktest::Bytes;
-using booktest::Card;
-using booktest::CheapVerifier;
-using booktest::FieldsOf;
-using booktest::FileBuilder;
+using namespace booktest;
 using core::SecureText;
 using core::Verifier;
 
@@ -86,7 +81,7 @@ protected:
         BookTest::SetUp();
         verifier = *CheapVerifier("Secret");
         file = FileBuilder().verifierBlock(true, verifier).signature().records(cards).bytes;
-        booktest::WriteFile(Path("DATA.dat"), file);
+        WriteFileBytes(Path("DATA.dat"), file);
     }
     const std::vector<std::vector<std::string>> cards = {Card("25/01/01", {"Bank"})};
     Verifier verifier{};
@@ -150,7 +145,7 @@ TEST_F(ProtectedBookTest, ThreeFailuresLeaveAnEmptyBookThatIsNeverSaved) {
     auto record = booktest::MakeRecord(Card("25/02/02"));
     book.Insert(record);
     book.Save();
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.dat")), file);
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), file);
     EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));
 }
 
@@ -179,7 +174,7 @@ TEST_F(ProtectedBookTest, TheVerifierAndTheFlagAreSavedAsTheyWere) {
     core::CardFile book = NewBook();
     book.Load();
     book.Save();
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.dat")), file);
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), file);
 }
 
 struct UnprotectedCase {
@@ -194,7 +189,7 @@ class UnprotectedBookTest : public BookTest, public ::testing::WithParamInterfac
 TEST_P(UnprotectedBookTest, OpensWithoutAPrompt) {
     std::optional<Verifier> verifier;
     if (GetParam().withVerifier) verifier = CheapVerifier("Secret");
-    booktest::WriteFile(Path("DATA.dat"), FileBuilder().verifierBlock(GetParam().required, verifier).signature().records({Card("1")}).bytes);
+    WriteFileBytes(Path("DATA.dat"), FileBuilder().verifierBlock(GetParam().required, verifier).signature().records({Card("1")}).bytes);
     core::CardFile book = NewBook();
     book.Load();
     EXPECT_EQ(prompts, 0);
@@ -218,7 +213,7 @@ TEST_F(BookTest, AMaskedPasswordBecomesAVerifierAndLeavesTheFile) {
     const std::string typed = "s\xC3\xA9same!";  // as it is typed now
     FileBuilder old;
     old.maskedPasswordBlock(true, stored).signature().records({Card("25/01/01", {"Vault"})});
-    booktest::WriteFile(Path("DATA.dat"), old.bytes);
+    WriteFileBytes(Path("DATA.dat"), old.bytes);
     answers = {typed};
     core::CardFile book = NewBook();
     book.Load();
@@ -228,7 +223,7 @@ TEST_F(BookTest, AMaskedPasswordBecomesAVerifierAndLeavesTheFile) {
     ASSERT_TRUE(core::BookPassword().PasswordVerifier);
 
     book.Save();
-    Bytes saved = booktest::ReadFile(Path("DATA.dat"));
+    Bytes saved = ReadFileBytes(Path("DATA.dat"));
     std::string masked(old.bytes.begin() + 3, old.bytes.begin() + 3 + stored.size());
     for (const std::string& secret : {stored, typed, masked, std::string("same!")}) {
         EXPECT_FALSE(booktest::Contains(saved, secret)) << secret;
@@ -245,7 +240,7 @@ TEST_F(BookTest, AMaskedPasswordBecomesAVerifierAndLeavesTheFile) {
 }
 
 TEST_F(BookTest, AnEmptyMaskedPasswordMeansNoPassword) {
-    booktest::WriteFile(Path("DATA.dat"), FileBuilder().maskedPasswordBlock(true, "").signature().records({Card("1")}).bytes);
+    WriteFileBytes(Path("DATA.dat"), FileBuilder().maskedPasswordBlock(true, "").signature().records({Card("1")}).bytes);
     core::CardFile book = NewBook();
     book.Load();
     EXPECT_EQ(prompts, 0);

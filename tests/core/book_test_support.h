@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the book tests: a fresh directory per test, a record of every
-// message box, a scripted password prompt and a builder for data-file bytes.
+// message box, a scripted password prompt and a builder for data-file bytes. The
+// whole-file byte helpers come along, so that the tests need only this namespace.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/fsuid.h>
 #include <sodium.h>
 #include <unistd.h>
@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,49 +20,26 @@
 #include "core/data_file_format.h"
 #include "core/ordering.h"
 #include "platform/message_box.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace booktest {
 
-using Bytes = std::vector<uint8_t>;
-
-inline void WriteFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::Bytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 inline bool Contains(const Bytes& haystack, const std::string& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
-// Little-endian bytes of a data file, built by hand so that the reader is checked
-// against the layout rather than against the writer.
-class FileBuilder {
+// The bytes of a data file, built by hand so that the reader is checked against
+// the layout rather than against the writer.
+class FileBuilder : public testing_support::LittleEndianBuilder<FileBuilder> {
 public:
-    FileBuilder& u8(int value) {
-        bytes.push_back(static_cast<uint8_t>(value));
-        return *this;
-    }
-    FileBuilder& u16(int value) {
-        bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-        bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-        return *this;
-    }
-    FileBuilder& raw(const std::string& text) {
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-    FileBuilder& zeros(std::size_t n) {
-        bytes.insert(bytes.end(), n, 0);
-        return *this;
-    }
     // A text with 16-bit length, scrambled when `scrambled` (the counter runs on).
     FileBuilder& text(const std::string& value) {
-        u16(static_cast<int>(value.size()));
+        u16(static_cast<uint16_t>(value.size()));
         for (char ch : value) {
             auto c = static_cast<uint8_t>(ch);
             uint8_t t = core::ScrambleTable[counter % 13];
@@ -72,13 +48,15 @@ public:
         }
         return *this;
     }
-    FileBuilder& signature(const std::string& name = "Kivrolen", int keyStart = 0, int keyEnd = 0) {
-        return u16(0xFEEF).u8(static_cast<int>(name.size())).raw(name).u8(keyStart).u8(keyEnd);
+    FileBuilder& signature(const std::string& name = "Kivrolen", uint8_t keyStart = 0, uint8_t keyEnd = 0) {
+        return u16(0xFEEF).u8(static_cast<uint8_t>(name.size())).raw(name).u8(keyStart).u8(keyEnd);
     }
-    FileBuilder& records(const std::vector<std::vector<std::string>>& cards, int delta = 1) {
-        u16(static_cast<int>(cards.size())).u16(static_cast<int>(cards.size())).u16(delta);
+    FileBuilder& records(const std::vector<std::vector<std::string>>& cards, uint16_t delta = 1) {
+        const auto count = static_cast<uint16_t>(cards.size());
+        u16(count).u16(count).u16(delta);
         for (const auto& fields : cards) {
-            u16(9991).u16(static_cast<int>(fields.size())).u16(static_cast<int>(fields.size())).u16(1);
+            const auto fieldCount = static_cast<uint16_t>(fields.size());
+            u16(9991).u16(fieldCount).u16(fieldCount).u16(1);
             for (const auto& field : fields) text(field);
         }
         return u8(1);
@@ -96,12 +74,11 @@ public:
         scrambled = true;
         u16(0x9602).u8(required ? 1 : 0);
         for (std::size_t k = 0; k < password.size(); ++k) {
-            u8(static_cast<uint8_t>(password[k]) ^ core::PasswordTable[k]);
+            u8(static_cast<uint8_t>(static_cast<uint8_t>(password[k]) ^ core::PasswordTable[k]));
         }
         return zeros(26 - password.size());
     }
 
-    Bytes bytes;
     bool scrambled = false;
     uint32_t counter = 1;
 };
@@ -157,11 +134,6 @@ protected:
         core::Ordering() = core::OrderingState{};
         core::ClearBookPassword();
         core::BookPassword().PendingPassword.clear();
-        previousDir_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/kiv-book-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        std::filesystem::current_path(dir);
         platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
             messages.push_back(request);
             return platform::MessageResult::Ok;
@@ -178,13 +150,9 @@ protected:
     void TearDown() override {
         platform::SetMessagePresenter(nullptr);
         core::SetPasswordEntry(nullptr);
-        std::filesystem::current_path(previousDir_);
-        std::error_code ignored;
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(dir, ignored);
     }
 
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string Path(const std::string& name) const { return workDir.file(name); }
 
     // A book object as the table of contents makes it.
     core::CardFile NewBook(const std::string& name = "DATA.dat") {
@@ -193,13 +161,10 @@ protected:
         return book;
     }
 
-    std::string dir;
+    testing_support::TempWorkDir workDir;
     std::vector<platform::MessageRequest> messages;
     std::vector<std::optional<std::string>> answers;  // none: the prompt left with Esc
     int prompts = 0;
-
-private:
-    std::filesystem::path previousDir_;
 };
 
 inline constexpr const char* CorruptText = "Data file corrupted or in the wrong format!\rFile not loaded.";

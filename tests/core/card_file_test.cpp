@@ -5,9 +5,7 @@
 
 namespace {
 
-using booktest::BookTest;
-using booktest::Card;
-using booktest::MakeRecord;
+using namespace booktest;
 using core::InsertResult;
 
 TEST_F(BookTest, ANewBookNamesDataDatInTheCurrentDirectoryAndHasNoPassword) {

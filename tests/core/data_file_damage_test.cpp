@@ -6,13 +6,7 @@
 
 namespace {
 
-using booktest::BookTest;
-using booktest::Bytes;
-using booktest::Card;
-using booktest::CorruptText;
-using booktest::FieldsOf;
-using booktest::FileBuilder;
-using booktest::MakeRecord;
+using namespace booktest;
 
 Bytes Current() { return FileBuilder().verifierBlock(false, std::nullopt).signature().bytes; }
 
@@ -22,10 +16,10 @@ Bytes Join(Bytes a, const Bytes& b) {
 }
 
 // One good record in the current layout, with the field list of `fields` entries.
-Bytes WithRecordHeader(int count, int limit, int delta, int type = 9991) {
+Bytes WithRecordHeader(int16_t count, int16_t limit, int16_t delta, uint16_t type = 9991) {
     FileBuilder b;
     b.verifierBlock(false, std::nullopt).signature();
-    b.u16(1).u16(1).u16(1).u16(type).u16(count).u16(limit).u16(delta);
+    b.u16(1).u16(1).u16(1).u16(type).s16(count).s16(limit).s16(delta);
     for (int i = 0; i < count && i < 3; ++i) b.text("x");
     return b.u8(1).bytes;
 }
@@ -69,7 +63,7 @@ std::vector<DamageCase> Damages() {
 class DamagedFileTest : public BookTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedFileTest, GivesTheCorruptionMessageAndAnEmptyBook) {
-    booktest::WriteFile(Path("DATA.dat"), GetParam().bytes);
+    WriteFileBytes(Path("DATA.dat"), GetParam().bytes);
     core::CardFile book = NewBook();
     book.Load();
     ASSERT_EQ(messages.size(), 1u);
@@ -89,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedFileTest, ::testing::ValuesIn(Damages()),
 TEST_F(BookTest, ASignatureOfAnotherProductIsNamedAndGivesAnEmptyBook) {
     QWidget* mainWindow = reinterpret_cast<QWidget*>(0x1234);
     platform::SetMainWindow(mainWindow);
-    booktest::WriteFile(Path("DATA.dat"), FileBuilder().signature("Other\xE9").records({Card("1")}).bytes);
+    WriteFileBytes(Path("DATA.dat"), FileBuilder().signature("Other\xE9").records({Card("1")}).bytes);
     core::CardFile book = NewBook();
     book.Load();
     platform::SetMainWindow(nullptr);
@@ -106,7 +100,7 @@ TEST_F(BookTest, ASignatureOfAnotherProductIsNamedAndGivesAnEmptyBook) {
 TEST_F(BookTest, AnEmptySignatureIsCorruptionShownByTheMainWindow) {
     QWidget* mainWindow = reinterpret_cast<QWidget*>(0x1234);
     platform::SetMainWindow(mainWindow);
-    booktest::WriteFile(Path("DATA.dat"), FileBuilder().signature("").records({Card("1")}).bytes);
+    WriteFileBytes(Path("DATA.dat"), FileBuilder().signature("").records({Card("1")}).bytes);
     core::CardFile book = NewBook();
     book.Load();
     platform::SetMainWindow(nullptr);
@@ -147,7 +141,7 @@ class KeptFileTest : public BookTest, public ::testing::WithParamInterface<KeptF
 
 TEST_P(KeptFileTest, SurvivesTheSavesThatFollow) {
     const Bytes& original = GetParam().bytes;
-    booktest::WriteFile(Path("DATA.dat"), original);
+    WriteFileBytes(Path("DATA.dat"), original);
     core::CardFile book = NewBook();
     book.Load();
     messages.clear();
@@ -160,7 +154,7 @@ TEST_P(KeptFileTest, SurvivesTheSavesThatFollow) {
     book.Save();
     book.Save();
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.dat.unreadable")), original);
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), original);
     core::CardFile again = NewBook();
     again.Load();
     EXPECT_EQ(again.Records.Count(), 1);
@@ -174,22 +168,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BookTest, AKeptFileNeverOverwritesAnEarlierOne) {
-    booktest::WriteFile(Path("DATA.dat.unreadable"), {1});
-    booktest::WriteFile(Path("DATA.dat.unreadable.2"), {2});
-    booktest::WriteFile(Path("DATA.dat"), {3});
+    WriteFileBytes(Path("DATA.dat.unreadable"), {1});
+    WriteFileBytes(Path("DATA.dat.unreadable.2"), {2});
+    WriteFileBytes(Path("DATA.dat"), {3});
     core::CardFile book = NewBook();
     book.Load();
     book.Save();
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.dat.unreadable")), Bytes{1});
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.dat.unreadable.2")), Bytes{2});
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.dat.unreadable.3")), Bytes{3});
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), Bytes{1});
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable.2")), Bytes{2});
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable.3")), Bytes{3});
 }
 
 TEST_F(BookTest, AFileThatCannotBeOpenedIsKeptToo) {
     Bytes original = FileBuilder().signature().records({Card("1")}).bytes;
-    booktest::WriteFile(Path("DATA.dat"), original);
+    WriteFileBytes(Path("DATA.dat"), original);
     chmod(Path("DATA.dat").c_str(), 0);
-    chmod(dir.c_str(), 0755);
+    chmod(workDir.path().c_str(), 0755);
     core::CardFile book = NewBook();
     {
         booktest::AsOrdinaryUser ordinary;
@@ -200,7 +194,7 @@ TEST_F(BookTest, AFileThatCannotBeOpenedIsKeptToo) {
     book.Save();
     book.Save();
     chmod(Path("DATA.dat.unreadable").c_str(), 0600);
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.dat.unreadable")), original);
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), original);
 }
 
 }  // namespace

@@ -4,12 +4,7 @@
 
 namespace {
 
-using booktest::BookTest;
-using booktest::Bytes;
-using booktest::Card;
-using booktest::FieldsOf;
-using booktest::FileBuilder;
-using booktest::MakeRecord;
+using namespace booktest;
 using Cards = std::vector<std::vector<std::string>>;
 
 const Cards SampleCards = {
@@ -34,7 +29,7 @@ TEST_F(BookTest, SaveWritesTheCurrentLayoutByteForByte) {
 
     FileBuilder expected;
     expected.verifierBlock(false, std::nullopt).signature("Kivrolen", 2, 3).records(SampleCards);
-    EXPECT_EQ(booktest::ReadFile(book.FileName), expected.bytes);
+    EXPECT_EQ(ReadFileBytes(book.FileName), expected.bytes);
 }
 
 struct LayoutCase {
@@ -58,7 +53,7 @@ class LayoutTest : public BookTest, public ::testing::WithParamInterface<LayoutC
 TEST_P(LayoutTest, IsReadAndWrittenBackInTheCurrentLayout) {
     const LayoutCase& layout = GetParam();
     core::CardFile::SetKeyRange(7, 8);
-    booktest::WriteFile(Path("DATA.dat"), layout.bytes);
+    WriteFileBytes(Path("DATA.dat"), layout.bytes);
     core::CardFile book = NewBook();
     book.Load();
     EXPECT_TRUE(messages.empty());
@@ -68,10 +63,10 @@ TEST_P(LayoutTest, IsReadAndWrittenBackInTheCurrentLayout) {
     EXPECT_EQ(core::Ordering().KeyEnd, layout.keyEnd);
 
     book.Save();
-    Bytes saved = booktest::ReadFile(book.FileName);
+    Bytes saved = ReadFileBytes(book.FileName);
     ASSERT_GE(saved.size(), 2u);
     EXPECT_EQ(saved[0] | (saved[1] << 8), core::VerifierMarker);
-    EXPECT_EQ(booktest::ReadFile(core::BackupName(book.FileName)), layout.bytes);
+    EXPECT_EQ(ReadFileBytes(core::BackupName(book.FileName)), layout.bytes);
 
     core::CardFile::SetKeyRange(0, 0);
     core::CardFile again = NewBook();
@@ -92,7 +87,7 @@ TEST_F(BookTest, RecordsKeepTheFileOrderAndTrailingBytesAreIgnored) {
     Cards unordered = {Card("25/03/03"), Card("24/01/01"), Card("25/03/03", {"x"})};
     FileBuilder file;
     file.signature().records(unordered).raw("trailing junk");
-    booktest::WriteFile(Path("DATA.dat"), file.bytes);
+    WriteFileBytes(Path("DATA.dat"), file.bytes);
     core::CardFile book = NewBook();
     book.Load();
     EXPECT_TRUE(messages.empty());
@@ -105,7 +100,7 @@ TEST_F(BookTest, RecordsKeepTheFileOrderAndTrailingBytesAreIgnored) {
 TEST_F(BookTest, LegacyTextsAreReadAsWindows1252) {
     FileBuilder file;
     file.signature().records({{"25/01/01", "Caf\xE9 \x80", "na\xC3\xAFve"}});
-    booktest::WriteFile(Path("DATA.dat"), file.bytes);
+    WriteFileBytes(Path("DATA.dat"), file.bytes);
     core::CardFile book = NewBook();
     book.Load();
     ASSERT_EQ(book.Records.Count(), 1);
@@ -118,7 +113,7 @@ TEST_F(BookTest, LegacyTextsAreReadAsWindows1252) {
 TEST_F(BookTest, AStoredTextEndsAtAZeroByte) {
     FileBuilder file;
     file.signature().records({{"25/01/01", std::string("ab\0cd", 5), std::string("\0x", 2)}});
-    booktest::WriteFile(Path("DATA.dat"), file.bytes);
+    WriteFileBytes(Path("DATA.dat"), file.bytes);
     core::CardFile book = NewBook();
     book.Load();
     ASSERT_EQ(book.Records.Count(), 1);
@@ -160,7 +155,7 @@ TEST_F(BookTest, ACharacterMeetingItsOwnEntryInTheFileIsStoredAndReadUnchanged) 
     auto record = MakeRecord({"abcde", "d"});
     book.Insert(record);
     book.Save();
-    Bytes saved = booktest::ReadFile(book.FileName);
+    Bytes saved = ReadFileBytes(book.FileName);
     // ... 01 00 'd' 01 (the field, then the duplicates flag) ends the file.
     ASSERT_GE(saved.size(), 4u);
     EXPECT_EQ(Bytes(saved.end() - 4, saved.end()), (Bytes{1, 0, 'd', 1}));

@@ -7,13 +7,7 @@
 
 namespace {
 
-using booktest::BookTest;
-using booktest::Bytes;
-using booktest::Card;
-using booktest::CorruptText;
-using booktest::FieldsOf;
-using booktest::FileBuilder;
-using booktest::MakeRecord;
+using namespace booktest;
 
 void AddRecord(core::CardFile& book, const std::string& date, const std::string& name = "") {
     auto record = MakeRecord(Card(date, {name}));
@@ -33,40 +27,40 @@ TEST_F(BookTest, EachSaveKeepsThePreviousVersionAsTheBackup) {
     core::CardFile book = NewBook();
     AddRecord(book, "25/01/01", "first");
     book.Save();
-    Bytes first = booktest::ReadFile(book.FileName);
+    Bytes first = ReadFileBytes(book.FileName);
     EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));
 
     AddRecord(book, "25/01/02", "second");
     book.Save();
-    Bytes second = booktest::ReadFile(book.FileName);
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), first);
+    Bytes second = ReadFileBytes(book.FileName);
+    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), first);
 
     AddRecord(book, "25/01/03", "third");
     book.Save();
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), second);
-    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"DATA.$$$", "DATA.dat"}));
+    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), second);
+    EXPECT_EQ(FilesIn(workDir.path()), (std::vector<std::string>{"DATA.$$$", "DATA.dat"}));
     EXPECT_TRUE(messages.empty());
 }
 
 // With no data file to replace, an existing backup may be the only copy left: it stays.
 TEST_F(BookTest, ASaveWithoutAPreviousFileKeepsTheBackup) {
-    booktest::WriteFile(Path("DATA.$$$"), {1, 2, 3});
+    WriteFileBytes(Path("DATA.$$$"), {1, 2, 3});
     core::CardFile book = NewBook();
     book.Load();
     AddRecord(book, "25/01/01");
     book.Save();
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), (Bytes{1, 2, 3}));
 }
 
 TEST_F(BookTest, ABookMarkedNoSaveIsNeverWritten) {
-    booktest::WriteFile(Path("DATA.dat"), {9, 9});
+    WriteFileBytes(Path("DATA.dat"), {9, 9});
     core::CardFile book = NewBook();
     book.NoSave = true;
     book.Status = core::CardFile::StatusIdle;
     AddRecord(book, "25/01/01");
     book.Save();
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.dat")), (Bytes{9, 9}));
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"DATA.dat"});
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), (Bytes{9, 9}));
+    EXPECT_EQ(FilesIn(workDir.path()), std::vector<std::string>{"DATA.dat"});
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_TRUE(messages.empty());
 }
@@ -81,8 +75,8 @@ protected:
         book.Save();
         AddRecord(book, "25/01/02", "newer");
         book.Save();
-        data = booktest::ReadFile(Path("DATA.dat"));
-        backup = booktest::ReadFile(Path("DATA.$$$"));
+        data = ReadFileBytes(Path("DATA.dat"));
+        backup = ReadFileBytes(Path("DATA.$$$"));
         AddRecord(book, "25/01/03", "newest");
         platform::SetMainWindow(mainWindow);
     }
@@ -97,9 +91,9 @@ protected:
         EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
         EXPECT_EQ(messages[0].owner, mainWindow);
         EXPECT_EQ(book.Status, core::CardFile::StatusSaving);
-        EXPECT_EQ(booktest::ReadFile(Path("DATA.dat")), data);
-        EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), backup);
-        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"DATA.$$$", "DATA.dat"}));
+        EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), data);
+        EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), backup);
+        EXPECT_EQ(FilesIn(workDir.path()), (std::vector<std::string>{"DATA.$$$", "DATA.dat"}));
     }
 
     core::CardFile book{true, false, 1};
@@ -108,12 +102,12 @@ protected:
 };
 
 TEST_F(FailedSaveTest, InAReadOnlyDirectory) {
-    chmod(dir.c_str(), 0555);
+    chmod(workDir.path().c_str(), 0555);
     {
         booktest::AsOrdinaryUser ordinary;
         book.Save();
     }
-    chmod(dir.c_str(), 0700);
+    chmod(workDir.path().c_str(), 0700);
     ExpectErrorAndOldFilesIntact();
 }
 
@@ -135,7 +129,7 @@ TEST_F(FailedSaveTest, WhenWritingStopsHalfway) {
     messages.clear();
     book.Save();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(booktest::ReadFile(Path("DATA.$$$")), data);
+    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), data);
 }
 
 struct BackupCase {
@@ -181,7 +175,7 @@ TEST_F(BookTest, OpenBookKeepsTheNameAsGiven) {
     other.FileName = name;
     AddRecord(other, "25/01/01", "mine");
     other.Save();
-    booktest::WriteFile(Path(std::string(90, 'd') + "/MYBOOK.DAT"), {1});
+    WriteFileBytes(Path(std::string(90, 'd') + "/MYBOOK.DAT"), {1});
 
     core::CardFile book = NewBook();
     book.Load();
@@ -197,7 +191,7 @@ TEST_F(BookTest, OpenBookFallsBackToThePreviousBookWhenTheNewOneIsDamaged) {
     core::CardFile book = NewBook();
     AddRecord(book, "25/01/01", "previous");
     book.Save();
-    booktest::WriteFile(Path("BROKEN.dat"), {0x01, 0x00, 0x01, 0x00});
+    WriteFileBytes(Path("BROKEN.dat"), {0x01, 0x00, 0x01, 0x00});
     book.Records.FreeAll();
     book.OpenBook(Path("BROKEN.dat"));
     ASSERT_EQ(messages.size(), 1u);
@@ -211,7 +205,7 @@ TEST_F(BookTest, OpenBookFallsBackToThePreviousBookWhenTheNewOneIsDamaged) {
 TEST_F(BookTest, OpenBookOfAForeignFileStaysOnItWithAnEmptyBook) {
     core::CardFile book = NewBook();
     book.Save();
-    booktest::WriteFile(Path("OTHER.dat"), FileBuilder().signature("Other").bytes);
+    WriteFileBytes(Path("OTHER.dat"), FileBuilder().signature("Other").bytes);
     book.OpenBook(Path("OTHER.dat"));
     EXPECT_EQ(book.FileName, Path("OTHER.dat"));
     EXPECT_EQ(book.Records.Count(), 0);

@@ -6,9 +6,7 @@
 
 namespace {
 
-using booktest::BookTest;
-using booktest::Card;
-using booktest::MakeRecord;
+using namespace booktest;
 using core::CompareRecords;
 using core::CompareTexts;
 

@@ -1,51 +1,28 @@
 #include "entry_aids/pick_list.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/card_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace entry_aids;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 // Builds the bytes of a list file piece by piece.
-struct Bytes {
-    std::vector<uint8_t> data;
-    Bytes& u16(int value) {
-        data.push_back(static_cast<uint8_t>(value & 0xFF));
-        data.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-        return *this;
-    }
-    Bytes& text(const std::string& value) {
-        u16(static_cast<int>(value.size()));
-        data.insert(data.end(), value.begin(), value.end());
-        return *this;
-    }
-    Bytes& header(int count, int limit) { return u16(count).u16(limit).u16(1); }
-    Bytes& end() {
-        data.push_back(0);
-        return *this;
-    }
+struct Bytes : testing_support::LittleEndianBuilder<Bytes> {
+    Bytes& header(int16_t count, int16_t limit) { return s16(count).s16(limit).u16(1); }
+    Bytes& end() { return u8(0); }
 };
-
-void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Items(const PickItems& items) { return {items.begin(), items.end()}; }
 
@@ -59,21 +36,11 @@ protected:
             list.allItems.clear();
             list.selectedItems.clear();
         }
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-lists-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(directory_);
-        PickLists() = saved_;
-    }
+    void TearDown() override { PickLists() = saved_; }
 
+    testing_support::TempWorkDir workDir_;
     std::array<PickList, PickListCount> saved_;
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
 };
 
 TEST_F(PickListTest, TheTableNamesFieldsAndFiles) {
@@ -90,9 +57,9 @@ TEST_F(PickListTest, AFirstRunHoldsOnlyUnknownAndSavesItWithCountOne) {
         EXPECT_EQ(Items(PickListNumber(number).selectedItems), std::vector<std::string>{"Unknown"});
     }
     SavePickLists();
-    const std::vector<uint8_t> expected = Bytes().header(1, 1).text("Unknown").end().data;
-    EXPECT_EQ(ReadFile("LIST1.cmb"), expected);
-    EXPECT_EQ(ReadFile("LIST2.cmb"), expected);
+    const std::vector<uint8_t> expected = Bytes().header(1, 1).text16("Unknown").end().bytes;
+    EXPECT_EQ(ReadFileBytes("LIST1.cmb"), expected);
+    EXPECT_EQ(ReadFileBytes("LIST2.cmb"), expected);
 }
 
 TEST_F(PickListTest, ItemsOrderByUnsignedBytesAndAnExactRepeatIsRefused) {
@@ -123,7 +90,7 @@ TEST_F(PickListTest, SavedListsLoadBackWithTheirWholeSelection) {
     LearnPickListValue(1, "Bank");
     LearnPickListValue(2, "Home");
     SavePickLists();
-    EXPECT_EQ(ReadFile("LIST1.cmb"), Bytes().header(2, 2).text("Bank").text("Web").end().data);
+    EXPECT_EQ(ReadFileBytes("LIST1.cmb"), Bytes().header(2, 2).text16("Bank").text16("Web").end().bytes);
 
     PickListNumber(1).selectedItems.clear();
     LoadPickLists();
@@ -139,25 +106,25 @@ TEST_F(PickListTest, ADamagedFileKeepsWhatWasReadInOrderWithoutRepeats) {
         std::vector<std::string> items;  // after the load, "Unknown" included
     };
     const Case cases[] = {
-        {"ends inside an item", Bytes().header(3, 3).text("a").text("b").u16(5).u16(0x6363).data,
+        {"ends inside an item", Bytes().header(3, 3).text16("a").text16("b").u16(5).u16(0x6363).bytes,
          {"Unknown", "a", "b"}},
-        {"Count promises more", Bytes().header(4, 4).text("a").text("b").end().data,
+        {"Count promises more", Bytes().header(4, 4).text16("a").text16("b").end().bytes,
          {"Unknown", "a", "b"}},
-        {"no duplicates byte", Bytes().header(2, 2).text("a").text("b").data, {"Unknown", "a", "b"}},
-        {"an empty entry", Bytes().header(3, 3).text("a").text("").text("b").end().data,
+        {"no duplicates byte", Bytes().header(2, 2).text16("a").text16("b").bytes, {"Unknown", "a", "b"}},
+        {"an empty entry", Bytes().header(3, 3).text16("a").text16("").text16("b").end().bytes,
          {"Unknown", "a", "b"}},
         {"out of order and repeated",
-         Bytes().header(5, 5).text("c").text("a").text("c").text("B").text("Unknown").end().data,
+         Bytes().header(5, 5).text16("c").text16("a").text16("c").text16("B").text16("Unknown").end().bytes,
          {"B", "Unknown", "a", "c"}},
-        {"negative Count", Bytes().header(-2, 3).text("a").text("b").end().data, {"Unknown"}},
-        {"Limit below Count", Bytes().header(2, 1).text("a").text("b").end().data, {"Unknown"}},
-        {"header cut short", Bytes().u16(1).data, {"Unknown"}},
-        {"an older copy's text", Bytes().header(1, 1).text("Caf\xE9").end().data,
+        {"negative Count", Bytes().header(-2, 3).text16("a").text16("b").end().bytes, {"Unknown"}},
+        {"Limit below Count", Bytes().header(2, 1).text16("a").text16("b").end().bytes, {"Unknown"}},
+        {"header cut short", Bytes().u16(1).bytes, {"Unknown"}},
+        {"an older copy's text", Bytes().header(1, 1).text16("Caf\xE9").end().bytes,
          {"Caf\xC3\xA9", "Unknown"}},
     };
     for (const Case& c : cases) {
-        WriteFile("LIST1.cmb", c.bytes);
-        WriteFile("LIST2.cmb", Bytes().header(1, 1).text("Other").end().data);
+        WriteFileBytes("LIST1.cmb", c.bytes);
+        WriteFileBytes("LIST2.cmb", Bytes().header(1, 1).text16("Other").end().bytes);
         LoadPickLists();
         EXPECT_EQ(Items(PickListNumber(1).allItems), c.items) << c.what;
         EXPECT_EQ(Items(PickListNumber(1).selectedItems), c.items) << c.what;

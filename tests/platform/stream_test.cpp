@@ -3,47 +3,33 @@
 #include "platform/stream.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::Bytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 class StreamTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kiv-stream-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        platform::RegisterStoredType(4242, "test object");
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    void SetUp() override { platform::RegisterStoredType(4242, "test object"); }
+    std::string Path(const std::string& name) const { return dir.file(name); }
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string dir;
+    testing_support::TempDir dir;
 };
 
 TEST_F(StreamTest, NumbersTextsAndCollectionsRoundTripThroughAFile) {
@@ -62,7 +48,7 @@ TEST_F(StreamTest, NumbersTextsAndCollectionsRoundTripThroughAFile) {
     for (const auto& text : texts) EXPECT_TRUE(out.writeText16(text));
     ASSERT_TRUE(out.commit());
 
-    Bytes bytes = ReadAll(Path("f"));
+    Bytes bytes = ReadFileBytes(Path("f"));
     ASSERT_GE(bytes.size(), 14u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 5), (Bytes{0xAB, 0xEF, 0xBE, 0xFE, 0xFF}));
 
@@ -157,7 +143,7 @@ TEST_P(MalformedInputTest, IsRefusedAndTheFailureSticks) {
         uint8_t after = 0;
         EXPECT_FALSE(in.seek(0) && in.readU8(after));
     }
-    WriteAll(Path("f"), GetParam().bytes);
+    WriteFileBytes(Path("f"), GetParam().bytes);
     platform::InStream in;
     ASSERT_TRUE(in.open(Path("f")));
     EXPECT_FALSE(GetParam().read(in));
@@ -182,37 +168,37 @@ TEST_F(StreamTest, TheWellFormedNeighboursOfTheMalformedCasesAreRead) {
 
 TEST_F(StreamTest, ADirectoryOrAMissingFileDoesNotOpen) {
     platform::InStream in;
-    EXPECT_FALSE(in.open(dir));
+    EXPECT_FALSE(in.open(dir.path()));
     EXPECT_FALSE(in.open(Path("missing")));
 }
 
 TEST_F(StreamTest, CommitKeepsThePreviousFileAsTheBackup) {
-    WriteAll(Path("book.dat"), {1});
-    WriteAll(Path("book.$$$"), {0});
+    WriteFileBytes(Path("book.dat"), {1});
+    WriteFileBytes(Path("book.$$$"), {0});
     platform::OutStream out;
     ASSERT_TRUE(out.create(Path("book.dat")));
     out.writeU8(2);
     // Until commit the target is untouched and the new bytes live under another name.
-    EXPECT_EQ(ReadAll(Path("book.dat")), Bytes{1});
+    EXPECT_EQ(ReadFileBytes(Path("book.dat")), Bytes{1});
     EXPECT_EQ(Files().size(), 3u);
     ASSERT_TRUE(out.commit(Path("book.$$$")));
-    EXPECT_EQ(ReadAll(Path("book.dat")), Bytes{2});
-    EXPECT_EQ(ReadAll(Path("book.$$$")), Bytes{1});
+    EXPECT_EQ(ReadFileBytes(Path("book.dat")), Bytes{2});
+    EXPECT_EQ(ReadFileBytes(Path("book.$$$")), Bytes{1});
     EXPECT_EQ(Files(), (std::vector<std::string>{"book.$$$", "book.dat"}));
 }
 
 TEST_F(StreamTest, CommitWithoutAPreviousFileLeavesTheBackupAlone) {
-    WriteAll(Path("book.$$$"), {7});
+    WriteFileBytes(Path("book.$$$"), {7});
     platform::OutStream out;
     ASSERT_TRUE(out.create(Path("book.dat")));
     out.writeU8(2);
     ASSERT_TRUE(out.commit(Path("book.$$$")));
-    EXPECT_EQ(ReadAll(Path("book.$$$")), Bytes{7});
-    EXPECT_EQ(ReadAll(Path("book.dat")), Bytes{2});
+    EXPECT_EQ(ReadFileBytes(Path("book.$$$")), Bytes{7});
+    EXPECT_EQ(ReadFileBytes(Path("book.dat")), Bytes{2});
 }
 
 TEST_F(StreamTest, DiscardOrDestructionLeavesTheTargetAsItWas) {
-    WriteAll(Path("book.dat"), {1});
+    WriteFileBytes(Path("book.dat"), {1});
     {
         platform::OutStream out;
         ASSERT_TRUE(out.create(Path("book.dat")));
@@ -222,7 +208,7 @@ TEST_F(StreamTest, DiscardOrDestructionLeavesTheTargetAsItWas) {
     ASSERT_TRUE(out.create(Path("book.dat")));
     out.writeU8(3);
     out.discard();
-    EXPECT_EQ(ReadAll(Path("book.dat")), Bytes{1});
+    EXPECT_EQ(ReadFileBytes(Path("book.dat")), Bytes{1});
     EXPECT_EQ(Files(), std::vector<std::string>{"book.dat"});
 }
 

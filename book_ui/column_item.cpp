@@ -1,0 +1,7 @@
+#include "book_ui/column_item.h"
+
+#include "platform/text_codec.h"
+
+ColumnItem::ColumnItem(const std::string& text_, int16_t width_, uint8_t alignment_,
+                       appearance::ColorValue color_)
+    : text(platform::FirstCharacters(text_, MaxTextLength)), width(width_), alignment(alignment_), color(color_) {}

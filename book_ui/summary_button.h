@@ -1,0 +1,87 @@
+#pragma once
+// A push button of the table of contents that paints its own columns of text. It
+// reports a click to its window after the press has ended (queued, so the window
+// acts once the button is released), and a right press either asks its window for
+// the quick record view or opens the button's help.
+#include <QPoint>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appearance/ui/color_pair_control.h"
+#include "book_ui/column_item.h"
+
+// The control id of the summary button last pressed with the right mouse button
+// while it offered the quick record view; the table of contents reads it.
+extern int16_t LastRightClickedButton;
+
+class SummaryButton : public QWidget, public appearance::ColorPairControl {
+    Q_OBJECT
+public:
+    // Takes the colours of slots 0 and 1 of the current scheme; its help reference is
+    // its own id; the quick record view is off. The click reaches `parent`'s command
+    // when the parent is a template window.
+    SummaryButton(int id, QWidget* parent);
+
+    int id() const { return id_; }
+    void setHelpReference(const std::string& reference) { helpReference_ = reference; }
+    const std::string& helpReference() const { return helpReference_; }
+    void setQuickView(bool on) { quickView_ = on; }
+    bool quickView() const { return quickView_; }
+
+    // Stores both colours; repaints when either changed.
+    void setSummaryButtonColors(appearance::ColorValue text, appearance::ColorValue background);
+    void takeColorPair(const appearance::ColorPair& pair) override;
+    appearance::ColorPair colorPair() const override { return colors_; }
+
+    // Takes the list (none: a blank button), releases the previous one, clears the
+    // pressed state and repaints.
+    void setColumns(std::unique_ptr<std::vector<ColumnItem>> columns);
+    const std::vector<ColumnItem>* columns() const { return columns_.get(); }
+    // The button's text: that of its first column, or empty.
+    QString firstColumnText() const;
+
+    void setPressedState(bool pressed);
+    bool isPressed() const { return pressed_; }
+
+signals:
+    void clicked(int id);
+    // A right press with the quick record view on, at that screen position.
+    void quickViewRequested(int id, QPoint screenPosition);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void capture();
+    void releaseCapture();
+    bool captured() const { return captured_; }
+    void postClick();
+
+    int id_;
+    std::string helpReference_;
+    bool quickView_ = false;
+    bool pressed_ = false;
+    // Between a left press on the button and its release.
+    bool leftDown_ = false;
+    bool captured_ = false;
+    appearance::ColorPair colors_;
+    std::unique_ptr<std::vector<ColumnItem>> columns_;
+};
+
+// The font of the texts that do not fit a button in the window's own font.
+QFont SummaryFont();
+
+// Lets templates place summary buttons (class "SummaryButton").
+void RegisterSummaryButtonClass();

@@ -1,0 +1,28 @@
+#pragma once
+// The table of contents' page: 28 summary buttons, one record each, showing the three
+// fields the options choose.
+#include "book_ui/record_page.h"
+
+class TocWindow;
+
+class TocRecordPage : public RecordPage {
+public:
+    static constexpr int FirstButton = 160;
+    static constexpr int16_t ButtonCount = 28;
+
+    explicit TocRecordPage(TocWindow* owner);
+
+    void CreateControls() override;
+    void CreateExtraControls() override;
+    int16_t ControlCount() const override { return ButtonCount; }
+    int16_t FieldsPerRecord() const override { return 1; }
+    void ShowRecords(const core::CardFile& book, int firstIndex) override;
+
+    // The spine between the two page areas, once the window's controls exist.
+    void CreateSpine();
+    // Every summary button takes the text and background of slots 0 and 1 anew.
+    void TakeButtonColors();
+
+private:
+    TocWindow* toc_;
+};

@@ -1,0 +1,46 @@
+#include "core/ui/enter_password_dialog.h"
+
+#include <QLineEdit>
+
+#include "core/book_password.h"
+#include "core/ui/typed_password.h"
+
+namespace core {
+
+EnterPasswordDialog::EnterPasswordDialog() : platform::Dialog(nullptr, "ENTERPASS_DLG") {}
+
+void EnterPasswordDialog::setupWindow() {
+    typed_.reset();
+    if (auto* edit = controlAs<QLineEdit>(EnterPasswordEdit)) {
+        edit->setText(QString());
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+std::optional<SecureText> EnterPasswordDialog::takeTyped() {
+    std::optional<SecureText> taken = std::move(typed_);
+    typed_.reset();
+    return taken;
+}
+
+void EnterPasswordDialog::okPressed() {
+    typed_ = TakeTypedPassword(controlAs<QLineEdit>(EnterPasswordEdit));
+    endDialog(platform::IdOk);
+}
+
+void EnterPasswordDialog::cancelPressed() {
+    // Whatever was typed before Esc is dropped as well.
+    TakeTypedPassword(controlAs<QLineEdit>(EnterPasswordEdit));
+    typed_.reset();
+    endDialog(platform::IdCancel);
+}
+
+std::optional<SecureText> EnterBookPassword() {
+    EnterPasswordDialog dialog;
+    if (dialog.execute() != platform::IdOk) return std::nullopt;
+    return dialog.takeTyped();
+}
+
+void InstallPasswordEntry() { SetPasswordEntry(EnterBookPassword); }
+
+}  // namespace core

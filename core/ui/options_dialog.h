@@ -1,0 +1,63 @@
+#pragma once
+// "OPTIONS" (OPTIONS_DLG): the three summary columns, the date display format and the
+// book password. The dialog works on copies; only OK puts them into force, and the
+// table of contents learns of the changes through the reactions it hands in.
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/book_password.h"
+#include "platform/ui/dialog.h"
+
+namespace core {
+
+inline constexpr int FirstColumnList = 129;
+inline constexpr int SecondColumnList = 127;
+inline constexpr int ThirdColumnList = 128;
+inline constexpr int DdMmYyButton = 113;
+inline constexpr int MmDdYyButton = 112;
+inline constexpr int YyMmDdButton = 111;
+inline constexpr int PasswordCheckBox = 107;
+inline constexpr int SetPasswordButton = 108;
+
+// What the table of contents does after OK.
+struct OptionsReactions {
+    // Shows the titles of these fields over its three columns.
+    std::function<void(int c1, int c2, int c3)> ShowColumnTitles;
+    // Goes back to its first spread and redraws itself.
+    std::function<void()> ShowFirstSpread;
+};
+
+class OptionsDialog : public platform::Dialog {
+    Q_OBJECT
+public:
+    // `states`: the radio buttons' and the check box's words, in the options file's
+    // order; set up from it, and written back on OK.
+    OptionsDialog(QWidget* owner, std::vector<uint16_t>& states);
+
+    // The shown state of the "Password" check box.
+    bool PasswordBoxOn = false;
+
+    // The field index chosen in each list, first column first (valid after OK).
+    const std::array<int16_t, 3>& chosenColumns() const { return columns_; }
+
+    void command(int id) override;
+
+protected:
+    void setupWindow() override;
+    void okPressed() override;
+
+private:
+    std::vector<uint16_t>& states_;
+    std::array<int16_t, 3> columns_{};
+};
+
+// Runs the Options dialog on the program's options and book password; true when it
+// ended with OK. A password set in it is hashed at the given cost.
+bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions,
+                       unsigned long long opslimit = VerifierOpsLimit,
+                       std::size_t memlimit = VerifierMemLimit);
+
+}  // namespace core

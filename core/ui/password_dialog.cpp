@@ -1,0 +1,58 @@
+#include "core/ui/password_dialog.h"
+
+#include <QLineEdit>
+
+#include "core/book_password.h"
+#include "core/ui/typed_password.h"
+#include "platform/message_box.h"
+
+namespace core {
+
+PasswordDialog::PasswordDialog(QWidget* owner) : platform::Dialog(owner, "PASSWORD_DLG") {}
+
+void PasswordDialog::setupWindow() {
+    NoOldPassword = !BookPassword().PasswordVerifier.has_value();
+    if (NoOldPassword) {
+        enableControl(OldPasswordEdit, false);
+        enableControl(OldPasswordLabel, false);
+    }
+    if (QWidget* first = control(NoOldPassword ? NewPasswordEdit : OldPasswordEdit)) {
+        first->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool PasswordDialog::canClose() {
+    // Each text leaves its edit as soon as it is read; on an error the edits are
+    // therefore already empty, as the user must type all three again.
+    const SecureText oldPassword = TakeTypedPassword(controlAs<QLineEdit>(OldPasswordEdit));
+    const SecureText newPassword = TakeTypedPassword(controlAs<QLineEdit>(NewPasswordEdit));
+    const SecureText confirmation = TakeTypedPassword(controlAs<QLineEdit>(ConfirmPasswordEdit));
+    if (CheckPasswordChange(oldPassword, newPassword, confirmation, NoOldPassword,
+                            BookPassword().PasswordVerifier)) {
+        return true;
+    }
+    platform::ShowMessage(this, PasswordChangeErrorText, "ERROR", platform::MessageIcon::Information);
+    if (QWidget* first = control(NoOldPassword ? NewPasswordEdit : OldPasswordEdit)) {
+        first->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
+}
+
+void PasswordDialog::cancelPressed() {
+    emptyEdits();
+    platform::Dialog::cancelPressed();
+}
+
+void PasswordDialog::emptyEdits() {
+    for (int id : {OldPasswordEdit, NewPasswordEdit, ConfirmPasswordEdit}) {
+        TakeTypedPassword(controlAs<QLineEdit>(id));
+    }
+}
+
+bool ShowPasswordDialog(QWidget* owner) {
+    BookPassword().PendingPassword.clear();
+    PasswordDialog dialog(owner);
+    return dialog.execute() == platform::IdOk;
+}
+
+}  // namespace core

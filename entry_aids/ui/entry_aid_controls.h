@@ -1,0 +1,9 @@
+#pragma once
+// The control classes of the entry aids that templates may name ("DATEEDIT").
+// Start-up registers them before the resource script is read.
+
+namespace entry_aids {
+
+void RegisterEntryAidControls();
+
+}  // namespace entry_aids

@@ -1,0 +1,87 @@
+#include "installer/copy_step.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "installer/drives.h"
+#include "installer/expansion.h"
+#include "installer/manifest.h"
+#include "installer/program_manager.h"
+
+namespace installer {
+
+namespace {
+
+bool StartsWithFolded(const std::string& text, std::size_t at, const char* prefix) {
+    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (at + i >= text.size()) return false;
+        char c = text[at + i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+int Percent(std::size_t done, std::size_t total) {
+    return static_cast<int>((done * 200 + total) / (total * 2));
+}
+
+}  // namespace
+
+bool IsKeptDataName(const std::string& name) {
+    if (StartsWithFolded(name, 0, "DATA")) return true;
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos) return false;
+    for (const char* extension : {"DAT", "CNT", "SHR", "LST", "CMB", "CAT", "STD"}) {
+        if (StartsWithFolded(name, dot + 1, extension)) return true;
+    }
+    return false;
+}
+
+void CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file) {
+    const ManifestComponent& current = plan.manifest.Components[component];
+    const std::string& sourceName = current.SourceFiles[file];
+    std::string source = sourceName;
+    for (char& c : source) {
+        if (c == '\\') c = '/';
+    }
+    source = plan.installerDirectory + "/" + source;
+    // The file goes straight into the component's directory, whatever directory of
+    // the disk it came from.
+    const std::optional<std::string> name = ExpandedName(source, sourceName.substr(sourceName.rfind('\\') + 1));
+    const std::optional<std::string> directory = HostPath(plan.targetText + current.SubDirectory);
+    if (!name || !directory) return;
+    const std::string destination = *directory + *name;
+    struct stat existing {};
+    if (IsKeptDataName(*name) && ::lstat(destination.c_str(), &existing) == 0) return;
+    CopyWithExpansion(source, destination);
+}
+
+void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {
+    if (state.Busy) return;
+    state.Busy = true;
+    const std::size_t n = plan.manifest.Components[state.ComponentIndex].SourceFiles.size();
+    const std::size_t k = state.FileIndex;
+    if (k == n) {
+        host.setProgress(100);
+        ++state.FileIndex;
+    } else if (k > n) {
+        if (state.ComponentIndex + 1u < plan.manifest.Components.size()) {
+            ++state.ComponentIndex;
+            host.setCaption(plan.manifest.Components[state.ComponentIndex].ComponentTitle);
+            state.FileIndex = 0;
+            host.setProgress(10);
+        } else {
+            RegisterWithProgramManager(plan.manifest, plan.targetText, host.messageOwner());
+            host.finish();
+        }
+    } else {
+        CopyComponentFile(plan, state.ComponentIndex, k);
+        ++state.FileIndex;
+        host.setProgress(Percent(k + 1, n));
+    }
+    state.Busy = false;
+}
+
+}  // namespace installer

@@ -1,0 +1,58 @@
+#pragma once
+// The copying that the installation dialog runs one file per timer tick: it walks
+// the components in manifest order and their files in order, moves the progress bar
+// and the caption on, and after the last file registers the program.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace installer {
+
+struct Manifest;
+
+// Where the copying stands.
+struct CopyState {
+    uint16_t ComponentIndex = 0;
+    uint16_t FileIndex = 0;
+    // Set while a step runs, so that ticks arriving meanwhile (under a message box)
+    // do nothing.
+    bool Busy = false;
+};
+
+// What a step shows and ends.
+class CopyStepHost {
+public:
+    virtual void setProgress(int percent) = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+    // Every file is copied and the program registered: the dialog ends with OK.
+    virtual void finish() = 0;
+    // The owner of the boxes that the registration shows.
+    virtual QWidget* messageOwner() = 0;
+
+protected:
+    ~CopyStepHost() = default;
+};
+
+// The paths one installation copies between.
+struct CopyPlan {
+    const Manifest& manifest;
+    std::string installerDirectory;  // where the source files are
+    std::string targetText;          // "X:\DIR\", as checked by ValidateTarget
+};
+
+// One tick.
+void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host);
+
+// Copies source file `file` of component `component` into the component's
+// directory under its expanded name, unless that name is a data file's that
+// already exists there. Failures are skipped silently.
+void CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file);
+
+// The names of the user's files that an installation keeps: "data..." and those
+// whose text after the first "." begins with DAT, CNT, SHR, LST, CMB, CAT or STD,
+// letters in either case.
+bool IsKeptDataName(const std::string& name);
+
+}  // namespace installer

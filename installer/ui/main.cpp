@@ -1,0 +1,4 @@
+#include "installer/ui/installer_app.h"
+
+// The installer reads no command line.
+int main(int argc, char** argv) { return RunInstaller(argc, argv); }

@@ -1,0 +1,69 @@
+#include "installer/ui/main_dialog.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+
+#include "installer/beep.h"
+#include "installer/ui/install_dialog.h"
+#include "installer/ui/installer_colors.h"
+#include "installer/ui/title_picture.h"
+#include "platform/message_box.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/program_resources.h"
+
+MainDialog::MainDialog(std::string installerDirectory)
+    : platform::ChildWindow(nullptr, "MAIN1_DLG"), installerDirectory_(std::move(installerDirectory)) {}
+
+void MainDialog::setupWindow() {
+    const platform::DialogTemplate* layout = platform::ProgramResources().dialog(resourceName());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromStdString(layout->caption));
+    setFixedSize(size());
+    move(platform::DialogUnitsToPixels(font(), layout->x, layout->y, 0, 0).topLeft());
+    // Beneath the texts, which stand on the picture's cyan where they meet it.
+    auto* picture = new TitlePicture(this);
+    picture->lower();
+}
+
+void MainDialog::command(int id) {
+    if (id == platform::IdOk) install();
+    else if (id == platform::IdCancel) emit quitPosted();
+}
+
+void MainDialog::install() {
+    if (installer::ReadManifest(installerDirectory_, manifest_)) {
+        int result = platform::IdCancel;
+        {
+            // Destroyed before the last message, so that its timer copies nothing more.
+            InstallDialog dialog(this, manifest_, installerDirectory_);
+            result = dialog.execute();
+        }
+        if (result == platform::IdOk) {
+            installer::PlaySound(installer::Sound::Exclamation);
+            platform::ShowMessage(nullptr,
+                                  "The application installed on your hard disk! Open Program Manager and "
+                                  "double-click on the program icon in the " +
+                                      manifest_.Components.front().GroupName + " Group.",
+                                  "INFORMATION", platform::MessageIcon::Exclamation);
+        } else {
+            installer::PlaySound(installer::Sound::Stop);
+            platform::ShowMessage(nullptr, "Installation failed! Aborting the Installation program.", "INFO",
+                                  platform::MessageIcon::Stop);
+        }
+    }
+    manifest_ = installer::Manifest{};
+    emit quitPosted();
+}
+
+void MainDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), InstallerCyan);
+}
+
+void MainDialog::closeEvent(QCloseEvent* event) {
+    // The close box is the Cancel button.
+    event->accept();
+    command(platform::IdCancel);
+}

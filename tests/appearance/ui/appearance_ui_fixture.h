@@ -1,0 +1,143 @@
+#pragma once
+// What the window tests of the appearance dialogs share: the program's resources, a
+// fresh current directory, the default scheme, and small helpers to drive lists.
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "appearance/color_scheme.h"
+#include "appearance/color_template.h"
+#include "core/ui/kivrolen_app.h"
+#include "tests/support/test_driver.h"
+
+namespace appearance_ui_test {
+
+class AppearanceUiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = std::filesystem::current_path();
+        // As the program starts: message boxes, button pictures, the control classes and
+        // the resource script.
+        static const bool installed = InstallProgramServices();
+        ASSERT_TRUE(installed);
+        appearance::RegisterAppearanceStoredTypes();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-colors-ui-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        std::filesystem::current_path(directory_);
+        appearance::CurrentColorScheme() = appearance::ColorScheme{};
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(saved_);
+        if (directory_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+
+    static std::vector<char> FileBytes(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::vector<std::string> DirectoryEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    testing_driver::TestDriver driver_;
+    std::filesystem::path directory_;
+
+private:
+    std::filesystem::path saved_;
+};
+
+inline appearance::SlotValues Values(int32_t first, int32_t step) {
+    appearance::SlotValues values{};
+    for (std::size_t slot = 0; slot < values.size(); ++slot) {
+        values[slot] = (first + step * static_cast<int32_t>(slot)) % appearance::PaletteSize;
+    }
+    return values;
+}
+
+inline void StoreTemplates(const std::vector<appearance::ColorTemplate>& items) {
+    appearance::ColorTemplateCollection templates;
+    for (const appearance::ColorTemplate& item : items) ASSERT_TRUE(templates.insert(item));
+    ASSERT_TRUE(appearance::SaveColorTemplates(templates));
+}
+
+inline std::vector<std::string> StoredNames() {
+    const appearance::ColorTemplateCollection stored = appearance::LoadColorTemplates();
+    std::vector<std::string> names;
+    for (const appearance::ColorTemplate& item : stored.items()) names.push_back(item.name);
+    return names;
+}
+
+inline QListWidget* List(testing_driver::DialogHandle& d, int id) {
+    auto* list = qobject_cast<QListWidget*>(d.control(id));
+    EXPECT_NE(list, nullptr) << "control " << id << " is no list";
+    return list;
+}
+
+inline std::vector<std::string> ListTexts(const QListWidget* list) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list->count(); ++row) texts.push_back(list->item(row)->text().toStdString());
+    return texts;
+}
+
+inline int SelectedRow(const QListWidget* list) {
+    const QList<QListWidgetItem*> chosen = list->selectedItems();
+    return chosen.isEmpty() ? -1 : list->row(chosen.front());
+}
+
+// Waits until a dialog that has just opened is the active window, so that keys
+// reach its focus.
+inline void Settle(testing_driver::DialogHandle& d) {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d.dialog()));
+}
+
+// Clicks an entry of a list with the mouse, as a user would.
+inline void ClickRow(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr);
+    list->scrollToItem(item);
+    QApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+}
+
+// A full disk for as long as it lives: no file may grow (this binds every user).
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+}  // namespace appearance_ui_test

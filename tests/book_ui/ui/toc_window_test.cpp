@@ -1,0 +1,236 @@
+#include "book_ui/toc_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "book_ui/main_window.h"
+#include "book_ui/summary_button.h"
+#include "core/book_options.h"
+#include "core/card_file.h"
+#include "core/data_file_format.h"
+#include "core/ui/kivrolen_app.h"
+#include "entry_aids/pick_list.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/control_text.h"
+#include "platform/ui/program_resources.h"
+#include "platform/ui/window_builder.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_driver.h"
+
+namespace {
+
+using platform::MessageResult;
+
+// Writes a book of `count` records: record i has the Date "95/12/<i>" style stored
+// dates in ascending order and the Locked Destination "Site <i>".
+void WriteBook(const std::string& path, int count) {
+    core::CardFile book(true, false, 1);
+    book.FileName = path;
+    core::CardFile::SetKeyRange(0, 0);
+    for (int i = 0; i < count; ++i) {
+        auto record = std::make_unique<core::CardRecord>();
+        auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };
+        const std::string date = two(90 + i / 336) + "/" + two(1 + (i / 28) % 12) + "/" + two(1 + i % 28);
+        record->Fields = {date, "Site " + std::to_string(i), "Online", "Bank", "user" + std::to_string(i),
+                          "pw", "", "", "", "note"};
+        ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
+    }
+    book.Save();
+}
+
+class TocWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
+
+    void SetUp() override {
+        core::RegisterCoreStoredTypes();
+        core::CurrentOptions() = core::BookOptions{};
+    }
+
+    // Opens the program's window on a DATA.dat of `count` records.
+    void Open(int count) {
+        WriteBook(dir.file("DATA.dat"), count);
+        frame = std::make_unique<MainWindow>("Kivrolen");
+        ASSERT_TRUE(frame->setupWindow());
+        toc = frame->child();
+    }
+
+    SummaryButton* Button(int k) const {
+        return qobject_cast<SummaryButton*>(platform::FindControl(toc, 160 + k));
+    }
+    QString FirstColumn(int k) const { return Button(k)->firstColumnText(); }
+    QString Label(int id) const { return platform::ControlText(platform::FindControl(toc, id)); }
+    bool Enabled(int id) const { return platform::FindControl(toc, id)->isEnabled(); }
+
+    testing_support::TempWorkDir dir;
+    testing_driver::TestDriver driver;
+    std::unique_ptr<MainWindow> frame;
+    TocWindow* toc = nullptr;
+};
+
+TEST_F(TocWindowTest, SpreadPagingAndPageNumbers) {
+    struct Case {
+        int records;
+        int command;       // 0: just opened
+        int top;           // record expected on button 160, -1: blank
+        const char* left;  // page numbers
+        const char* right;
+        bool pgUp, pgDn;
+    };
+    const Case cases[] = {
+        {28, 0, 0, "   1", "   2", false, false},
+        {29, 0, 0, "   1", "   2", false, true},
+        {29, 123, 28, "   3", "   4", true, false},
+        {29, 110, 28, "   3", "   4", true, false},
+        {60, 123, 56, "   5", "   6", true, false},
+        {0, 123, -1, "   1", "   2", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records, command " + std::to_string(c.command));
+        Open(c.records);
+        if (c.command != 0) toc->command(c.command);
+        EXPECT_EQ(Label(270), c.left);
+        EXPECT_EQ(Label(271), c.right);
+        EXPECT_EQ(Enabled(111), c.pgUp);
+        EXPECT_EQ(Enabled(110), c.pgDn);
+        if (c.top < 0) {
+            EXPECT_EQ(Button(0)->columns(), nullptr);
+        } else {
+            EXPECT_EQ(FirstColumn(0), QString("Site %1").arg(c.top));
+        }
+        if (c.records == 29 && c.command == 123) {
+            for (int k = 1; k < 28; ++k) EXPECT_EQ(Button(k)->columns(), nullptr) << k;
+        }
+        frame.reset();
+    }
+}
+
+TEST_F(TocWindowTest, DeletingTheOnlyRecordOfTheLastSpreadGoesBackOneSpread) {
+    Open(29);
+    toc->command(123);
+    LastRightClickedButton = 160;
+    driver.answerMessages({MessageResult::No, MessageResult::Yes});
+    toc->command(148);  // No: nothing changes
+    EXPECT_EQ(toc->book().Records.Count(), 29);
+    toc->command(148);
+    ASSERT_EQ(driver.messages().size(), 2u);
+    EXPECT_EQ(driver.messages()[1].text, "Are you sure that you want to Delete the item?");
+    EXPECT_EQ(driver.messages()[1].caption, "CONFIRM");
+    EXPECT_EQ(driver.messages()[1].icon, platform::MessageIcon::Question);
+    EXPECT_EQ(driver.messages()[1].owner, toc);
+    EXPECT_EQ(toc->book().Records.Count(), 28);
+    EXPECT_EQ(toc->topIndex(), 0);
+    EXPECT_EQ(Label(270), "   1");
+    EXPECT_EQ(FirstColumn(0), "Site 0");
+}
+
+TEST_F(TocWindowTest, DeleteFromABlankButtonDoesNothing) {
+    Open(3);
+    LastRightClickedButton = 170;
+    toc->command(148);
+    EXPECT_TRUE(driver.messages().empty());
+    EXPECT_EQ(toc->book().Records.Count(), 3);
+}
+
+TEST_F(TocWindowTest, DateShowsStoredInTheFirstColumnAndInTheDisplayFormatElsewhere) {
+    core::CurrentOptions().ColumnFieldsOption = {0, 0, 2};
+    core::CurrentOptions().DateFormat = 1;
+    Open(1);
+    const auto* columns = Button(0)->columns();
+    ASSERT_NE(columns, nullptr);
+    ASSERT_EQ(columns->size(), 3u);
+    EXPECT_EQ((*columns)[0].text, "90/01/01");
+    EXPECT_EQ((*columns)[1].text, "01/01/90");
+    EXPECT_EQ((*columns)[2].text, "Online");
+    EXPECT_EQ(Label(225), "Date");
+    EXPECT_EQ(Label(229), "Type");
+}
+
+TEST_F(TocWindowTest, QuickRecordViewListsNineFieldsAndBlankButtonsShowNoMenu) {
+    Open(2);
+    QMenu* shown = nullptr;
+    QTimer::singleShot(0, [&] {
+        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (shown != nullptr) shown->close();
+    });
+    toc->ShowQuickMenu(161, QPoint(10, 10));
+    ASSERT_NE(shown, nullptr);
+    QMenu* quickView = nullptr;
+    for (QAction* action : shown->actions()) {
+        if (action->text() == "Quick Record View") quickView = action->menu();
+    }
+    ASSERT_NE(quickView, nullptr);
+    QStringList lines;
+    for (QAction* action : quickView->actions()) lines << action->text();
+    EXPECT_EQ(lines, (QStringList{"01/02/90", "Site 1", "Online", "Bank", "user1", "pw", " ", " ", " "}));
+
+    bool popped = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popped = true;
+            popup->close();
+        }
+    });
+    toc->ShowQuickMenu(165, QPoint(10, 10));
+    QApplication::processEvents();
+    EXPECT_FALSE(popped);
+}
+
+TEST_F(TocWindowTest, LoadSavesTheBookAndOpensTheChosenOne) {
+    WriteBook(dir.file("OTHER.dat"), 5);
+    Open(2);
+    entry_aids::LearnPickListValue(1, "Learnt");
+    driver.onDialog("FILE_OPEN", [this](testing_driver::DialogHandle& handle) {
+        auto* dialog = qobject_cast<QFileDialog*>(handle.dialog());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(dir.file("OTHER.dat")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    toc->command(137);
+    EXPECT_EQ(toc->book().Records.Count(), 5);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Kivrolen - " + dir.file("OTHER.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("DATA.$$$")));  // the first book was saved
+}
+
+TEST_F(TocWindowTest, RightPressesOpenTheHelpOfTheControlOrOfTheBook) {
+    Open(1);
+    frame->show();
+    std::vector<std::string> captions;
+    auto close = [&](testing_driver::DialogHandle& handle) {
+        captions.push_back(handle.dialog()->windowTitle().toStdString());
+        handle.click(1);
+    };
+    driver.onDialog("137", close);
+    driver.onDialog("134", close);
+    driver.onDialog("160", close);
+    QTest::mousePress(platform::FindControl(toc, 137), Qt::RightButton);
+    QTest::mousePress(toc, Qt::RightButton, Qt::NoModifier, QPoint(200, 5));
+    toc->command(146);  // "Help" of the summary buttons' pop-up menu
+    EXPECT_EQ(captions, (std::vector<std::string>{"LOAD BOOK", "KIVROLEN BOOK", "PASSWORD SUMMARY BUTTON"}));
+}
+
+TEST_F(TocWindowTest, TheFrameFitsTheTableOfContentsAndCannotBeResized) {
+    Open(0);
+    EXPECT_EQ(frame->size(), toc->size());
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(toc->pos(), QPoint(0, 0));
+}
+
+TEST_F(TocWindowTest, EveryTemplateOfTheProgramBuilds) {
+    for (const auto& [name, dialog] : platform::ProgramResources().dialogs) {
+        SCOPED_TRACE(name);
+        QWidget window;
+        std::string error;
+        EXPECT_TRUE(platform::BuildWindow(dialog, &window, {}, &error)) << error;
+    }
+    EXPECT_NE(platform::ProgramResources().dialog("BOOK_DLG"), nullptr);
+    EXPECT_NE(platform::ProgramResources().dialog("ABOUT_DLG"), nullptr);
+    EXPECT_NE(platform::ProgramResources().acceleratorTable("HOTKEYS"), nullptr);
+}
+
+}  // namespace
