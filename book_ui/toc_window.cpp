@@ -20,7 +20,10 @@
 #include "core/ui/options_dialog.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
+#include "finding/filters.h"
 #include "finding/sorting.h"
+#include "finding/ui/filters_dialog.h"
+#include "finding/ui/sort_dialog.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog.h"
@@ -120,6 +123,7 @@ TocWindow::~TocWindow() {
     QuickMenu = nullptr;
     core::SaveOptions();
     appearance::SaveColorScheme();
+    if (Book) finding::RestoreHiddenRecords(*Book);
     entry_aids::SavePickLists();
     hide();
     Page.reset();
@@ -168,6 +172,12 @@ void TocWindow::command(int id) {
             return;
         case IdAbout: ShowAbout(); return;
         case IdHelp: OpenHelpFile(this); return;
+        case IdSort:
+            if (finding::ShowSortDialog(this, *Book)) ShowFirstSpread();
+            return;
+        case IdFilters:
+            if (finding::ShowFiltersDialog(this, *Book)) ShowFirstSpread();
+            return;
         case IdOptions:
             core::ShowOptionsDialog(this, {[this](int c1, int c2, int c3) { ShowColumnTitles(c1, c2, c3); },
                                            [this] { ShowFirstSpread(); }});
@@ -303,6 +313,12 @@ void TocWindow::DeleteRecord() {
 }
 
 void TocWindow::LoadBook() {
+    if (finding::HasHiddenRecords()) {
+        finding::RestoreHiddenRecords(*Book);
+        RefreshContents();
+        // Records that found no room stay hidden; they belong to this book, not the next.
+        if (finding::HasHiddenRecords()) return;
+    }
     QFileDialog dialog(this, "Open", QString(), "*.dat");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -1,6 +1,8 @@
 #include "platform/ui/window_builder.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QComboBox>
 
 #include "platform/ui/control_classes.h"
@@ -16,7 +18,10 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
     window->setFont(font);
     QRect frame = DialogUnitsToPixels(font, 0, 0, dialog.width, dialog.height);
     window->resize(frame.size());
+    // Radio buttons are exclusive within a group: from one WS_GROUP control to the next.
+    QButtonGroup* radios = nullptr;
     for (const ControlTemplate& control : dialog.controls) {
+        if (control.hasStyle("WS_GROUP")) radios = nullptr;
         const ControlFactory* factory = FindControlClass(control.className);
         if (factory == nullptr) {
             if (error != nullptr) {
@@ -36,6 +41,10 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
             widget->setGeometry(rect);
         } else {
             widget->setGeometry(rect);
+        }
+        if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+            if (radios == nullptr) radios = new QButtonGroup(window);
+            radios->addButton(radio);
         }
         widget->setEnabled(!control.hasStyle("WS_DISABLED"));
         widget->setVisible(control.visible);

@@ -128,3 +128,29 @@ TEST(WindowBuilder, ShadeAsksItsWindowsForTheColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowBuilder, RadioButtonsAreExclusiveWithinTheirGroupOnly) {
+    platform::ResourceScript script = Parse(R"(
+GROUPS_DLG DIALOG 0, 0, 100, 100
+BEGIN
+    CONTROL "One", 101, "BorRadio", BS_AUTORADIOBUTTON | WS_GROUP, 4, 4, 40, 10
+    CONTROL "Five", 102, "BorRadio", BS_AUTORADIOBUTTON, 4, 14, 40, 10
+    CONTROL "A-Z", 111, "BorRadio", BS_AUTORADIOBUTTON | WS_GROUP, 4, 30, 40, 10
+    CONTROL "0-9", 112, "BorRadio", BS_AUTORADIOBUTTON, 4, 40, 40, 10
+END
+)");
+    QWidget window;
+    ASSERT_TRUE(platform::BuildWindow(*script.dialog("GROUPS_DLG"), &window, {}, nullptr));
+    auto radio = [&](int id) { return qobject_cast<QAbstractButton*>(platform::FindControl(&window, id)); };
+    radio(101)->click();
+    radio(112)->click();
+    EXPECT_TRUE(radio(101)->isChecked());
+    EXPECT_TRUE(radio(112)->isChecked());
+    radio(102)->click();
+    EXPECT_FALSE(radio(101)->isChecked());
+    EXPECT_TRUE(radio(112)->isChecked());
+}
+
+}  // namespace

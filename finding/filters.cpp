@@ -1,0 +1,77 @@
+#include "finding/filters.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/card_file.h"
+#include "entry_aids/pick_list.h"
+#include "platform/message_box.h"
+
+namespace finding {
+
+namespace {
+
+std::unique_ptr<core::CardCollection>& Hidden() {
+    static std::unique_ptr<core::CardCollection> hidden;
+    return hidden;
+}
+
+void ReportRecordsKeptHidden(int count) {
+    platform::ShowMessage(platform::MainWindow(),
+                          "The book is full: " + std::to_string(count) +
+                              " hidden records could not be returned to it.\rThey stay hidden "
+                              "until there is room for them.",
+                          "ERROR", platform::MessageIcon::Exclamation);
+}
+
+}  // namespace
+
+const core::CardCollection* HiddenRecords() { return Hidden().get(); }
+
+bool HasHiddenRecords() { return Hidden() != nullptr; }
+
+bool RecordPassesFilters(const core::CardRecord& record) {
+    for (int number = 1; number <= entry_aids::PickListCount; ++number) {
+        const entry_aids::PickList& list = entry_aids::PickListNumber(number);
+        const std::string& text = record.Field(list.fieldIndex);
+        if (list.selectedItems.count(text.empty() ? std::string(UnknownFilterText) : text) == 0) return false;
+    }
+    return true;
+}
+
+void RestoreHiddenRecords(core::CardFile& book) {
+    std::unique_ptr<core::CardCollection>& hidden = Hidden();
+    if (!hidden) return;
+    std::vector<std::unique_ptr<core::CardRecord>> waiting = hidden->TakeAll();
+    std::size_t next = 0;
+    for (; next < waiting.size(); ++next) {
+        if (book.Insert(waiting[next]) == core::InsertResult::BookFull) break;
+    }
+    if (next == waiting.size()) {
+        hidden.reset();
+        return;
+    }
+    // Only records added while the filter was in force can have filled the book; the
+    // rest keep their order and wait for room rather than being lost.
+    for (std::size_t i = next; i < waiting.size(); ++i) hidden->InsertAt(hidden->Count(), waiting[i]);
+    ReportRecordsKeptHidden(hidden->Count());
+}
+
+void ApplyFilters(core::CardFile& book) {
+    RestoreHiddenRecords(book);
+    std::unique_ptr<core::CardCollection>& hidden = Hidden();
+    // Records still waiting for room in the book stay in the collection.
+    if (!hidden) hidden = std::make_unique<core::CardCollection>(1, 1);
+    int index = 0;
+    while (index < book.Records.Count()) {
+        if (RecordPassesFilters(book.Records.At(index)) || hidden->Full()) {
+            ++index;
+            continue;
+        }
+        std::unique_ptr<core::CardRecord> record = book.Records.Remove(index);
+        hidden->Insert(record);
+    }
+}
+
+}  // namespace finding
