@@ -25,6 +25,7 @@
 #include "finding/ui/filters_dialog.h"
 #include "finding/ui/sort_dialog.h"
 #include "platform/message_box.h"
+#include "reports/ui/print_report.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/help_reference.h"
@@ -172,6 +173,7 @@ void TocWindow::command(int id) {
             return;
         case IdAbout: ShowAbout(); return;
         case IdHelp: OpenHelpFile(this); return;
+        case IdPrint: reports::PrintBook(this, *Book); return;
         case IdSort:
             if (finding::ShowSortDialog(this, *Book)) ShowFirstSpread();
             return;

@@ -13,6 +13,7 @@
 #include "core/ui/enter_password_dialog.h"
 #include "entry_aids/ui/entry_aid_controls.h"
 #include "platform/message_box.h"
+#include "reports/report_template.h"
 #include "platform/single_instance.h"
 #include "platform/ui/accelerators.h"
 #include "platform/ui/message_box_window.h"
@@ -49,6 +50,7 @@ int KivrolenApp::Execute() {
     // 1. Stored object types, before anything is read.
     core::RegisterCoreStoredTypes();
     appearance::RegisterAppearanceStoredTypes();
+    reports::RegisterReportStoredTypes();
 
     // 3. One copy per user; the first loads the settings that windows need.
     platform::SingleInstance instance("kivrolen");

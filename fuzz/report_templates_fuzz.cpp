@@ -1,0 +1,31 @@
+// The "data.rpt" reader over arbitrary bytes. What it keeps must hold the list's
+// rules: non-empty names in strict folded order, switches of 0 or 1, known codes and
+// a terminated face name.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/stream.h"
+#include "reports/report_template.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = [] {
+        reports::RegisterReportStoredTypes();
+        return true;
+    }();
+    (void)registered;
+    platform::InStream in(std::vector<uint8_t>(data, data + size));
+    const reports::ReportTemplateList templates = reports::ReadReportTemplates(in);
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const reports::ReportTemplate& item = templates[i];
+        if (item.name.empty() || templates.find(item.name) != i) std::abort();
+        if (item.font.faceName.back() != '\0') std::abort();
+        for (uint16_t word : item.options) {
+            if (word > 1) std::abort();
+        }
+        if (reports::CheckedGrouping(item.groupByField) != item.groupByField) std::abort();
+        if (reports::CheckedOrdering(item.orderByField) != item.orderByField) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,178 @@
+#include "reports/report_builder.h"
+
+#include <algorithm>
+
+#include "core/print_field_set.h"
+#include "entry_aids/stored_date.h"
+
+namespace reports {
+
+namespace {
+constexpr const char* GroupIndent = "   ";
+constexpr int HangingIndent = 3;
+constexpr const char* EmptyGroupHeading = "<EMPTY>";
+
+unsigned char Folded(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+bool EqualFolded(const std::string& a, const std::string& b) { return CompareReportTexts(a, b) == 0; }
+
+bool Grouping(int16_t code) { return code == GroupByType || code == GroupByCategory; }
+
+bool Printed(const PrintOptionWords& options, int field) {
+    return field >= 0 && field < 10 && options[static_cast<std::size_t>(field)] == 1;
+}
+
+bool InColumns(const PrintOptionWords& options) { return options[InRowsWord] == 0; }
+
+std::string DisplayedDate(std::string text) {
+    entry_aids::DateToDisplay(text);
+    return text;
+}
+
+class BookReportBuilder {
+public:
+    BookReportBuilder(const std::vector<const core::CardRecord*>& ordered, const ReportLayout& layout)
+        : ordered_(ordered), layout_(layout) {
+        report_.columns = InColumns(layout.options);
+        if (report_.columns) report_.columnList = layout.columnList;
+    }
+
+    ReportSections build() {
+        if (!Grouping(layout_.groupByField)) {
+            emitRecords(nullptr);
+            return std::move(report_);
+        }
+        std::vector<std::string> groups{" "};
+        groups.insert(groups.end(), layout_.groups.begin(), layout_.groups.end());
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::size_t noted = currentSize();
+            if (report_.columns) report_.rows.push_back({" "});
+            else current().push_back(g == 0 ? std::string(EmptyGroupHeading) : GroupHeadingStyle + groups[g]);
+            if (!emitRecords(&groups[g])) shrinkTo(noted);
+        }
+        return std::move(report_);
+    }
+
+private:
+    ReportLines& current() { return report_.sections.back(); }
+    std::size_t currentSize() { return report_.columns ? report_.rows.size() : current().size(); }
+    void shrinkTo(std::size_t size) {
+        if (report_.columns) report_.rows.resize(size);
+        else current().resize(size);
+    }
+
+    bool takes(const core::CardRecord& record, const std::string* group) const {
+        if (group == nullptr) return true;
+        const std::string& value = record.Field(layout_.groupByField);
+        if (value.empty()) return *group == " ";
+        return EqualFolded(value, *group);
+    }
+
+    // Answers whether a record was taken.
+    bool emitRecords(const std::string* group) {
+        const std::string indent = group != nullptr ? GroupIndent : "";
+        bool any = false;
+        for (const core::CardRecord* record : ordered_) {
+            if (!takes(*record, group)) continue;
+            any = true;
+            if (report_.columns) emitRow(*record);
+            else emitLines(*record, indent, group != nullptr);
+        }
+        return any;
+    }
+
+    void emitRow(const core::CardRecord& record) {
+        std::vector<std::string> row;
+        for (int j = 0; j < static_cast<int>(record.Fields.size()); ++j) {
+            if (!Printed(layout_.options, j)) continue;
+            const std::string& value = record.Field(j);
+            if (value.empty()) row.emplace_back(" ");
+            else row.push_back(j == core::DateField ? DisplayedDate(value) : value);
+        }
+        report_.rows.push_back(std::move(row));
+    }
+
+    void emitLines(const core::CardRecord& record, const std::string& indent, bool grouped) {
+        if (current().size() > SectionLineLimit) report_.sections.emplace_back();
+        ReportLines& lines = current();
+        for (int j = 0; j < static_cast<int>(record.Fields.size()); ++j) {
+            if (!Printed(layout_.options, j) || (grouped && j == layout_.groupByField)) continue;
+            if (layout_.options[FieldNamesWord] == 1) lines.push_back(FieldNameStyle + indent + core::FieldName(j));
+            const std::string& value = record.Field(j);
+            if (value.empty()) {
+                lines.emplace_back(" ");
+            } else {
+                WrapText(lines, j == core::DateField ? DisplayedDate(value) : value,
+                         static_cast<int>(indent.size()) + HangingIndent, layout_.pageWidth, layout_.width);
+            }
+        }
+        lines.emplace_back(" ");
+        if (layout_.separatePages) lines.emplace_back(1, PageBreakMark);
+    }
+
+    const std::vector<const core::CardRecord*>& ordered_;
+    const ReportLayout& layout_;
+    ReportSections report_;
+};
+}  // namespace
+
+int CompareReportTexts(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : (a.empty() ? -1 : 1);
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = Folded(a[i]);
+        const unsigned char y = Folded(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::vector<const core::CardRecord*> ReportOrder(std::vector<const core::CardRecord*> records,
+                                                 int16_t groupByField, int16_t orderByField) {
+    const bool grouping = Grouping(groupByField);
+    std::stable_sort(records.begin(), records.end(), [&](const core::CardRecord* a, const core::CardRecord* b) {
+        if (grouping) {
+            const int byGroup = CompareReportTexts(a->Field(groupByField), b->Field(groupByField));
+            if (byGroup != 0) return byGroup < 0;
+        }
+        const int byOrder = CompareReportTexts(a->Field(orderByField), b->Field(orderByField));
+        if (byOrder != 0) return byOrder < 0;
+        return a->SerialNumber < b->SerialNumber;
+    });
+    return records;
+}
+
+ReportSections BuildBookReport(const std::vector<const core::CardRecord*>& ordered, const ReportLayout& layout) {
+    return BookReportBuilder(ordered, layout).build();
+}
+
+ReportSections BuildRecordReport(const std::array<std::string, 10>& texts, const ReportLayout& layout) {
+    ReportSections report;
+    report.columns = InColumns(layout.options);
+    if (report.columns) {
+        report.columnList = layout.columnList;
+        std::vector<std::string> row;
+        for (int j = 0; j < 10; ++j) {
+            if (!Printed(layout.options, j)) continue;
+            const std::string& text = texts[static_cast<std::size_t>(j)];
+            row.push_back(text.empty() ? std::string(" ") : text);
+        }
+        report.rows.push_back(std::move(row));
+        return report;
+    }
+    ReportLines& lines = report.sections.back();
+    for (int j = 0; j < 10; ++j) {
+        if (!Printed(layout.options, j)) continue;
+        if (layout.options[FieldNamesWord] == 1) lines.push_back(FieldNameStyle + core::FieldName(j));
+        const std::string& text = texts[static_cast<std::size_t>(j)];
+        if (text.empty()) lines.emplace_back(" ");
+        else WrapText(lines, text, HangingIndent, layout.pageWidth, layout.width);
+    }
+    return report;
+}
+
+}  // namespace reports

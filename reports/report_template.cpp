@@ -1,0 +1,142 @@
+#include "reports/report_template.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/stream.h"
+#include "platform/text_codec.h"
+
+namespace reports {
+
+namespace {
+unsigned char FoldedByte(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+int CompareNames(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = FoldedByte(a[i]);
+        const unsigned char y = FoldedByte(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::vector<ReportTemplate>::const_iterator LowerBound(const std::vector<ReportTemplate>& items,
+                                                       std::string_view name) {
+    return std::lower_bound(items.begin(), items.end(), name,
+                            [](const ReportTemplate& item, std::string_view key) {
+                                return CompareNames(item.name, key) < 0;
+                            });
+}
+
+bool ReadFont(platform::InStream& in, ReportFontDescription& font) {
+    in.readS16(font.height);
+    in.readS16(font.width);
+    in.readS16(font.escapement);
+    in.readS16(font.orientation);
+    in.readS16(font.weight);
+    for (uint8_t* byte : {&font.italic, &font.underline, &font.strikeOut, &font.charSet, &font.outPrecision,
+                          &font.clipPrecision, &font.quality, &font.pitchAndFamily}) {
+        in.readU8(*byte);
+    }
+    std::string face;
+    if (!in.readBytes(FaceNameSize, face)) return false;
+    std::copy(face.begin(), face.end(), font.faceName.begin());
+    font.faceName.back() = '\0';
+    return in.good();
+}
+
+void WriteFont(platform::OutStream& out, const ReportFontDescription& font) {
+    for (int16_t value : {font.height, font.width, font.escapement, font.orientation, font.weight}) {
+        out.writeS16(value);
+    }
+    for (uint8_t byte : {font.italic, font.underline, font.strikeOut, font.charSet, font.outPrecision,
+                         font.clipPrecision, font.quality, font.pitchAndFamily}) {
+        out.writeU8(byte);
+    }
+    out.writeBytes(font.faceName.data(), font.faceName.size());
+}
+
+bool ReadTemplate(platform::InStream& in, ReportTemplate& out) {
+    std::string name;
+    if (!in.readTypeNumber(ReportTemplateType) || !in.readText16(name) || name.empty()) return false;
+    out.name = platform::StoredTextToUtf8(name);
+    for (uint16_t& word : out.options) {
+        uint16_t value = 0;
+        if (!in.readU16(value)) return false;
+        word = value == 1 ? 1 : 0;
+    }
+    uint16_t grouping = 0;
+    int16_t ordering = 0;
+    if (!in.readU16(grouping) || !in.readS16(ordering)) return false;
+    out.groupByField = CheckedGrouping(grouping);
+    out.orderByField = CheckedOrdering(ordering);
+    return ReadFont(in, out.font);
+}
+}  // namespace
+
+void RegisterReportStoredTypes() {
+    platform::RegisterStoredType(ReportTemplateType, "ReportTemplate");
+    platform::RegisterStoredType(ReportTemplateListType, "ReportTemplateList");
+}
+
+std::optional<std::size_t> ReportTemplateList::find(std::string_view name) const {
+    auto it = LowerBound(items_, name);
+    if (it == items_.end() || CompareNames(it->name, name) != 0) return std::nullopt;
+    return static_cast<std::size_t>(it - items_.begin());
+}
+
+bool ReportTemplateList::insert(ReportTemplate reportTemplate) {
+    if (reportTemplate.name.empty()) return false;
+    auto it = LowerBound(items_, reportTemplate.name);
+    if (it != items_.end() && CompareNames(it->name, reportTemplate.name) == 0) return false;
+    items_.insert(it, std::move(reportTemplate));
+    return true;
+}
+
+void ReportTemplateList::remove(std::size_t index) {
+    if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+ReportTemplateList ReadReportTemplates(platform::InStream& in) {
+    ReportTemplateList templates;
+    platform::CollectionHeader header;
+    if (!in.readCollectionHeader(header, std::numeric_limits<int16_t>::max())) return templates;
+    templates.delta = header.delta;
+    for (int i = 0; i < header.count; ++i) {
+        ReportTemplate item;
+        if (!ReadTemplate(in, item)) break;
+        templates.insert(std::move(item));
+    }
+    return templates;
+}
+
+ReportTemplateList LoadReportTemplates() {
+    platform::InStream in;
+    if (!in.open(ReportTemplatesFileName)) return {};
+    return ReadReportTemplates(in);
+}
+
+bool SaveReportTemplates(const ReportTemplateList& templates) {
+    if (templates.size() > static_cast<std::size_t>(std::numeric_limits<int16_t>::max())) return false;
+    const auto count = static_cast<int16_t>(templates.size());
+    platform::OutStream out;
+    if (!out.create(ReportTemplatesFileName)) return false;
+    out.writeCollectionHeader({count, count, templates.delta});
+    for (const ReportTemplate& item : templates.items()) {
+        out.writeU16(ReportTemplateType);
+        out.writeText16(item.name);
+        for (uint16_t word : item.options) out.writeU16(word);
+        out.writeU16(static_cast<uint16_t>(static_cast<uint8_t>(item.groupByField)));
+        out.writeS16(item.orderByField);
+        WriteFont(out, item.font);
+    }
+    out.writeU8(0);
+    return out.commit();
+}
+
+}  // namespace reports

@@ -1,0 +1,236 @@
+#include "reports/ui/print_options_dialog.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <cmath>
+
+#include "appearance/ui/template_list_dialog.h"
+#include "appearance/ui/template_name_dialog.h"
+#include "platform/message_box.h"
+#include "platform/ui/help_reference.h"
+#include "platform/ui/modal_observer.h"
+#include "reports/report_template.h"
+
+namespace reports {
+
+namespace {
+// The exchanged controls in the order of the option words.
+const std::vector<int> ExchangedControls = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                                            SeparatePagesBox, FieldNamesBox, PortraitButton,
+                                            LandscapeButton, InColumnsButton, InRowsButton};
+
+constexpr std::array<const char*, 3> GroupEntries = {"NONE", "Password Type", "User Category"};
+constexpr std::array<int16_t, 3> GroupCodes = {NoGrouping, GroupByType, GroupByCategory};
+constexpr std::array<const char*, 4> OrderEntries = {"Date", "Locked Destination", "Type", "User Name"};
+constexpr std::array<int16_t, 4> OrderCodes = {0, 1, 2, 4};
+
+void ShowWarning(QWidget* owner, const char* text) {
+    platform::ShowMessage(owner, text, "Warning", platform::MessageIcon::Stop);
+}
+}  // namespace
+
+PrintOptionsDialog::PrintOptionsDialog(QWidget* owner, PrintOptionWords& working, const std::string& bookPath)
+    : platform::Dialog(owner, "PRINT_OPT"), working_(working), printer_(bookPath) {
+    CurrentReportFont() = DefaultReportFont(printer_.PrinterResolutionY, printer_.ScreenResolutionY);
+}
+
+void PrintOptionsDialog::setupWindow() {
+    // Two independent pairs of radio buttons share the dialog.
+    for (const auto& pair : {std::pair{PortraitButton, LandscapeButton}, std::pair{InColumnsButton, InRowsButton}}) {
+        auto* group = new QButtonGroup(this);
+        for (int id : {pair.first, pair.second}) {
+            if (auto* button = controlAs<QAbstractButton>(id)) group->addButton(button);
+        }
+    }
+    transferToControls(ExchangedControls, {working_.begin(), working_.end()});
+    if (!printer_.CanSetOrientation()) enableControl(LandscapeButton, false);
+    auto* groups = controlAs<QComboBox>(GroupByList);
+    auto* orders = controlAs<QComboBox>(OrderByList);
+    if (OneRecordMode) {
+        enableControl(GroupByList, false);
+        enableControl(OrderByList, false);
+    } else {
+        if (groups != nullptr) for (const char* entry : GroupEntries) groups->addItem(QString::fromUtf8(entry));
+        if (orders != nullptr) for (const char* entry : OrderEntries) orders->addItem(QString::fromUtf8(entry));
+    }
+    NotesWanted = CurrentPrintSettings().options[9];
+    applyLayoutMode(!isChecked(InRowsButton));
+    showGrouping(CurrentPrintSettings().groupByField);
+    showOrdering(CurrentPrintSettings().orderByField);
+}
+
+void PrintOptionsDialog::applyLayoutMode(bool columns) {
+    enableControl(NotesBox, !columns);
+    enableControl(FieldNamesBox, !columns);
+    enableControl(SeparatePagesBox, !columns);
+    setChecked(NotesBox, !columns && NotesWanted == 1);
+    setChecked(FieldNamesBox, true);
+    setChecked(SeparatePagesBox, false);
+}
+
+void PrintOptionsDialog::allFields() {
+    NotesWanted = 1;
+    for (int i = 0; i < 10; ++i) setChecked(FirstFieldBox + i, true);
+    if (!isChecked(InRowsButton)) setChecked(NotesBox, false);
+}
+
+void PrintOptionsDialog::noFields() {
+    NotesWanted = 0;
+    for (int i = 0; i < 10; ++i) setChecked(FirstFieldBox + i, false);
+}
+
+void PrintOptionsDialog::command(int id) {
+    switch (id) {
+    case InColumnsButton: applyLayoutMode(true); break;
+    case InRowsButton: applyLayoutMode(false); break;
+    case PortraitButton: printer_.SetOrientation(true); break;
+    case LandscapeButton: printer_.SetOrientation(false); break;
+    case AllFieldsButton: allFields(); break;
+    case NoFieldsButton: noFields(); break;
+    case FontsButton: ChooseReportFont(this, printer_); break;
+    case SaveTemplateButton: saveTemplate(); break;
+    case LoadTemplateButton: loadTemplate(); break;
+    case HelpButton: platform::ShowHelp(this, "ID_PRTOPT"); break;
+    default: platform::Dialog::command(id); break;
+    }
+}
+
+int16_t PrintOptionsDialog::groupingCode() const {
+    const auto* list = controlAs<QComboBox>(GroupByList);
+    const int index = list != nullptr ? list->currentIndex() : -1;
+    return index >= 0 && index < static_cast<int>(GroupCodes.size()) ? GroupCodes[static_cast<std::size_t>(index)]
+                                                                      : NoGrouping;
+}
+
+int16_t PrintOptionsDialog::orderingCode() const {
+    const auto* list = controlAs<QComboBox>(OrderByList);
+    const int index = list != nullptr ? list->currentIndex() : -1;
+    return index >= 0 && index < static_cast<int>(OrderCodes.size()) ? OrderCodes[static_cast<std::size_t>(index)]
+                                                                      : int16_t{0};
+}
+
+void PrintOptionsDialog::showGrouping(int code) {
+    auto* list = controlAs<QComboBox>(GroupByList);
+    if (list == nullptr || list->count() == 0) return;
+    list->setCurrentIndex(code == GroupByType ? 1 : code == GroupByCategory ? 2 : 0);
+}
+
+void PrintOptionsDialog::showOrdering(int code) {
+    auto* list = controlAs<QComboBox>(OrderByList);
+    if (list == nullptr || list->count() == 0) return;
+    list->setCurrentIndex(code == 1 ? 1 : code == 2 ? 2 : code == 4 ? 3 : 0);
+}
+
+bool PrintOptionsDialog::checkColumnWidths() {
+    columnList_.clear();
+    std::array<bool, 10> checked{};
+    for (int i = 0; i < 10; ++i) checked[static_cast<std::size_t>(i)] = isChecked(FirstFieldBox + i);
+    const QFontMetrics metrics(MakeReportFont(CurrentReportFont()), &printer_.printer());
+    ColumnCheckResult result = BuildColumnList(checked, metrics.horizontalAdvance(QLatin1Char('W')), printer_.PageWidth);
+    if (result.status == ColumnCheck::TooWide) {
+        ShowWarning(this, ReportTooWideMessage);
+        return false;
+    }
+    if (result.status == ColumnCheck::NoField) {
+        ShowWarning(this, SelectOneFieldMessage);
+        return false;
+    }
+    columnList_ = std::move(result.columns);
+    return true;
+}
+
+void PrintOptionsDialog::okPressed() {
+    const int16_t grouping = OneRecordMode ? NoGrouping : groupingCode();
+    const int16_t ordering = OneRecordMode ? int16_t{0} : orderingCode();
+    printer_.SetOrientation(isChecked(PortraitButton));
+    if (!isChecked(InRowsButton)) {
+        if (!checkColumnWidths()) return;
+    } else {
+        bool any = false;
+        for (int i = 0; i < 10; ++i) any = any || isChecked(FirstFieldBox + i);
+        if (!any) {
+            ShowWarning(this, SelectOneFieldMessage);
+            return;
+        }
+    }
+    CurrentPrintSettings().groupByField = grouping;
+    CurrentPrintSettings().orderByField = ordering;
+    const std::vector<uint16_t> states = transferFromControls(ExchangedControls);
+    std::copy(states.begin(), states.end(), working_.begin());
+    endDialog(platform::IdOk);
+}
+
+void PrintOptionsDialog::saveTemplate() {
+    const std::optional<std::string> name = appearance::AskTemplateName(this);
+    if (!name || name->empty()) return;
+    ReportTemplateList templates = LoadReportTemplates();
+    ReportTemplate made;
+    made.name = *name;
+    const std::vector<uint16_t> states = transferFromControls(ExchangedControls);
+    std::copy(states.begin(), states.end(), made.options.begin());
+    made.groupByField = groupingCode();
+    made.orderByField = orderingCode();
+    made.font = CurrentReportFont();
+    if (const std::optional<std::size_t> existing = templates.find(made.name)) {
+        if (platform::ShowMessage(this, "Report with this name already exists. Do you want to replace it?",
+                                  "Question", platform::MessageIcon::Question,
+                                  platform::MessageButtons::YesNo) != platform::MessageResult::Yes) {
+            return;
+        }
+        templates.remove(*existing);
+    }
+    templates.insert(std::move(made));
+    if (!SaveReportTemplates(templates)) {
+        platform::ShowMessage(this, "Could not save the report to the disk!", "ERROR",
+                              platform::MessageIcon::Information);
+    }
+}
+
+void PrintOptionsDialog::loadTemplate() {
+    ReportTemplateList templates = LoadReportTemplates();
+    std::vector<std::string> names;
+    for (const ReportTemplate& item : templates.items()) names.push_back(item.name);
+    const std::optional<std::size_t> chosen =
+        appearance::ChooseTemplate(this, std::move(names), [&templates](std::size_t index) {
+            templates.remove(index);
+            return SaveReportTemplates(templates);
+        });
+    if (chosen && *chosen < templates.size()) applyTemplate(templates[*chosen]);
+}
+
+void PrintOptionsDialog::applyTemplate(const ReportTemplate& chosen) {
+    transferToControls(ExchangedControls, {chosen.options.begin(), chosen.options.end()});
+    showGrouping(chosen.groupByField);
+    showOrdering(chosen.orderByField);
+    CurrentReportFont() = chosen.font;
+    printer_.SetOrientation(chosen.options[LandscapeWord] == 0);
+    NotesWanted = chosen.options[9];
+    applyLayoutMode(chosen.options[InRowsWord] == 0);
+    setChecked(FieldNamesBox, chosen.options[FieldNamesWord] == 1);
+    setChecked(SeparatePagesBox, chosen.options[SeparatePagesWord] == 1);
+}
+
+void ChooseReportFont(QWidget* owner, ReportPrinter& printer) {
+    ReportFontDescription onScreen = CurrentReportFont();
+    onScreen.height = printer.PrinterToScreenHeight(onScreen.height);
+    QFontDialog dialog(MakeReportFont(onScreen), owner);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    platform::NotifyModalStarted(&dialog, "CHOOSE_FONT");
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QFont chosen = dialog.selectedFont();
+    const int screenHeight = chosen.pixelSize() > 0
+                                 ? chosen.pixelSize()
+                                 : static_cast<int>(std::lround(chosen.pointSizeF() * printer.ScreenResolutionY / 72.0));
+    ReportFontDescription& font = CurrentReportFont();
+    font.height = printer.ScreenToPrinterHeight(screenHeight);
+    font.weight = static_cast<int16_t>(chosen.weight());
+    font.italic = chosen.italic() ? 1 : 0;
+    font.underline = chosen.underline() ? 1 : 0;
+    font.strikeOut = chosen.strikeOut() ? 1 : 0;
+    font.setFace(chosen.family().toStdString());
+}
+
+}  // namespace reports

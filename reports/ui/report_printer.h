@@ -1,0 +1,55 @@
+#pragma once
+// The printer a report goes to: the desktop's default printer, or, with no printer
+// installed, a PDF printer writing the job to a file beside the book. It knows the
+// printer's and the screen's resolutions and the printable page width.
+#include <QFont>
+#include <QPrinter>
+#include <string>
+#include <string_view>
+
+#include "reports/report_font.h"
+
+namespace reports {
+
+class ReportPrinter {
+public:
+    // `bookPath` places the PDF file when there is no printer. The orientation is
+    // landscape when the program's PortraitMode is off.
+    explicit ReportPrinter(const std::string& bookPath);
+
+    QPrinter& printer() { return printer_; }
+    bool writesPdf() const { return pdf_; }
+    // The PDF file a job goes to when writesPdf().
+    std::string pdfPath() const { return printer_.outputFileName().toStdString(); }
+    // The printer's name and connection for the printing dialog.
+    QString printerName() const;
+    QString connection() const;
+
+    int PrinterResolutionX = 0;
+    int ScreenResolutionX = 0;
+    int PrinterResolutionY = 0;
+    int ScreenResolutionY = 0;
+    int PageWidth = 0;  // printable width in printer pixels
+
+    bool CanSetOrientation() const;
+    // Applies the orientation to later jobs and re-reads PageWidth; sets the program's
+    // PortraitMode. Answers `portrait` (false when the orientation cannot be set).
+    bool SetOrientation(bool portrait);
+
+    int16_t ScreenToPrinterHeight(int height) const;
+    int16_t PrinterToScreenHeight(int height) const;
+
+private:
+    void readPageWidth();
+
+    QPrinter printer_;
+    bool pdf_ = false;
+};
+
+// The font a description stands for; heights are pixels of the device it is used on.
+QFont MakeReportFont(const ReportFontDescription& description);
+
+// Width of a UTF-8 text in `font` on the printer, in printer pixels.
+int PrinterTextWidth(const QFont& font, QPrinter& printer, std::string_view text);
+
+}  // namespace reports

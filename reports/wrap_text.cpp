@@ -1,0 +1,84 @@
+#include "reports/wrap_text.h"
+
+#include <algorithm>
+
+namespace reports {
+
+namespace {
+// The byte after the UTF-8 character that starts at `at`.
+std::size_t NextCharacter(std::string_view text, std::size_t at) {
+    std::size_t next = at + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    return next;
+}
+
+struct LineEnd {
+    std::size_t end;   // the line is [start, end)
+    std::size_t next;  // where the rest begins
+};
+
+// Case 3 of the break rule: words added one by one.
+LineEnd BreakAtWords(std::string_view text, std::size_t start, int available, const TextWidth& width) {
+    auto fit = [&] {
+        const std::size_t end = start + FitCharacters(text.substr(start), available, width);
+        return LineEnd{end, end};
+    };
+    std::size_t wordStart = start;
+    while (true) {
+        std::size_t wordEnd = wordStart;
+        while (wordEnd < text.size() && text[wordEnd] != ' ' && text[wordEnd] != '\r') ++wordEnd;
+        const int measured = width(text.substr(start, wordEnd - start));
+        const bool atEnd = wordEnd >= text.size();
+        const bool firstWord = wordStart == start;
+        if (measured > available) {
+            if (width(text.substr(start, wordStart - start)) < available / 2) return fit();
+            return {wordStart, wordStart};
+        }
+        if (firstWord && (atEnd || text[wordEnd] == '\r')) return fit();
+        if (measured == available || atEnd) {
+            if (atEnd) return {wordEnd, wordEnd};
+            if (text[wordEnd] == ' ') return {wordEnd + 1, wordEnd + 1};
+            const bool pair = wordEnd + 1 < text.size() && text[wordEnd + 1] == '\n';
+            return {wordEnd, wordEnd + (pair ? 2 : 1)};
+        }
+        wordStart = wordEnd + 1;
+    }
+}
+}  // namespace
+
+std::size_t FitCharacters(std::string_view rest, int available, const TextWidth& width) {
+    if (rest.empty()) return 0;
+    std::size_t fitted = NextCharacter(rest, 0);
+    while (fitted < rest.size()) {
+        const std::size_t longer = NextCharacter(rest, fitted);
+        if (width(rest.substr(0, longer)) >= available) break;
+        fitted = longer;
+    }
+    return fitted;
+}
+
+void WrapText(std::vector<std::string>& section, std::string text, int hang, int pageWidth,
+              const TextWidth& width) {
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    const std::string indent(static_cast<std::size_t>(std::max(hang, 0)), ' ');
+    const int available = pageWidth - width(indent);
+    const std::string_view all = text;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        const std::string_view rest = all.substr(start);
+        const std::size_t pair = rest.find("\r\n");
+        LineEnd line{};
+        if (width(rest) <= available) {
+            line = pair == std::string_view::npos ? LineEnd{all.size(), all.size()}
+                                                   : LineEnd{start + pair, start + pair + 2};
+        } else if (pair != std::string_view::npos && width(rest.substr(0, pair)) < available) {
+            line = {start + pair, start + pair + 2};
+        } else {
+            line = BreakAtWords(all, start, available, width);
+        }
+        section.push_back(indent + std::string(all.substr(start, line.end - start)));
+        start = line.next;
+    }
+}
+
+}  // namespace reports
