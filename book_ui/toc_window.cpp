@@ -8,6 +8,7 @@
 #include "appearance/color_scheme.h"
 #include "appearance/ui/colors_dialog.h"
 #include "appearance/ui/qt_color.h"
+#include "book_ui/detail_window.h"
 #include "book_ui/help_viewer.h"
 #include "book_ui/main_window.h"
 #include "book_ui/summary_button.h"
@@ -256,10 +257,11 @@ void TocWindow::TakeColors() {
     update();
 }
 
-bool TocWindow::closeDetailPages() { return false; }
+bool TocWindow::closeDetailPages() { return GiveOpenDetailPagesTheirOk(); }
 
 void TocWindow::takeActivation() {
     if (isEnabled()) setFocus();
+    else if (DetailWindow* pages = DetailWindow::Open()) pages->takeActivation();
 }
 
 std::optional<QColor> TocWindow::shadeColor(const platform::ShadeControl* shade) {
@@ -281,7 +283,14 @@ void TocWindow::keyPressEvent(QKeyEvent* event) {
     platform::ChildWindow::keyPressEvent(event);
 }
 
-void TocWindow::OpenDetailAt(int index) { (void)index; }
+void TocWindow::OpenDetailAt(int index) {
+    setEnabled(false);
+    hide();
+    RunDetailPages(parentWidget(), *Book, index);
+    show();
+    setEnabled(true);
+    RefreshContents();
+}
 
 void TocWindow::ShowQuickMenu(int buttonId, const QPoint& screenPosition) {
     const int index = TopIndex + buttonId - TocRecordPage::FirstButton;

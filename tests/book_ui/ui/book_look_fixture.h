@@ -11,6 +11,7 @@
 
 #include "book_ui/help_dialog.h"
 #include "book_ui/summary_button.h"
+#include "entry_aids/ui/entry_aid_controls.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/program_resources.h"
 #include "resources/pictures/pictures.h"
@@ -27,6 +28,7 @@ protected:
     static void SetUpTestSuite() {
         // Templates name the class, so it is known before the script is read.
         RegisterSummaryButtonClass();
+        entry_aids::RegisterEntryAidControls();
         std::string error;
         ASSERT_TRUE(platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) << error;
         platform::SetPictureSource(pictures::DrawPicture);

@@ -1,0 +1,526 @@
+#include "book_ui/detail_window.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <algorithm>
+#include <memory>
+
+#include "appearance/color_scheme.h"
+#include "appearance/ui/qt_color.h"
+#include "book_ui/field_combo_box.h"
+#include "book_ui/help_button.h"
+#include "book_ui/main_window.h"
+#include "book_ui/spine_control.h"
+#include "core/card_file.h"
+#include "core/card_record.h"
+#include "entry_aids/pick_list.h"
+#include "entry_aids/stored_date.h"
+#include "entry_aids/ui/calendar_dialog.h"
+#include "entry_aids/ui/date_edit.h"
+#include "entry_aids/ui/field_edit.h"
+#include "entry_aids/ui/generate_dialog.h"
+#include "entry_aids/ui/lists_dialog.h"
+#include "platform/message_box.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/help_reference.h"
+#include "platform/ui/message_box_window.h"
+
+namespace {
+
+enum Command : int {
+    IdDeleteLeft = 112,
+    IdSearch = 113,
+    IdFindNext = 115,
+    IdPrintRight = 118,
+    IdFirst = 122,
+    IdLast = 123,
+    IdLeftPage = 127,
+    IdRightPage = 128,
+    IdNew = 131,
+    IdPgDn = 135,
+    IdPgUp = 136,
+    IdDeleteRight = 138,
+    IdTodayLeft = 140,
+    IdTodayRight = 141,
+    IdCalendarLeft = 142,
+    IdCalendarRight = 143,
+    IdTableOf = 144,
+    IdPrintLeft = 150,
+    IdGenerateLeft = 231,
+    IdLists = 234,
+    IdGenerateRight = 245,
+    IdLeftPageLabel = 270,
+    IdRightPageLabel = 271,
+};
+
+constexpr int TypePosition = 2;
+constexpr int CategoryPosition = 3;
+constexpr int Password1Position = 5;
+constexpr int NotesPosition = 9;
+constexpr int BoxTextLimit = 4095;
+constexpr int LearnTextLimit = 255;
+
+DetailWindow* openPages = nullptr;
+
+// The control id of a field on a page: the left page has the even ids 204 to 222,
+// the right page the odd ids 205 to 223.
+int FieldId(int side, int field) { return 204 + 2 * field + side; }
+
+// The number of characters the user can type into a field.
+int TextLimit(int field) {
+    if (field == core::DateField) return static_cast<int>(entry_aids::StoredDateLength);
+    return field == NotesPosition ? 4095 : 78;
+}
+
+// The first `limit` characters (not UTF-16 units) of a text.
+QString LeftCharacters(const QString& text, int limit) {
+    qsizetype units = 0;
+    for (int characters = 0; units < text.size() && characters < limit; ++characters) {
+        const bool pair =
+            text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return text.left(units);
+}
+
+QColor Slot(appearance::ColorSlot slot) {
+    return appearance::ToQColor(appearance::SlotColor(appearance::CurrentColorScheme(), slot));
+}
+
+appearance::ColorPair SlotPair(appearance::ColorSlot text, appearance::ColorSlot background) {
+    const appearance::ColorScheme& scheme = appearance::CurrentColorScheme();
+    return {appearance::SlotColor(scheme, text), appearance::SlotColor(scheme, background)};
+}
+
+// Adds an item to a box's list at its sorted place; what the box's edit area shows
+// stays as it was.
+void AddSortedItem(QComboBox* box, const QString& item) {
+    const QString shown = box->currentText();
+    int at = 0;
+    while (at < box->count() && box->itemText(at) < item) ++at;
+    box->insertItem(at, item);
+    box->setEditText(shown);
+}
+
+}  // namespace
+
+DetailWindow::DetailWindow(QWidget* mainWindow, core::CardFile& book, int index)
+    : platform::Dialog(mainWindow, "DETAIL_DLG"),
+      Book(book),
+      FirstIndex(static_cast<int16_t>(std::clamp(index, 0, core::CardCollection::MaxCount))) {
+    // The colours of the scheme as it is now; a change while the pages are open shows
+    // the next time.
+    labelTextColor_ = Slot(appearance::DwLabelsText);
+    labelBackgroundColor_ = Slot(appearance::DwLabelsBackground);
+    pageColor_ = Slot(appearance::DwPages);
+    toolBarColor_ = Slot(appearance::DwToolBar);
+    windowColor_ = Slot(appearance::DwWindowBackground);
+}
+
+DetailWindow::~DetailWindow() {
+    if (openPages == this) openPages = nullptr;
+}
+
+DetailWindow* DetailWindow::Open() { return openPages; }
+
+void DetailWindow::setupWindow() {
+    CreateFieldControls();
+    CreateButtons();
+    TakeColors();
+    openPages = this;
+
+    // Opening: the left page always shows an even index.
+    const bool rightRecord = FirstIndex % 2 != 0;
+    if (rightRecord) --FirstIndex;
+    ShowPages();
+    CreateSpine(this);
+    FillBoxes();
+    if (parentWidget() != nullptr) parentWidget()->setEnabled(true);
+    FocusDate(rightRecord ? 1 : 0);
+}
+
+void DetailWindow::CreateFieldControls() {
+    const appearance::ColorPair title = SlotPair(appearance::DwTitleFieldText, appearance::DwTitleFieldBackground);
+    const appearance::ColorPair other = SlotPair(appearance::DwOtherFieldsText, appearance::DwOtherFieldsBackground);
+    for (int side = 0; side < 2; ++side) {
+        for (int field = 0; field < PageFieldCount; ++field) {
+            const int id = FieldId(side, field);
+            // The right page explains itself with the help of its left counterpart.
+            const std::string help = std::to_string(FieldId(0, field));
+            QWidget* control = platform::FindControl(this, id);
+            if (field == TypePosition || field == CategoryPosition) {
+                FieldComboBox* box = FieldComboBox::replaceControl(this, id, help);
+                if (box != nullptr) {
+                    box->lineEdit()->setMaxLength(TextLimit(field));
+                    // A typed text is stored as typed, never completed from the list.
+                    box->setCompleter(nullptr);
+                    (field == TypePosition ? TypeBoxes : CategoryBoxes)[static_cast<std::size_t>(side)] = box;
+                }
+                control = box;
+            } else if (auto* date = qobject_cast<entry_aids::DateEdit*>(control)) {
+                platform::SetHelpReference(date, help);
+                date->fieldEdit()->takeColorPair(title);
+                connect(date->fieldEdit(), &entry_aids::FieldEdit::lengthBecameShort, this,
+                        [this] { fieldBecameShort(); });
+            } else if (entry_aids::FieldEdit* edit = entry_aids::FieldEdit::Attach(control, TextLimit(field), help)) {
+                edit->takeColorPair(field == core::LockedDestinationField ? title : other);
+                connect(edit, &entry_aids::FieldEdit::lengthBecameShort, this, [this] { fieldBecameShort(); });
+            } else {
+                control = nullptr;
+            }
+            FieldControls[static_cast<std::size_t>(side * PageFieldCount + field)] = control;
+        }
+    }
+}
+
+void DetailWindow::CreateButtons() {
+    // Some buttons open another's help: the right page's those of their left
+    // counterparts, the left "&Print" that of "P&rint".
+    const std::pair<int, const char*> buttons[] = {
+        {IdCalendarLeft, ""}, {IdCalendarRight, "142"}, {231, ""},           {232, "231"},        {233, "231"},
+        {245, "231"},         {246, "231"},             {247, "231"},        {IdFirst, ""},       {IdPgUp, ""},
+        {IdDeleteLeft, ""},   {IdPrintLeft, "118"},     {IdDeleteRight, "112"}, {IdPrintRight, ""}, {IdPgDn, ""},
+        {IdLast, ""},         {IdSearch, ""},           {IdFindNext, ""},    {IdLists, ""},       {IdNew, ""},
+        {IdTableOf, ""},
+    };
+    for (const auto& [id, reference] : buttons) MakeHelpButton(this, id, reference);
+    // The hidden buttons "&1" and "&2" take no mnemonics while hidden.
+    auto* left = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this);
+    connect(left, &QShortcut::activated, this, [this] { command(IdTodayLeft); });
+    auto* right = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_2), this);
+    connect(right, &QShortcut::activated, this, [this] { command(IdTodayRight); });
+}
+
+void DetailWindow::TakeColors() {
+    QPalette background = palette();
+    background.setColor(QPalette::Window, windowColor_);
+    setPalette(background);
+    setAutoFillBackground(true);
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        QPalette colors = label->palette();
+        colors.setColor(QPalette::WindowText, labelTextColor_);
+        colors.setColor(QPalette::Window, labelBackgroundColor_);
+        label->setPalette(colors);
+        label->setAutoFillBackground(true);
+    }
+}
+
+std::optional<QColor> DetailWindow::shadeColor(const platform::ShadeControl* shade) {
+    const int id = platform::ControlId(shade);
+    return id == IdLeftPage || id == IdRightPage ? pageColor_ : toolBarColor_;
+}
+
+void DetailWindow::FillBoxes() {
+    for (int list = 1; list <= entry_aids::PickListCount; ++list) {
+        QStringList items;
+        for (const std::string& item : entry_aids::PickListNumber(list).allItems) items << QString::fromStdString(item);
+        for (QComboBox* box : list == 1 ? TypeBoxes : CategoryBoxes) {
+            if (box == nullptr) continue;
+            // The first item added would otherwise replace the text the page shows.
+            const QString shown = box->currentText();
+            box->addItems(items);
+            box->setEditText(shown);
+        }
+    }
+}
+
+QWidget* DetailWindow::fieldControl(int position) const {
+    if (position < 0 || position >= FieldControlCount) return nullptr;
+    return FieldControls[static_cast<std::size_t>(position)];
+}
+
+entry_aids::DateEdit* DetailWindow::dateField(int side) const {
+    return qobject_cast<entry_aids::DateEdit*>(fieldControl(side * PageFieldCount + core::DateField));
+}
+
+std::string DetailWindow::fieldText(int position) const {
+    QWidget* control = fieldControl(position);
+    const int limit = TextLimit(position % PageFieldCount);
+    if (auto* date = qobject_cast<entry_aids::DateEdit*>(control)) {
+        std::string stored = LeftCharacters(date->text(), limit).toStdString();
+        entry_aids::DateToStorage(stored);
+        return stored;
+    }
+    QString text;
+    if (auto* box = qobject_cast<QComboBox*>(control)) text = LeftCharacters(box->currentText(), BoxTextLimit);
+    else if (auto* line = qobject_cast<QLineEdit*>(control)) text = LeftCharacters(line->text(), limit);
+    else if (auto* notes = qobject_cast<QPlainTextEdit*>(control)) text = LeftCharacters(notes->toPlainText(), limit);
+    return text.toStdString();
+}
+
+void DetailWindow::setFieldText(int position, const std::string& text) {
+    QWidget* control = fieldControl(position);
+    const QString shown = QString::fromStdString(text);
+    if (auto* date = qobject_cast<entry_aids::DateEdit*>(control)) date->SetStoredDate(text);
+    else if (auto* box = qobject_cast<QComboBox*>(control)) box->setEditText(shown);
+    else if (auto* line = qobject_cast<QLineEdit*>(control)) line->setText(shown);
+    else if (auto* notes = qobject_cast<QPlainTextEdit*>(control)) notes->setPlainText(shown);
+}
+
+void DetailWindow::ShowPages() {
+    const int count = Book.Records.Count();
+    for (int side = 0; side < 2; ++side) {
+        const int index = FirstIndex + side;
+        const core::CardRecord* record = index >= 0 && index < count ? &Book.Records.At(index) : nullptr;
+        shownRecords_[static_cast<std::size_t>(side)] = record;
+        for (int field = 0; field < PageFieldCount; ++field) {
+            setFieldText(side * PageFieldCount + field, record != nullptr ? record->Field(field) : std::string());
+        }
+    }
+    UpdatePagingButtons();
+    UpdatePageLabels();
+}
+
+void DetailWindow::UpdatePagingButtons() {
+    enableControl(IdPgUp, FirstIndex > 0);
+    enableControl(IdPgDn, FirstIndex + 1 < Book.Records.Count());
+    enableControl(IdFirst, true);
+    enableControl(IdLast, true);
+}
+
+void DetailWindow::UpdatePageLabels() {
+    setControlText(IdLeftPageLabel, QString::number(FirstIndex + 1).rightJustified(4, ' '));
+    setControlText(IdRightPageLabel, QString::number(FirstIndex + 2).rightJustified(4, ' '));
+}
+
+void DetailWindow::fieldBecameShort() {
+    // Never disables: it only lets the user turn past a right record being typed in.
+    if (!fieldText(core::DateField).empty() && !fieldText(PageFieldCount + core::DateField).empty()) {
+        enableControl(IdPgDn, true);
+    }
+}
+
+void DetailWindow::LearnBoxValues() {
+    const std::pair<QComboBox*, int> boxes[] = {
+        {TypeBoxes[0], 1}, {CategoryBoxes[0], 2}, {TypeBoxes[1], 1}, {CategoryBoxes[1], 2}};
+    for (const auto& [box, list] : boxes) {
+        if (box == nullptr) continue;
+        const QString text = LeftCharacters(box->currentText(), LearnTextLimit);
+        if (entry_aids::LearnPickListValue(list, text.toStdString())) AddSortedItem(box, text);
+    }
+}
+
+bool DetailWindow::AcceptRecord(core::CardRecord& record) {
+    if (!record.Field(core::LockedDestinationField).empty()) {
+        if (record.Fields[core::DateField].empty()) record.Fields[core::DateField] = entry_aids::TodayAsStoredDate();
+        return true;
+    }
+    if (!record.Field(core::DateField).empty()) return false;
+    for (std::size_t field = core::TypeField; field < record.Fields.size(); ++field) {
+        if (!record.Fields[field].empty()) return false;
+    }
+    return true;
+}
+
+bool DetailWindow::WritePages() {
+    LearnBoxValues();
+    refusedOnWrite_ = false;
+    bookFullOnWrite_ = false;
+    // Right first, then left; each page's record leaves the book before it is refilled.
+    std::array<std::unique_ptr<core::CardRecord>, 2> records;
+    for (int side = 1; side >= 0; --side) {
+        const auto k = static_cast<std::size_t>(side);
+        const int index = shownRecords_[k] != nullptr ? Book.IndexOfRecord(shownRecords_[k]) : -1;
+        if (index >= 0) {
+            records[k] = Book.Records.Remove(index);
+            records[k]->Fields.clear();
+        } else {
+            records[k] = std::make_unique<core::CardRecord>(core::CardFieldCount);
+        }
+        shownRecords_[k] = nullptr;
+    }
+    bool stored = true;
+    for (int side = 0; side < 2; ++side) {
+        const auto k = static_cast<std::size_t>(side);
+        std::unique_ptr<core::CardRecord>& record = records[k];
+        for (int field = 0; field < PageFieldCount; ++field) {
+            record->Fields.push_back(fieldText(side * PageFieldCount + field));
+        }
+        if (!AcceptRecord(*record)) {
+            // Its text stays on the page; a later write makes it a new record.
+            record.reset();
+            refusedOnWrite_ = true;
+            stored = false;
+            continue;
+        }
+        const core::CardRecord* placed = record.get();
+        switch (Book.Insert(record)) {
+            case core::InsertResult::Inserted: shownRecords_[k] = placed; break;
+            case core::InsertResult::Discarded: break;
+            case core::InsertResult::BookFull:
+                // Only a new record meets a full book; its text stays on the page.
+                core::ReportBookFull();
+                record.reset();
+                bookFullOnWrite_ = true;
+                stored = false;
+                break;
+        }
+    }
+    return stored;
+}
+
+bool DetailWindow::ConfirmWritePages() {
+    if (WritePages()) return true;
+    // A full book keeps the user on the page with the text, except when the program
+    // ends: the message said the record was not added.
+    if (bookFullOnWrite_ && !MainWindow::Closing()) return false;
+    if (!refusedOnWrite_) return true;
+    platform::Beep();
+    return platform::ShowMessage(this, "The Locked Destination field cannot be empty!\rDo you want to continue anyway?",
+                                 "WARNING", platform::MessageIcon::Information,
+                                 platform::MessageButtons::YesNo) == platform::MessageResult::Yes;
+}
+
+void DetailWindow::ClearPage(int side) {
+    for (int field = 0; field < PageFieldCount; ++field) setFieldText(side * PageFieldCount + field, {});
+}
+
+void DetailWindow::FocusDate(int side) {
+    if (entry_aids::DateEdit* date = dateField(side)) date->setFocus(Qt::OtherFocusReason);
+}
+
+void DetailWindow::takeActivation() { FocusDate(0); }
+
+void DetailWindow::TurnTo(int16_t firstIndex, int focusSide) {
+    FirstIndex = firstIndex;
+    ShowPages();
+    FocusDate(focusSide);
+}
+
+void DetailWindow::OpenCalendar(int side) {
+    entry_aids::ShowCalendar(this, [this, side](const std::string& storedDate) {
+        if (entry_aids::DateEdit* date = dateField(side)) date->SetStoredDate(storedDate);
+    });
+    FocusDate(side);
+}
+
+void DetailWindow::DeleteRecord(int side) {
+    if (platform::ShowMessage(this, "Are you sure that you want to Delete the item?", "CONFIRM",
+                              platform::MessageIcon::Question,
+                              platform::MessageButtons::YesNo) != platform::MessageResult::Yes) {
+        return;
+    }
+    // The record the page shows, wherever a write has put it; a blank page is emptied.
+    const core::CardRecord* shown = shownRecords_[static_cast<std::size_t>(side)];
+    const int index = shown != nullptr ? Book.IndexOfRecord(shown) : -1;
+    if (index >= 0) Book.Records.Free(index);
+    else ClearPage(side);
+    ShowPages();
+    FocusDate(side);
+}
+
+void DetailWindow::command(int id) {
+    switch (id) {
+        case IdFirst:
+            if (ConfirmWritePages()) TurnTo(0, 0);
+            return;
+        case IdPgUp:
+            if (ConfirmWritePages()) TurnTo(static_cast<int16_t>(std::max(0, FirstIndex - 2)), 0);
+            return;
+        case IdPgDn:
+            if (ConfirmWritePages()) {
+                const bool more = FirstIndex + 1 < Book.Records.Count();
+                TurnTo(static_cast<int16_t>(more ? FirstIndex + 2 : FirstIndex), 0);
+            }
+            return;
+        case IdLast: {
+            if (Book.Records.Count() == 0 || !ConfirmWritePages()) return;
+            // The write may have emptied the book; the pages never go below index 0.
+            const int last = std::max(0, Book.Records.Count() - 1);
+            TurnTo(static_cast<int16_t>(last - last % 2), last % 2);
+            return;
+        }
+        case IdNew:
+            if (ConfirmWritePages()) {
+                const int count = Book.Records.Count();
+                TurnTo(static_cast<int16_t>(count - count % 2), count % 2);
+            }
+            return;
+        case IdDeleteLeft: DeleteRecord(0); return;
+        case IdDeleteRight: DeleteRecord(1); return;
+        case IdTodayLeft:
+        case IdTodayRight:
+            if (entry_aids::DateEdit* date = dateField(id == IdTodayLeft ? 0 : 1)) {
+                date->SetStoredDate(entry_aids::TodayAsStoredDate());
+            }
+            return;
+        case IdCalendarLeft: OpenCalendar(0); return;
+        case IdCalendarRight: OpenCalendar(1); return;
+        case IdLists: entry_aids::ShowListsDialog(this, Book); return;
+        case IdTableOf: okPressed(); return;
+        default: break;
+    }
+    if ((id >= IdGenerateLeft && id < IdGenerateLeft + 3) || (id >= IdGenerateRight && id < IdGenerateRight + 3)) {
+        const int side = id >= IdGenerateRight ? 1 : 0;
+        const int n = id - (side == 0 ? IdGenerateLeft : IdGenerateRight);
+        if (QWidget* password = fieldControl(side * PageFieldCount + Password1Position + n)) {
+            entry_aids::GeneratePasswordFor(this, password);
+        }
+        return;
+    }
+    platform::Dialog::command(id);
+}
+
+void DetailWindow::okPressed() {
+    if (closed_ || okRunning_) return;
+    okRunning_ = true;
+    bool close = ConfirmWritePages();
+    // Every control agrees to close: the Date fields check their texts.
+    for (int side = 0; close && side < 2; ++side) {
+        if (entry_aids::DateEdit* date = dateField(side)) close = date->validate();
+    }
+    okRunning_ = false;
+    if (!close) return;
+    closed_ = true;
+    LearnBoxValues();
+    endDialog(platform::IdOk);
+}
+
+void DetailWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Enter on a button is that button; anywhere else (a field that does not take
+        // Enter itself) it is the OK command.
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button != nullptr && button->isEnabled()) {
+            button->click();
+        } else {
+            command(platform::IdOk);
+        }
+        return;
+    }
+    platform::Dialog::keyPressEvent(event);
+}
+
+void DetailWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        platform::ShowHelp(this, "133");
+        return;
+    }
+    platform::Dialog::mousePressEvent(event);
+}
+
+void DetailWindow::closeEvent(QCloseEvent* event) {
+    // The pages sit in the main window: closing them from the window manager (Alt+F4)
+    // closes the program, which gives the pages their OK command first.
+    event->ignore();
+    if (auto* frame = qobject_cast<MainWindow*>(parentWidget())) frame->requestClose();
+}
+
+int RunDetailPages(QWidget* mainWindow, core::CardFile& book, int index) {
+    DetailWindow pages(mainWindow, book, index);
+    return pages.execute();
+}
+
+bool GiveOpenDetailPagesTheirOk() {
+    DetailWindow* pages = DetailWindow::Open();
+    if (pages == nullptr) return false;
+    pages->command(platform::IdOk);
+    return true;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The detail pages: two consecutive records of the book side by side, every field
+// editable. Edits reach the book only when the pages are written back (page turns,
+// "Ne&w", closing). A modal dialog over the main window's client area.
+#include <QColor>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/shade_control.h"
+
+namespace core {
+class CardFile;
+struct CardRecord;
+}  // namespace core
+namespace entry_aids {
+class DateEdit;
+}
+class QComboBox;
+
+class DetailWindow : public platform::Dialog, public platform::ShadeColorProvider {
+    Q_OBJECT
+public:
+    static constexpr int PageFieldCount = 10;
+    static constexpr int FieldControlCount = 2 * PageFieldCount;
+
+    // Build: the pages for `book`, the left page at `index` (the record count for a
+    // new record). The controls are made when the window is run.
+    DetailWindow(QWidget* mainWindow, core::CardFile& book, int index);
+    ~DetailWindow() override;
+
+    // The detail pages while they run, or null.
+    static DetailWindow* Open();
+
+    void command(int id) override;
+
+    void ShowPages();
+    // Puts both pages back into the book; false when a record was refused (or could
+    // not be added to a full book).
+    bool WritePages();
+    void UpdatePagingButtons();
+    // A record may enter the book when it has a Locked Destination (an empty Date then
+    // becomes today's) or when everything but the Locked Destination is empty too.
+    static bool AcceptRecord(core::CardRecord& record);
+    // Side 0 left, 1 right.
+    void ClearPage(int side);
+    void OpenCalendar(int side);
+    // WritePages, or the user's leave to go on without a refused record.
+    bool ConfirmWritePages();
+    void UpdatePageLabels();
+
+    int16_t firstIndex() const { return FirstIndex; }
+    // The program became active again: the left Date field takes the focus.
+    void takeActivation();
+
+    std::optional<QColor> shadeColor(const platform::ShadeControl* shade) override;
+
+protected:
+    void setupWindow() override;
+    void okPressed() override;
+    void cancelPressed() override {}
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateFieldControls();
+    void CreateButtons();
+    void TakeColors();
+    void FillBoxes();
+    // LearnPickListValue for the four boxes, left Type first; a new value joins the
+    // list of the box it was typed in.
+    void LearnBoxValues();
+    void TurnTo(int16_t firstIndex, int focusSide);
+    void DeleteRecord(int side);
+    void FocusDate(int side);
+    // The control at a FieldControls position (0 to 19), or null.
+    QWidget* fieldControl(int position) const;
+    entry_aids::DateEdit* dateField(int side) const;
+    // A length report of a field: both Dates filled lets the user turn past the page.
+    void fieldBecameShort();
+
+    std::string fieldText(int position) const;
+    void setFieldText(int position, const std::string& text);
+
+    core::CardFile& Book;
+    int16_t FirstIndex;
+    std::array<QWidget*, FieldControlCount> FieldControls{};
+    std::array<QComboBox*, 2> TypeBoxes{};
+    std::array<QComboBox*, 2> CategoryBoxes{};
+    // The records the pages show, by identity: a write or a refused record moves
+    // records within the book, so an index would name another record.
+    std::array<const core::CardRecord*, 2> shownRecords_{};
+    // What the last write met.
+    bool refusedOnWrite_ = false;
+    bool bookFullOnWrite_ = false;
+    bool okRunning_ = false;
+    bool closed_ = false;
+    QColor labelTextColor_, labelBackgroundColor_, pageColor_, toolBarColor_, windowColor_;
+};
+
+// Runs the detail pages of `book` at `index` modally over the main window; answers
+// the dialog's result (1 when closed with "Table &of" or OK).
+int RunDetailPages(QWidget* mainWindow, core::CardFile& book, int index);
+
+// Gives the open detail pages their OK command (write back or ask); false when no
+// pages are open.
+bool GiveOpenDetailPagesTheirOk();
