@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -27,6 +28,7 @@
 #include "entry_aids/ui/field_edit.h"
 #include "entry_aids/ui/generate_dialog.h"
 #include "entry_aids/ui/lists_dialog.h"
+#include "finding/ui/search_dialog.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/help_reference.h"
@@ -122,6 +124,12 @@ DetailWindow::DetailWindow(QWidget* mainWindow, core::CardFile& book, int index)
     pageColor_ = Slot(appearance::DwPages);
     toolBarColor_ = Slot(appearance::DwToolBar);
     windowColor_ = Slot(appearance::DwWindowBackground);
+}
+
+DetailWindow::DetailWindow(QWidget* mainWindow, core::CardFile& book, int index, int foundField, std::string foundText)
+    : DetailWindow(mainWindow, book, index) {
+    FoundField = static_cast<int16_t>(foundField);
+    FoundText = std::move(foundText);
 }
 
 DetailWindow::~DetailWindow() {
@@ -275,7 +283,23 @@ void DetailWindow::ShowPages() {
         }
     }
     UpdatePagingButtons();
+    if (FoundText && FoundField < FieldControlCount) {
+        // The hit is selected once the pages are on screen.
+        QTimer::singleShot(200, this, [this] {
+            QMetaObject::invokeMethod(this, [this] {
+                if (!FoundText) return;
+                finding::SelectPendingHit(*this, FirstIndex, FoundField, *FoundText);
+                FoundText.reset();
+                FoundField = -1;
+            }, Qt::QueuedConnection);
+        });
+    }
     UpdatePageLabels();
+}
+
+void DetailWindow::ShowPagesFrom(int firstIndex) {
+    FirstIndex = static_cast<int16_t>(firstIndex);
+    ShowPages();
 }
 
 void DetailWindow::UpdatePagingButtons() {
@@ -418,6 +442,8 @@ void DetailWindow::DeleteRecord(int side) {
 
 void DetailWindow::command(int id) {
     switch (id) {
+        case IdSearch: finding::SearchFromPages(*this, Book); return;
+        case IdFindNext: finding::FindNext(*this, Book); return;
         case IdFirst:
             if (ConfirmWritePages()) TurnTo(0, 0);
             return;
@@ -515,6 +541,11 @@ void DetailWindow::closeEvent(QCloseEvent* event) {
 
 int RunDetailPages(QWidget* mainWindow, core::CardFile& book, int index) {
     DetailWindow pages(mainWindow, book, index);
+    return pages.execute();
+}
+
+int RunDetailPagesAtHit(QWidget* mainWindow, core::CardFile& book, int record, int field, const std::string& text) {
+    DetailWindow pages(mainWindow, book, record, field, text);
     return pages.execute();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "finding/ui/searchable_pages.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/shade_control.h"
 
@@ -20,7 +21,9 @@ class DateEdit;
 }
 class QComboBox;
 
-class DetailWindow : public platform::Dialog, public platform::ShadeColorProvider {
+class DetailWindow : public platform::Dialog,
+                     public platform::ShadeColorProvider,
+                     public finding::SearchablePages {
     Q_OBJECT
 public:
     static constexpr int PageFieldCount = 10;
@@ -29,6 +32,9 @@ public:
     // Build: the pages for `book`, the left page at `index` (the record count for a
     // new record). The controls are made when the window is run.
     DetailWindow(QWidget* mainWindow, core::CardFile& book, int index);
+    // With a search hit to select once the pages are shown: its record field and the
+    // text searched for.
+    DetailWindow(QWidget* mainWindow, core::CardFile& book, int index, int foundField, std::string foundText);
     ~DetailWindow() override;
 
     // The detail pages while they run, or null.
@@ -48,7 +54,7 @@ public:
     void ClearPage(int side);
     void OpenCalendar(int side);
     // WritePages, or the user's leave to go on without a refused record.
-    bool ConfirmWritePages();
+    bool ConfirmWritePages() override;
     void UpdatePageLabels();
 
     int16_t firstIndex() const { return FirstIndex; }
@@ -56,6 +62,10 @@ public:
     void takeActivation();
 
     std::optional<QColor> shadeColor(const platform::ShadeControl* shade) override;
+
+    QWidget* PagesWindow() override { return this; }
+    void ShowPagesFrom(int firstIndex) override;
+    QWidget* PageFieldControl(int position) override { return fieldControl(position); }
 
 protected:
     void setupWindow() override;
@@ -87,6 +97,8 @@ private:
 
     core::CardFile& Book;
     int16_t FirstIndex;
+    int16_t FoundField = -1;
+    std::optional<std::string> FoundText;
     std::array<QWidget*, FieldControlCount> FieldControls{};
     std::array<QComboBox*, 2> TypeBoxes{};
     std::array<QComboBox*, 2> CategoryBoxes{};
@@ -104,6 +116,8 @@ private:
 // Runs the detail pages of `book` at `index` modally over the main window; answers
 // the dialog's result (1 when closed with "Table &of" or OK).
 int RunDetailPages(QWidget* mainWindow, core::CardFile& book, int index);
+// The same, opened on a search hit (Search from the table of contents).
+int RunDetailPagesAtHit(QWidget* mainWindow, core::CardFile& book, int record, int field, const std::string& text);
 
 // Gives the open detail pages their OK command (write back or ask); false when no
 // pages are open.

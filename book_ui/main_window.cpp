@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "book_ui/toc_window.h"
+#include "finding/search.h"
 #include "platform/message_box.h"
 #include "platform/ui/pictures.h"
 #include "resources/pictures/pictures.h"
@@ -47,6 +48,7 @@ bool MainWindow::setupWindow() {
     move(0, 0);
     child_->RefreshContents();
     child_->show();
+    finding::CurrentSearch().SearchText.clear();
     return true;
 }
 

@@ -23,7 +23,9 @@
 #include "entry_aids/stored_date.h"
 #include "finding/filters.h"
 #include "finding/sorting.h"
+#include "finding/search.h"
 #include "finding/ui/filters_dialog.h"
+#include "finding/ui/search_dialog.h"
 #include "finding/ui/sort_dialog.h"
 #include "platform/message_box.h"
 #include "reports/ui/print_report.h"
@@ -96,6 +98,7 @@ void TocWindow::setupWindow() {
     core::SetPrintFieldSet(printed);
     core::Ordering().SerialTieBreak = true;
     Book->Load();
+    finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*Book);
     pageColor_ = Slot(appearance::TocPages);
     toolBarColor_ = Slot(appearance::TocToolBar);
@@ -175,6 +178,14 @@ void TocWindow::command(int id) {
         case IdAbout: ShowAbout(); return;
         case IdHelp: OpenHelpFile(this); return;
         case IdPrint: reports::PrintBook(this, *Book); return;
+        case IdSearch:
+            if (auto hit = finding::SearchFromContents(this, *Book)) {
+                RunDetailWindow([&] {
+                    RunDetailPagesAtHit(parentWidget(), *Book, hit->record, hit->field,
+                                        finding::CurrentSearch().SearchText);
+                });
+            }
+            return;
         case IdSort:
             if (finding::ShowSortDialog(this, *Book)) ShowFirstSpread();
             return;
@@ -284,9 +295,14 @@ void TocWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void TocWindow::OpenDetailAt(int index) {
+    RunDetailWindow([&] { RunDetailPages(parentWidget(), *Book, index); });
+}
+
+void TocWindow::RunDetailWindow(const std::function<void()>& run) {
+    // The table of contents hides while the detail pages run over the main window.
     setEnabled(false);
     hide();
-    RunDetailPages(parentWidget(), *Book, index);
+    run();
     show();
     setEnabled(true);
     RefreshContents();

@@ -4,6 +4,7 @@
 // destroyed and starts every tool-bar function.
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/child_window.h"
@@ -54,6 +55,7 @@ protected:
 
 private:
     void OpenDetailAt(int index);
+    void RunDetailWindow(const std::function<void()>& run);
     void DeleteRecord();
     void LoadBook();
     void SortBy(int16_t field);

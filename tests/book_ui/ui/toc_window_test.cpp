@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -219,6 +220,29 @@ TEST_F(TocWindowTest, TheFrameFitsTheTableOfContentsAndCannotBeResized) {
     EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(toc->pos(), QPoint(0, 0));
+}
+
+TEST_F(TocWindowTest, SearchOpensTheDetailPagesWithTheHitSelected) {
+    Open(3);
+    frame->show();
+    driver.onDialog("SEARCH_DLG", [](testing_driver::DialogHandle& handle) {
+        handle.type(100, "site 2");
+        handle.click(1);
+    });
+    QString selected;
+    QString rightPage;
+    driver.onDialog("DETAIL_DLG", [&](testing_driver::DialogHandle& handle) {
+        for (int i = 0; i < 80 && selected.isEmpty(); ++i) {
+            QTest::qWait(25);
+            if (auto* edit = qobject_cast<QLineEdit*>(handle.control(206))) selected = edit->selectedText();
+        }
+        rightPage = handle.text(271);
+        handle.click(144);
+    });
+    toc->command(113);
+    EXPECT_EQ(selected, "Site 2");
+    EXPECT_EQ(rightPage, "   4");
+    EXPECT_TRUE(toc->isVisible());
 }
 
 TEST_F(TocWindowTest, EveryTemplateOfTheProgramBuilds) {

@@ -1,0 +1,170 @@
+#include "finding/search.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "core/card_file.h"
+#include "platform/message_box.h"
+
+namespace finding {
+
+namespace {
+
+char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string FoldedCopy(const std::string& text) {
+    std::string copy = text;
+    std::transform(copy.begin(), copy.end(), copy.begin(), Folded);
+    return copy;
+}
+
+// The widest record of the book, in fields.
+int WidestRecord(const core::CardFile& book) {
+    std::size_t widest = 0;
+    for (int i = 0; i < book.Records.Count(); ++i) widest = std::max(widest, book.Records.At(i).Fields.size());
+    return static_cast<int>(widest);
+}
+
+}  // namespace
+
+SearchState& CurrentSearch() {
+    static SearchState state;
+    return state;
+}
+
+void ResetSearch() {
+    SearchState& state = CurrentSearch();
+    state.SearchRecord = 0;
+    state.SearchField = 0;
+    state.SearchPosition = 0;
+}
+
+int FindIgnoringCase(const std::string& text, const std::string& find) {
+    if (text.empty() || find.empty()) return -1;
+    const std::size_t at = FoldedCopy(text).find(FoldedCopy(find));
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) { return FoldedCopy(a) == FoldedCopy(b); }
+
+bool FindText(const core::CardFile& book, const std::string& text, int from, int to, int& record,
+              int& field, int& position) {
+    const int count = book.Records.Count();
+    if (record < 0 || record >= count || text.empty() || to < 0 || position < 0) return false;
+
+    int i = record;
+    int p = position;
+    // Fields past the widest record hold nothing. (Bounding by the first record
+    // alone would skip the later fields of every record when that one is short.)
+    to = std::min(to, WidestRecord(book) - 1);
+    if (field < from || field > to) field = from;
+    int f = field;
+
+    while (i < count) {
+        const core::CardRecord& r = book.Records.At(i);
+        if (!r.HasField(f)) {
+            p = 0;
+            f = from;
+            ++i;
+            continue;
+        }
+        const std::string& s = r.Field(f);
+        if (!s.empty() && static_cast<std::size_t>(p) <= s.size()) {
+            const int e = FindIgnoringCase(s.substr(static_cast<std::size_t>(p)), text);
+            if (e >= 0) {
+                record = i;
+                position = p + e;
+                field = f;
+                return true;
+            }
+        }
+        p = 0;
+        if (++f > to) {
+            f = from;
+            ++i;
+        }
+    }
+    return false;
+}
+
+bool FindInField(const core::CardFile& book, const std::string& text, int field, int& record, int& position) {
+    int start = 0;
+    return FindText(book, text, field, field, record, start, position);
+}
+
+bool FindAll(const core::CardFile& book, const std::string& text, int& record, int& field, int& position) {
+    return FindText(book, text, 0, 32767, record, field, position);
+}
+
+bool CheckSearchText(QWidget* owner, const std::string& text) {
+    if (!text.empty()) return true;
+    platform::ShowMessage(owner, "No text specified!", "INFORMATION", platform::MessageIcon::Information);
+    return false;
+}
+
+std::optional<SearchHit> SearchBook(QWidget* owner, const core::CardFile& book, const std::string& text,
+                                    Scope scope) {
+    SearchState& state = CurrentSearch();
+    state.SearchScope = scope;
+    bool found = false;
+    switch (scope) {
+        case Scope::AllFields:
+            found = FindAll(book, text, state.SearchRecord, state.SearchField, state.SearchPosition);
+            break;
+        case Scope::LockedDestination:
+            found = FindInField(book, text, state.LockedDestinationScopeField, state.SearchRecord,
+                                state.SearchPosition);
+            if (found) state.SearchField = state.LockedDestinationScopeField;
+            break;
+        case Scope::Notes:
+            found = FindInField(book, text, state.NotesScopeField, state.SearchRecord, state.SearchPosition);
+            if (found) state.SearchField = state.NotesScopeField;
+            break;
+    }
+    if (!found) {
+        ResetSearch();
+        platform::ShowMessage(owner,
+                              "Text not found (End of File reached). Next search will start from the "
+                              "beginning of file.",
+                              "INFORMATION", platform::MessageIcon::Information);
+        return std::nullopt;
+    }
+    return SearchHit{state.SearchRecord, state.SearchField};
+}
+
+std::optional<SearchHit> SearchFromContentsWith(QWidget* owner, const core::CardFile& book,
+                                                const std::string& text, Scope scope) {
+    ResetSearch();
+    CurrentSearch().SearchText = text;
+    if (!CheckSearchText(owner, text)) return std::nullopt;
+    return SearchBook(owner, book, text, scope);
+}
+
+void TakePagesSearchText(const std::string& text) {
+    SearchState& state = CurrentSearch();
+    if (!SameIgnoringCase(text, state.SearchText)) ResetSearch();
+    state.SearchText = text;
+}
+
+int HitControlPosition(int firstIndex, int field) {
+    return firstIndex == CurrentSearch().SearchRecord ? field : 10 + field;
+}
+
+int CharacterOffset(const std::string& text, int position) {
+    const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max(position, 0)));
+    int units = 0;
+    for (std::size_t i = 0; i < end;) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        if (i + length > end) break;
+        // A character beyond the basic plane takes two units.
+        units += length == 4 ? 2 : 1;
+        i += length;
+    }
+    return units;
+}
+
+}  // namespace finding

@@ -1,0 +1,161 @@
+#include "finding/ui/search_dialog.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
+#include <functional>
+
+#include "core/card_file.h"
+#include "platform/ui/dialog.h"
+
+namespace finding {
+
+namespace {
+
+class SearchDialog : public platform::Dialog {
+public:
+    explicit SearchDialog(QWidget* owner) : platform::Dialog(owner, "SEARCH_DLG") {}
+
+    SearchRequest request;
+
+protected:
+    void setupWindow() override {
+        setControlText(SearchTextEdit, QString::fromStdString(CurrentSearch().SearchText));
+        setChecked(AllFieldsButton, true);
+    }
+
+    void okPressed() override {
+        request.text = controlText(SearchTextEdit).toStdString();
+        if (isChecked(AllFieldsButton)) request.scope = Scope::AllFields;
+        else if (isChecked(LockedDestinationButton)) request.scope = Scope::LockedDestination;
+        else request.scope = Scope::Notes;
+        platform::Dialog::okPressed();
+    }
+};
+
+QString Folded(QString text) {
+    for (QChar& c : text) {
+        if (c >= u'a' && c <= u'z') c = QChar(static_cast<char16_t>(c.unicode() - u'a' + u'A'));
+    }
+    return text;
+}
+
+// A multi-line edit holds a stored line break "\r\n" as one character.
+int ShownOffset(const QWidget* control, const std::string& stored, int position) {
+    int offset = CharacterOffset(stored, position);
+    if (qobject_cast<const QPlainTextEdit*>(control) == nullptr) return offset;
+    const std::string before = stored.substr(0, static_cast<std::size_t>(std::max(position, 0)));
+    for (std::size_t at = before.find("\r\n"); at != std::string::npos; at = before.find("\r\n", at + 2)) --offset;
+    return offset;
+}
+
+// Selects the first occurrence of the folded text `find` at or after `from`.
+void Select(QWidget* control, const QString& find, int from) {
+    if (find.isEmpty()) return;
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        const auto at = Folded(line->text()).indexOf(find, from);
+        if (at >= 0) line->setSelection(static_cast<int>(at), static_cast<int>(find.size()));
+    } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(control)) {
+        const auto at = Folded(multiLine->toPlainText()).indexOf(find, from);
+        if (at < 0) return;
+        QTextCursor cursor = multiLine->textCursor();
+        cursor.setPosition(static_cast<int>(at));
+        cursor.setPosition(static_cast<int>(at + find.size()), QTextCursor::KeepAnchor);
+        multiLine->setTextCursor(cursor);
+    }
+}
+
+// A window that is not active yet (a dialog over it has just closed) gives the focus
+// to its control only when it becomes active, and a field edit then puts the caret at
+// the start. The selection waits for that focus and follows it. Any other focus first
+// (the user clicked into the field) drops it, and so does a newer selection.
+class PendingSelection : public QObject {
+public:
+    static void Replace(QWidget* control, std::function<void()> select) {
+        delete current_;
+        current_ = new PendingSelection(control, std::move(select));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent() || event->type() != QEvent::FocusIn) return false;
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+            QMetaObject::invokeMethod(parent(), select_, Qt::QueuedConnection);
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    PendingSelection(QWidget* control, std::function<void()> select)
+        : QObject(control), select_(std::move(select)) {
+        control->installEventFilter(this);
+    }
+
+    static inline QPointer<PendingSelection> current_;
+    std::function<void()> select_;
+};
+
+}  // namespace
+
+std::optional<SearchRequest> AskForSearch(QWidget* owner) {
+    SearchDialog dialog(owner);
+    if (dialog.execute() != platform::IdOk) return std::nullopt;
+    return dialog.request;
+}
+
+std::optional<SearchHit> SearchFromContents(QWidget* owner, const core::CardFile& book) {
+    std::optional<SearchRequest> request = AskForSearch(owner);
+    if (!request) return std::nullopt;
+    return SearchFromContentsWith(owner, book, request->text, request->scope);
+}
+
+void SearchFromPages(SearchablePages& pages, const core::CardFile& book) {
+    std::optional<SearchRequest> request = AskForSearch(pages.PagesWindow());
+    if (!request) return;
+    TakePagesSearchText(request->text);
+    SearchPages(pages, book, request->text, request->scope);
+}
+
+void FindNext(SearchablePages& pages, const core::CardFile& book) {
+    const SearchState& state = CurrentSearch();
+    SearchPages(pages, book, std::string(state.SearchText), state.SearchScope);
+}
+
+void SearchPages(SearchablePages& pages, const core::CardFile& book, const std::string& text, Scope scope) {
+    QWidget* owner = pages.PagesWindow();
+    if (!CheckSearchText(owner, text)) return;
+    if (!pages.ConfirmWritePages()) return;
+    std::optional<SearchHit> hit = SearchBook(owner, book, text, scope);
+    if (!hit) return;
+
+    const std::string stored = book.Records.At(hit->record).Field(hit->field);
+    const int firstIndex = FirstIndexShowing(hit->record);
+    pages.ShowPagesFrom(firstIndex);
+    QWidget* control = pages.PageFieldControl(HitControlPosition(firstIndex, hit->field));
+    SearchState& state = CurrentSearch();
+    SelectFoundText(control, text, ShownOffset(control, stored, state.SearchPosition));
+    ++state.SearchPosition;
+}
+
+void SelectPendingHit(SearchablePages& pages, int firstIndex, int foundField, const std::string& foundText) {
+    SelectFoundText(pages.PageFieldControl(HitControlPosition(firstIndex, foundField)), foundText);
+    ++CurrentSearch().SearchPosition;
+}
+
+void SelectFoundText(QWidget* fieldControl, const std::string& text, int from) {
+    if (fieldControl == nullptr) return;
+    fieldControl->setFocus(Qt::OtherFocusReason);
+    if (qobject_cast<QLineEdit*>(fieldControl) == nullptr && qobject_cast<QPlainTextEdit*>(fieldControl) == nullptr) {
+        return;
+    }
+    auto select = [fieldControl, find = Folded(QString::fromStdString(text)), from] {
+        Select(fieldControl, find, from);
+    };
+    if (fieldControl->hasFocus()) select();
+    else PendingSelection::Replace(fieldControl, select);
+}
+
+}  // namespace finding
