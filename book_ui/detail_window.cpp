@@ -30,6 +30,8 @@
 #include "entry_aids/ui/lists_dialog.h"
 #include "finding/ui/search_dialog.h"
 #include "platform/message_box.h"
+#include "platform/ui/control_text.h"
+#include "reports/ui/print_report.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/message_box_window.h"
@@ -297,6 +299,16 @@ void DetailWindow::ShowPages() {
     UpdatePageLabels();
 }
 
+void DetailWindow::PrintPage(int side) {
+    // The page as it is shown, edits included.
+    std::array<std::string, PageFieldCount> texts;
+    for (int field = 0; field < PageFieldCount; ++field) {
+        texts[static_cast<std::size_t>(field)] =
+            platform::ControlText(fieldControl(side * PageFieldCount + field)).toStdString();
+    }
+    reports::PrintRecordPage(this, texts, Book.FileName);
+}
+
 void DetailWindow::ShowPagesFrom(int firstIndex) {
     FirstIndex = static_cast<int16_t>(firstIndex);
     ShowPages();
@@ -443,6 +455,8 @@ void DetailWindow::DeleteRecord(int side) {
 void DetailWindow::command(int id) {
     switch (id) {
         case IdSearch: finding::SearchFromPages(*this, Book); return;
+        case IdPrintLeft: PrintPage(0); return;
+        case IdPrintRight: PrintPage(1); return;
         case IdFindNext: finding::FindNext(*this, Book); return;
         case IdFirst:
             if (ConfirmWritePages()) TurnTo(0, 0);

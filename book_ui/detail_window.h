@@ -85,6 +85,7 @@ private:
     void LearnBoxValues();
     void TurnTo(int16_t firstIndex, int focusSide);
     void DeleteRecord(int side);
+    void PrintPage(int side);
     void FocusDate(int side);
     // The control at a FieldControls position (0 to 19), or null.
     QWidget* fieldControl(int position) const;

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -472,6 +474,35 @@ TEST_F(DetailWindowTest, CalendarGeneratorAndListsWorkOnTheirPagesFields) {
         EXPECT_TRUE(pages.isVisible());
     });
     EXPECT_TRUE(driver.allDialogsSeen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DetailWindowTest, PrintOfAPageReportsWhatThePageShows) {
+    AddRecords({"Bank", "Mail"});
+    const std::string report = dir.file("page.txt");
+    Run(0, [&](DetailWindow&, DialogHandle& handle) {
+        driver.onDialog("PRINT_OPT", [](DialogHandle& options) { options.click(platform::IdOk); });
+        driver.onDialog("PRT_TARGET", [](DialogHandle& target) {
+            target.click(102);
+            target.click(platform::IdOk);
+        });
+        driver.onDialog("FILE_SAVE", [report](DialogHandle& save) {
+            auto* files = qobject_cast<QFileDialog*>(save.dialog());
+            ASSERT_NE(files, nullptr);
+            files->selectFile(QString::fromStdString(report));
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        qobject_cast<QLineEdit*>(handle.control(212))->setText("edited user");
+        handle.click(150);
+    });
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("edited user"), std::string::npos) << text;
+    EXPECT_NE(text.find("12/31/95"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Mail"), std::string::npos) << text;
 }
 
 }  // namespace
