@@ -45,8 +45,6 @@ enum Command : int {
     IdPrintRight = 118,
     IdFirst = 122,
     IdLast = 123,
-    IdLeftPage = 127,
-    IdRightPage = 128,
     IdNew = 131,
     IdPgDn = 135,
     IdPgUp = 136,
@@ -94,9 +92,6 @@ QString LeftCharacters(const QString& text, int limit) {
     return text.left(units);
 }
 
-QColor Slot(appearance::ColorSlot slot) {
-    return appearance::ToQColor(appearance::SlotColor(appearance::CurrentColorScheme(), slot));
-}
 
 appearance::ColorPair SlotPair(appearance::ColorSlot text, appearance::ColorSlot background) {
     const appearance::ColorScheme& scheme = appearance::CurrentColorScheme();
@@ -121,11 +116,7 @@ DetailWindow::DetailWindow(QWidget* mainWindow, core::CardFile& book, int index)
       FirstIndex(static_cast<int16_t>(std::clamp(index, 0, core::CardCollection::MaxCount))) {
     // The colours of the scheme as it is now; a change while the pages are open shows
     // the next time.
-    labelTextColor_ = Slot(appearance::DwLabelsText);
-    labelBackgroundColor_ = Slot(appearance::DwLabelsBackground);
-    pageColor_ = Slot(appearance::DwPages);
-    toolBarColor_ = Slot(appearance::DwToolBar);
-    windowColor_ = Slot(appearance::DwWindowBackground);
+    colors_ = BookWindowColors::OfDetailPages();
 }
 
 DetailWindow::DetailWindow(QWidget* mainWindow, core::CardFile& book, int index, int foundField, std::string foundText)
@@ -208,23 +199,10 @@ void DetailWindow::CreateButtons() {
     connect(right, &QShortcut::activated, this, [this] { command(IdTodayRight); });
 }
 
-void DetailWindow::TakeColors() {
-    QPalette background = palette();
-    background.setColor(QPalette::Window, windowColor_);
-    setPalette(background);
-    setAutoFillBackground(true);
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        QPalette colors = label->palette();
-        colors.setColor(QPalette::WindowText, labelTextColor_);
-        colors.setColor(QPalette::Window, labelBackgroundColor_);
-        label->setPalette(colors);
-        label->setAutoFillBackground(true);
-    }
-}
+void DetailWindow::TakeColors() { colors_.applyTo(this); }
 
 std::optional<QColor> DetailWindow::shadeColor(const platform::ShadeControl* shade) {
-    const int id = platform::ControlId(shade);
-    return id == IdLeftPage || id == IdRightPage ? pageColor_ : toolBarColor_;
+    return colors_.shadeColor(shade);
 }
 
 void DetailWindow::FillBoxes() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "book_ui/book_window_colors.h"
 #include "finding/ui/searchable_pages.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/shade_control.h"
@@ -111,7 +112,7 @@ private:
     bool bookFullOnWrite_ = false;
     bool okRunning_ = false;
     bool closed_ = false;
-    QColor labelTextColor_, labelBackgroundColor_, pageColor_, toolBarColor_, windowColor_;
+    BookWindowColors colors_;
 };
 
 // Runs the detail pages of `book` at `index` modally over the main window; answers

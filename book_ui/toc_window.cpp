@@ -8,6 +8,7 @@
 #include "appearance/color_scheme.h"
 #include "appearance/ui/colors_dialog.h"
 #include "appearance/ui/qt_color.h"
+#include "book_ui/book_window_colors.h"
 #include "book_ui/detail_window.h"
 #include "book_ui/help_viewer.h"
 #include "book_ui/main_window.h"
@@ -54,8 +55,6 @@ enum Command : int {
     IdOptions = 267,
     IdPopupHelp = 146,
     IdPopupDelete = 148,
-    IdLeftPage = 127,
-    IdRightPage = 128,
     IdLeftPageNumber = 270,
     IdRightPageNumber = 271,
 };
@@ -70,18 +69,12 @@ constexpr const char* SortCommandTexts[] = {"Date",      "Locked Destination", "
 // page numbers.
 constexpr int TitleLabels[] = {225, 226, 227, 228, 229, 230};
 
-QColor Slot(appearance::ColorSlot slot) {
-    return appearance::ToQColor(appearance::SlotColor(appearance::CurrentColorScheme(), slot));
-}
-
 }  // namespace
 
 TocWindow::TocWindow(QWidget* mainWindow) : platform::ChildWindow(mainWindow, "BOOK_DLG") {
     // Creation 1: the first spread and the window's colours.
     TopIndex = 0;
-    windowColor_ = Slot(appearance::TocWindowBackground);
-    labelTextColor_ = Slot(appearance::TocLabelsText);
-    labelBackgroundColor_ = Slot(appearance::TocLabelsBackground);
+    colors_ = BookWindowColors::OfTableOfContents();
 }
 
 void TocWindow::setupWindow() {
@@ -100,8 +93,6 @@ void TocWindow::setupWindow() {
     Book->Load();
     finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*Book);
-    pageColor_ = Slot(appearance::TocPages);
-    toolBarColor_ = Slot(appearance::TocToolBar);
     // Creation 9: the pop-up menu of the summary buttons.
     QuickMenu = new QMenu(this);
     QuickViewMenu = QuickMenu->addMenu("Quick Record View");
@@ -248,22 +239,8 @@ void TocWindow::ShowFirstSpread() {
 }
 
 void TocWindow::TakeColors() {
-    windowColor_ = Slot(appearance::TocWindowBackground);
-    pageColor_ = Slot(appearance::TocPages);
-    toolBarColor_ = Slot(appearance::TocToolBar);
-    labelBackgroundColor_ = Slot(appearance::TocLabelsBackground);
-    labelTextColor_ = Slot(appearance::TocLabelsText);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, windowColor_);
-    setPalette(background);
-    setAutoFillBackground(true);
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        QPalette colors = label->palette();
-        colors.setColor(QPalette::WindowText, labelTextColor_);
-        colors.setColor(QPalette::Window, labelBackgroundColor_);
-        label->setPalette(colors);
-        label->setAutoFillBackground(true);
-    }
+    colors_ = BookWindowColors::OfTableOfContents();
+    colors_.applyTo(this);
     Page->TakeButtonColors();
     update();
 }
@@ -276,8 +253,7 @@ void TocWindow::takeActivation() {
 }
 
 std::optional<QColor> TocWindow::shadeColor(const platform::ShadeControl* shade) {
-    const int id = platform::ControlId(shade);
-    return id == IdLeftPage || id == IdRightPage ? pageColor_ : toolBarColor_;
+    return colors_.shadeColor(shade);
 }
 
 void TocWindow::mousePressEvent(QMouseEvent* event) {

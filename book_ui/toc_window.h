@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "book_ui/book_window_colors.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/shade_control.h"
 
@@ -69,5 +70,5 @@ private:
     QMenu* QuickMenu = nullptr;
     QMenu* QuickViewMenu = nullptr;
     QMenu* SortMenu = nullptr;
-    QColor windowColor_, labelTextColor_, labelBackgroundColor_, pageColor_, toolBarColor_;
+    BookWindowColors colors_;
 };
