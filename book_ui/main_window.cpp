@@ -64,8 +64,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     ClosingFlag = true;
     if (child_ != nullptr && child_->closeDetailPages()) {
         // The detail pages were given their OK command; ask again once they are done.
+        // A dialog of theirs may still be open, so the next ask waits a moment
+        // rather than spinning.
         event->ignore();
-        requestClose();
+        QTimer::singleShot(100, this, [this] { close(); });
         return;
     }
     event->accept();
