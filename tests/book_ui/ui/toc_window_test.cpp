@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "appearance/color_scheme.h"
 #include "book_ui/main_window.h"
 #include "book_ui/summary_button.h"
 #include "core/book_options.h"
@@ -243,6 +245,26 @@ TEST_F(TocWindowTest, SearchOpensTheDetailPagesWithTheHitSelected) {
     EXPECT_EQ(selected, "Site 2");
     EXPECT_EQ(rightPage, "   4");
     EXPECT_TRUE(toc->isVisible());
+}
+
+TEST_F(TocWindowTest, ColorsOkRecoloursTheSummaryButtonsAtOnce) {
+    appearance::CurrentColorScheme() = appearance::ColorScheme{};
+    Open(2);
+    frame->show();
+    auto clickRow = [](QListWidget* list, int row) {
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+    };
+    driver.onDialog("COLORS_DLG", [&](testing_driver::DialogHandle& handle) {
+        clickRow(qobject_cast<QListWidget*>(handle.control(101)), appearance::TocSummaryButtonBackground);
+        clickRow(qobject_cast<QListWidget*>(handle.control(102)), 5);  // red
+        handle.click(1);
+    });
+    toc->command(147);
+    EXPECT_EQ(appearance::CurrentColorScheme().values[appearance::TocSummaryButtonBackground], 5);
+    EXPECT_EQ(Button(0)->colorPair().background, appearance::RgbColor(255, 0, 0));
+    EXPECT_EQ(Button(27)->colorPair().background, appearance::RgbColor(255, 0, 0));
+    appearance::CurrentColorScheme() = appearance::ColorScheme{};
 }
 
 TEST_F(TocWindowTest, EveryTemplateOfTheProgramBuilds) {
