@@ -16,6 +16,8 @@ struct TextCase {
     int expected;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.a << "\" vs \"" << c.b << '"'; }
+
 class CompareTextsTest : public BookTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(CompareTextsTest, GivesTheSignOfTheFirstDifference) {
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"[", "a", true, -1},
                       TextCase{"\xC3\xA9", "\xC3\x89", false, 1},  // é vs É: only a..z fold
                       TextCase{"\x80", "z", false, 1},            // bytes compare unsigned
-                      TextCase{std::string("a\0b", 3), "a", false, 0}));          // a zero byte ends the text
+                      TextCase{std::string("a\0b", 3), "a", false, 0}),           // a zero byte ends the text
+    [](const ::testing::TestParamInfo<TextCase>& info) { return "case" + std::to_string(info.index); });
 
 struct RecordCase {
     const char* what;
@@ -48,6 +51,8 @@ struct RecordCase {
     bool serialTieBreak;
     int expected;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.what; }
 
 class CompareRecordsTest : public BookTest, public ::testing::WithParamInterface<RecordCase> {};
 
@@ -81,7 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"lacking field is absent", {"d"}, Card("d", {"x"}), 1, 2, 0, 1, false, -1},
         RecordCase{"both lacking: equal", {"d"}, {"d"}, 1, 2, 0, 9, false, 0},
         RecordCase{"lacking equals empty", {"d"}, Card("d"), 9, 2, 0, 9, true, 1},
-        RecordCase{"range up to field 255 ends", Card("d"), Card("d"), 1, 2, 250, 255, true, -1}));
+        RecordCase{"range up to field 255 ends", Card("d"), Card("d"), 1, 2, 250, 255, true, -1}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c != '\0'; ++c) {
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        }
+        return name + "_" + std::to_string(info.index);
+    });
 
 // A lacking field compares as absent, so the order stays total for records of any
 // length: checked for antisymmetry and transitivity over a small mixed set.
