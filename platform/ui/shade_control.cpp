@@ -12,10 +12,13 @@ ShadeControl::ShadeControl(Kind kind, const QString& caption, QWidget* parent)
 }
 
 std::optional<QColor> ShadeControl::requestColor() const {
+    // Only the windows up to the shade's own top-level window answer: a dialog's
+    // shades keep the standard look even when the dialog's owner colours its own.
     for (QWidget* window = parentWidget(); window != nullptr; window = window->parentWidget()) {
         if (auto* provider = dynamic_cast<ShadeColorProvider*>(window)) {
             if (auto color = provider->shadeColor(this)) return color;
         }
+        if (window->isWindow()) break;
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/picture_button.h"
+#include "platform/ui/shade_control.h"
 
 namespace platform {
 
@@ -46,6 +47,9 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
             if (radios == nullptr) radios = new QButtonGroup(window);
             radios->addButton(radio);
         }
+        // Shades are backgrounds: whatever the template's order, they lie under the
+        // controls they frame.
+        if (qobject_cast<ShadeControl*>(widget) != nullptr) widget->lower();
         widget->setEnabled(!control.hasStyle("WS_DISABLED"));
         widget->setVisible(control.visible);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

@@ -125,6 +125,27 @@ TEST(WindowBuilder, ShadeAsksItsWindowsForTheColour) {
     platform::SetControlId(bar, -1);
     EXPECT_EQ(page->requestColor(), QColor(Qt::red));
     EXPECT_EQ(bar->requestColor(), std::nullopt);
+
+    // A dialog owned by that window keeps its shades to itself.
+    QWidget dialog(&host, Qt::Dialog);
+    auto* frame = new platform::ShadeControl(platform::ShadeControl::Kind::Group, "Sort By:", &dialog);
+    platform::SetControlId(frame, 127);
+    EXPECT_EQ(frame->requestColor(), std::nullopt);
+}
+
+TEST(WindowBuilder, ShadesLieUnderTheControlsTheyFrame) {
+    platform::ResourceScript script = Parse(R"(
+FRAMED_DLG DIALOG 0, 0, 100, 100
+BEGIN
+    CONTROL "Date", 101, "BorRadio", BS_AUTORADIOBUTTON | WS_GROUP, 8, 18, 50, 10
+    CONTROL "Sort By:", -1, "BorShade", BSS_GROUP, 4, 6, 82, 89
+END
+)");
+    QWidget window;
+    ASSERT_TRUE(platform::BuildWindow(*script.dialog("FRAMED_DLG"), &window, {}, nullptr));
+    const QObjectList& stack = window.children();  // bottom first
+    auto position = [&](const QObject* child) { return stack.indexOf(const_cast<QObject*>(child)); };
+    EXPECT_LT(position(window.findChild<platform::ShadeControl*>()), position(platform::FindControl(&window, 101)));
 }
 
 }  // namespace
