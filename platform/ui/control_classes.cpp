@@ -19,6 +19,19 @@ namespace platform {
 
 namespace {
 
+// Radio buttons and check boxes answer a click anywhere in their rectangle, not only
+// on their mark and text.
+template <class Button>
+class WholeRectButton : public Button {
+public:
+    using Button::Button;
+
+protected:
+    bool hitButton(const QPoint& position) const override { return this->rect().contains(position); }
+};
+using RadioButton = WholeRectButton<QRadioButton>;
+using CheckBox = WholeRectButton<QCheckBox>;
+
 std::string Folded(const std::string& name) {
     std::string folded = name;
     for (char& c : folded) {
@@ -92,10 +105,10 @@ QWidget* MakeListBox(const ControlTemplate& control, QWidget* host) {
 
 QWidget* MakeButton(const ControlTemplate& control, QWidget* host) {
     if (control.hasStyle("BS_AUTORADIOBUTTON") || control.hasStyle("BS_RADIOBUTTON")) {
-        return new QRadioButton(Text(control), host);
+        return new RadioButton(Text(control), host);
     }
     if (control.hasStyle("BS_AUTOCHECKBOX") || control.hasStyle("BS_CHECKBOX")) {
-        return new QCheckBox(Text(control), host);
+        return new CheckBox(Text(control), host);
     }
     if (control.hasStyle("BS_GROUPBOX")) {
         auto* group = new QGroupBox(Text(control), host);
@@ -115,10 +128,10 @@ std::map<std::string, ControlFactory>& Registry() {
         };
         classes["BORSHADE"] = MakeShade;
         classes["BORRADIO"] = [](const ControlTemplate& c, QWidget* host) -> QWidget* {
-            return new QRadioButton(Text(c), host);
+            return new RadioButton(Text(c), host);
         };
         classes["BORCHECK"] = [](const ControlTemplate& c, QWidget* host) -> QWidget* {
-            return new QCheckBox(Text(c), host);
+            return new CheckBox(Text(c), host);
         };
         classes["EDIT"] = MakeEdit;
         classes["COMBOBOX"] = MakeComboBox;

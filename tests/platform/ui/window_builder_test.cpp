@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/ui/control_classes.h"
@@ -172,6 +173,11 @@ END
     radio(102)->click();
     EXPECT_FALSE(radio(101)->isChecked());
     EXPECT_TRUE(radio(112)->isChecked());
+    // A click anywhere in the control's rectangle counts, not only on its text.
+    window.show();
+    QAbstractButton* wide = radio(111);
+    QTest::mouseClick(wide, Qt::LeftButton, Qt::NoModifier, QPoint(wide->width() - 2, wide->height() / 2));
+    EXPECT_TRUE(wide->isChecked());
 }
 
 }  // namespace
