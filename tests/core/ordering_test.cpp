@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"\xC3\xA9", "\xC3\x89", false, 1},  // é vs É: only a..z fold
                       TextCase{"\x80", "z", false, 1},            // bytes compare unsigned
                       TextCase{std::string("a\0b", 3), "a", false, 0}),           // a zero byte ends the text
-    [](const ::testing::TestParamInfo<TextCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<TextCase>& p) { return "case" + std::to_string(p.index); });
 
 struct RecordCase {
     const char* what;
@@ -87,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"both lacking: equal", {"d"}, {"d"}, 1, 2, 0, 9, false, 0},
         RecordCase{"lacking equals empty", {"d"}, Card("d"), 9, 2, 0, 9, true, 1},
         RecordCase{"range up to field 255 ends", Card("d"), Card("d"), 1, 2, 250, 255, true, -1}),
-    [](const ::testing::TestParamInfo<RecordCase>& info) {
+    [](const ::testing::TestParamInfo<RecordCase>& p) {
         std::string name;
-        for (const char* c = info.param.what; *c != '\0'; ++c) {
+        for (const char* c = p.param.what; *c != '\0'; ++c) {
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         }
-        return name + "_" + std::to_string(info.index);
+        return name + "_" + std::to_string(p.index);
     });
 
 // A lacking field compares as absent, so the order stays total for records of any
