@@ -28,6 +28,7 @@
 #include "entry_aids/ui/field_edit.h"
 #include "entry_aids/ui/generate_dialog.h"
 #include "entry_aids/ui/lists_dialog.h"
+#include "finding/filters.h"
 #include "finding/ui/search_dialog.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_text.h"
@@ -339,9 +340,11 @@ bool DetailWindow::WritePages() {
     bookFullOnWrite_ = false;
     // Right first, then left; each page's record leaves the book before it is refilled.
     std::array<std::unique_ptr<core::CardRecord>, 2> records;
+    std::array<bool, 2> isNew{};
     for (int side = 1; side >= 0; --side) {
         const auto k = static_cast<std::size_t>(side);
         const int index = shownRecords_[k] != nullptr ? Book.IndexOfRecord(shownRecords_[k]) : -1;
+        isNew[k] = index < 0;
         if (index >= 0) {
             records[k] = Book.Records.Remove(index);
             records[k]->Fields.clear();
@@ -365,7 +368,12 @@ bool DetailWindow::WritePages() {
             continue;
         }
         const core::CardRecord* placed = record.get();
-        switch (Book.Insert(record)) {
+        // Records hidden by the filters keep their room in the book: they must find it
+        // again when they return.
+        const core::CardCollection* hidden = finding::HiddenRecords();
+        const bool roomHeldByHidden = isNew[k] && hidden != nullptr &&
+                                      Book.Records.Count() + hidden->Count() >= core::CardCollection::MaxCount;
+        switch (roomHeldByHidden ? core::InsertResult::BookFull : Book.Insert(record)) {
             case core::InsertResult::Inserted: shownRecords_[k] = placed; break;
             case core::InsertResult::Discarded: break;
             case core::InsertResult::BookFull:

@@ -24,6 +24,7 @@
 #include "entry_aids/stored_date.h"
 #include "entry_aids/ui/date_edit.h"
 #include "entry_aids/ui/field_edit.h"
+#include "finding/filters.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/help_reference.h"
 #include "tests/support/temp_dir.h"
@@ -503,6 +504,34 @@ TEST_F(DetailWindowTest, PrintOfAPageReportsWhatThePageShows) {
     EXPECT_NE(text.find("edited user"), std::string::npos) << text;
     EXPECT_NE(text.find("12/31/95"), std::string::npos) << text;
     EXPECT_EQ(text.find("Mail"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DetailWindowTest, RecordsHiddenByTheFiltersKeepTheirRoomInTheBook) {
+    // A full book, one record of it hidden by the filters.
+    for (int i = 0; i < core::CardCollection::MaxCount; ++i) {
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields = {"95/12/31", "Site", i == 0 ? "Hidden" : "Online", "Bank", "", "", "", "", "", ""};
+        ASSERT_EQ(book->Insert(record), core::InsertResult::Inserted);
+    }
+    entry_aids::MergePickListsFromBook(*book);
+    entry_aids::PickListNumber(1).selectedItems.erase("Hidden");
+    finding::ApplyFilters(*book);
+    ASSERT_EQ(book->Records.Count(), core::CardCollection::MaxCount - 1);
+
+    Run(book->Records.Count() + 1, [&](DetailWindow& pages, DialogHandle& handle) {
+        SetText(handle, 207, "One too many");
+        pages.command(136);  // Pg&Up writes the pages back
+    });
+    ASSERT_FALSE(driver.messages().empty());
+    EXPECT_EQ(driver.messages()[0].text, "The book is full: it holds 16380 records.\rThe record was not added.");
+    EXPECT_EQ(book->Records.Count(), core::CardCollection::MaxCount - 1);
+    finding::RestoreHiddenRecords(*book);
+    EXPECT_EQ(book->Records.Count(), core::CardCollection::MaxCount);
+    EXPECT_FALSE(finding::HasHiddenRecords());
 }
 
 }  // namespace
