@@ -64,14 +64,15 @@ std::string StoredDateOf(std::chrono::year_month_day date) {
     return text;
 }
 
-std::string TodayAsStoredDate() {
+std::chrono::year_month_day Today() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return StoredDateOf(std::chrono::year_month_day{
-        std::chrono::year{local.tm_year + 1900},
-        std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-        std::chrono::day{static_cast<unsigned>(local.tm_mday)}});
+    return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
+                                       std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                                       std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
 }
+
+std::string TodayAsStoredDate() { return StoredDateOf(Today()); }
 
 }  // namespace entry_aids

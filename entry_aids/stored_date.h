@@ -16,7 +16,9 @@ void DateToDisplay(std::string& text);
 // The inverse: a displayed date, in place, into the stored form.
 void DateToStorage(std::string& text);
 
-// Today's date of the system clock (local time) in stored form.
+// Today's date of the system clock (local time).
+std::chrono::year_month_day Today();
+// The same in stored form.
 std::string TodayAsStoredDate();
 // A date in stored form: year mod 100, month and day, two digits each.
 std::string StoredDateOf(std::chrono::year_month_day date);

@@ -1,8 +1,8 @@
 #include "entry_aids/ui/calendar_dialog.h"
 
 #include <cmath>
-#include <ctime>
 
+#include "entry_aids/stored_date.h"
 #include "entry_aids/ui/day_cell.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/program_resources.h"
@@ -25,15 +25,6 @@ constexpr int GridLeft = 23;
 constexpr int GridTop = 48;
 constexpr int ColumnStep = 34;
 constexpr int RowStep = 22;
-
-std::chrono::year_month_day TodayOfSystemClock() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                       std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                       std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
 
 }  // namespace
 
@@ -141,7 +132,7 @@ void CalendarDialog::command(int id) {
 }
 
 void ShowCalendar(QWidget* owner, const std::function<void(const std::string& storedDate)>& send) {
-    CalendarDialog dialog(owner, TodayOfSystemClock());
+    CalendarDialog dialog(owner, Today());
     if (dialog.execute() == CalendarSendButton && send) send(dialog.calendar().storedDate());
 }
 
