@@ -36,6 +36,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/message_box_window.h"
+#include "platform/ui/secret_clipboard.h"
 
 namespace {
 
@@ -174,6 +175,9 @@ void DetailWindow::CreateFieldControls() {
             } else if (entry_aids::FieldEdit* edit = entry_aids::FieldEdit::Attach(control, TextLimit(field), help)) {
                 edit->takeColorPair(field == core::LockedDestinationField ? title : other);
                 connect(edit, &entry_aids::FieldEdit::lengthBecameShort, this, [this] { fieldBecameShort(); });
+                if (field >= core::Password1Field && field <= core::Password3Field) {
+                    platform::CopyAsSecret(qobject_cast<QLineEdit*>(control));
+                }
             } else {
                 control = nullptr;
             }

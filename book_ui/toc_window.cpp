@@ -34,6 +34,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/secret_clipboard.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ enum Command : int {
     IdOptions = 267,
     IdPopupHelp = 146,
     IdPopupDelete = 148,
+    IdPopupCopyUserName = 156,
+    IdPopupCopyPassword = 157,
     IdLeftPageNumber = 270,
     IdRightPageNumber = 271,
 };
@@ -96,6 +99,11 @@ void TocWindow::setupWindow() {
     // Creation 9: the pop-up menu of the summary buttons.
     QuickMenu = new QMenu(this);
     QuickViewMenu = QuickMenu->addMenu("Quick Record View");
+    CopyUserNameItem = QuickMenu->addAction("Copy &User Name", this, [this] { command(IdPopupCopyUserName); });
+    CopyPasswordItem = QuickMenu->addAction("Copy &Password", this, [this] { command(IdPopupCopyPassword); });
+    platform::SetHelpReference(CopyUserNameItem, std::to_string(IdPopupCopyUserName));
+    platform::SetHelpReference(CopyPasswordItem, std::to_string(IdPopupCopyPassword));
+    platform::SetMenuHelp(QuickMenu, parentWidget());
     SortMenu = QuickMenu->addMenu("Sort Records By");
     for (std::size_t i = 0; i < std::size(SortCommands); ++i) {
         const int16_t field = SortCommands[i].second;
@@ -194,6 +202,8 @@ void TocWindow::command(int id) {
             });
             return;
         case IdPopupDelete: DeleteRecord(); return;
+        case IdPopupCopyUserName: CopyPopupField(core::UserNameField); return;
+        case IdPopupCopyPassword: CopyPopupField(core::Password1Field); return;
         case IdPopupHelp: platform::ShowHelp(parentWidget(), "160"); return;
         default: return;
     }
@@ -296,7 +306,17 @@ void TocWindow::ShowQuickMenu(int buttonId, const QPoint& screenPosition) {
         if (text.empty()) text.assign(1, ' ');
         QuickViewMenu->addAction(QString::fromStdString(text));
     }
+    CopyUserNameItem->setEnabled(!record.Field(core::UserNameField).empty());
+    CopyPasswordItem->setEnabled(!record.Field(core::Password1Field).empty());
     QuickMenu->exec(screenPosition);
+}
+
+void TocWindow::CopyPopupField(int field) {
+    if (PopupRecord < 0 || PopupRecord >= Book->Records.Count()) return;
+    const QString text = QString::fromStdString(Book->Records.At(PopupRecord).Field(field));
+    if (text.isEmpty()) return;
+    if (field == core::UserNameField) platform::ProgramClipboard().copyText(text);
+    else platform::ProgramClipboard().copySecret(text);
 }
 
 void TocWindow::DeleteRecord() {

@@ -11,6 +11,7 @@
 #include "platform/ui/child_window.h"
 #include "platform/ui/shade_control.h"
 
+class QAction;
 class QMenu;
 class TocRecordPage;
 
@@ -58,6 +59,8 @@ private:
     void OpenDetailAt(int index);
     void RunDetailWindow(const std::function<void()>& run);
     void DeleteRecord();
+    // User Name goes to the clipboard as it is, a password as a secret.
+    void CopyPopupField(int field);
     void LoadBook();
     void SortBy(int16_t field);
     void ShowAbout();
@@ -70,5 +73,7 @@ private:
     QMenu* QuickMenu = nullptr;
     QMenu* QuickViewMenu = nullptr;
     QMenu* SortMenu = nullptr;
+    QAction* CopyUserNameItem = nullptr;
+    QAction* CopyPasswordItem = nullptr;
     BookWindowColors colors_;
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/program_resources.h"
+#include "platform/ui/secret_clipboard.h"
 #include "platform/ui/session_end.h"
 #include "resources/pictures/pictures.h"
 
@@ -88,5 +89,7 @@ int KivrolenApp::Execute() {
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window->show();
     loop.exec();
+    // A password copied in this run leaves with it.
+    platform::ProgramClipboard().clearSecret();
     return 0;
 }

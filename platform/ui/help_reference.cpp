@@ -1,7 +1,12 @@
 #include "platform/ui/help_reference.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -48,6 +53,42 @@ private:
     bool open_ = false;
 };
 
+// Opens the help of a menu item on a right press or F1 on it.
+class MenuHelpWatcher : public QObject {
+public:
+    MenuHelpWatcher(QMenu* menu, QWidget* owner) : QObject(menu), menu_(menu), owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        QAction* item = nullptr;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::RightButton) return false;
+            item = menu_->actionAt(mouse->position().toPoint());
+            // The release would otherwise run the item's command.
+            if (event->type() == QEvent::MouseButtonRelease) return !ReferenceOf(item).empty();
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            item = menu_->activeAction();
+        } else {
+            return false;
+        }
+        const std::string reference = ReferenceOf(item);
+        if (reference.empty()) return false;
+        menu_->close();
+        // Once the menu's own loop has ended.
+        QTimer::singleShot(0, menu_, [owner = QPointer<QWidget>(owner_), reference] { ShowHelp(owner, reference); });
+        return true;
+    }
+
+private:
+    static std::string ReferenceOf(const QAction* item) {
+        return item != nullptr ? item->property(ReferenceProperty).toString().toStdString() : std::string();
+    }
+
+    QMenu* menu_;
+    QWidget* owner_;
+};
+
 void WatchTree(HelpWatcher* watcher, QWidget* widget) {
     watcher->watch(widget);
     for (QWidget* child : widget->findChildren<QWidget*>()) watcher->watch(child);
@@ -68,6 +109,12 @@ void SetHelpReference(QWidget* control, const std::string& reference) {
 
 std::string HelpReferenceOf(const QWidget* control) {
     return control->property(ReferenceProperty).toString().toStdString();
+}
+
+void SetMenuHelp(QMenu* menu, QWidget* owner) { menu->installEventFilter(new MenuHelpWatcher(menu, owner)); }
+
+void SetHelpReference(QAction* item, const std::string& reference) {
+    item->setProperty(ReferenceProperty, QString::fromStdString(reference));
 }
 
 }  // namespace platform

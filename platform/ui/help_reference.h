@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace platform {
@@ -23,5 +25,11 @@ void ShowHelp(QWidget* owner, const std::string& resourceName);
 void SetHelpReference(QWidget* control, const std::string& reference);
 // The control's help reference, or empty.
 std::string HelpReferenceOf(const QWidget* control);
+
+// A pop-up menu's items explain themselves too: a right press or F1 on an item given
+// a reference closes the menu and opens that help dialog, owned by `owner`, instead of
+// the item's command.
+void SetMenuHelp(QMenu* menu, QWidget* owner);
+void SetHelpReference(QAction* item, const std::string& reference);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "book_ui/detail_window.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -532,6 +534,36 @@ TEST_F(DetailWindowTest, RecordsHiddenByTheFiltersKeepTheirRoomInTheBook) {
     finding::RestoreHiddenRecords(*book);
     EXPECT_EQ(book->Records.Count(), core::CardCollection::MaxCount);
     EXPECT_FALSE(finding::HasHiddenRecords());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DetailWindowTest, CtrlCInThePasswordFieldsCopiesASecret) {
+    AddRecords({"Alpha", "Bravo"});
+    auto hint = [] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data != nullptr ? data->data("x-kde-passwordManagerHint") : QByteArray();
+    };
+    struct Case {
+        int id;
+        bool secret;
+    };
+    const Case cases[] = {{214, true}, {217, true}, {219, true}, {212, false}};
+    Run(0, [&](DetailWindow&, DialogHandle& handle) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            SetText(handle, c.id, "text of " + QString::number(c.id));
+            auto* edit = qobject_cast<QLineEdit*>(handle.control(c.id));
+            ASSERT_NE(edit, nullptr);
+            handle.focus(c.id);
+            edit->selectAll();
+            handle.press(Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "text of " + QString::number(c.id));
+            EXPECT_EQ(hint() == "secret", c.secret);
+        }
+    });
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "book_ui/toc_window.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "appearance/color_scheme.h"
@@ -181,6 +184,66 @@ TEST_F(TocWindowTest, QuickRecordViewListsNineFieldsAndBlankButtonsShowNoMenu) {
     toc->ShowQuickMenu(165, QPoint(10, 10));
     QApplication::processEvents();
     EXPECT_FALSE(popped);
+}
+
+// Runs the pop-up menu of a summary button; `actions` runs on the menu once it shows
+// and the menu is closed afterwards if still open.
+void RunQuickMenu(TocWindow* toc, int buttonId, const std::function<void(QMenu*)>& actions) {
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        actions(menu);
+        if (menu->isVisible()) menu->close();
+    });
+    toc->ShowQuickMenu(buttonId, QPoint(10, 10));
+}
+
+QAction* MenuItem(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) return action;
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    return nullptr;
+}
+
+TEST_F(TocWindowTest, PopupCopiesTheUserNamePlainlyAndThePasswordAsASecret) {
+    Open(3);
+    toc->book().Records.At(2).Fields[core::Password1Field].clear();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    auto hint = [clipboard] {
+        const QMimeData* data = clipboard->mimeData();
+        return data != nullptr ? data->data("x-kde-passwordManagerHint") : QByteArray();
+    };
+    RunQuickMenu(toc, 161, [](QMenu* menu) { MenuItem(menu, "Copy &User Name")->trigger(); });
+    EXPECT_EQ(clipboard->text(), "user1");
+    EXPECT_TRUE(hint().isEmpty());
+    RunQuickMenu(toc, 161, [](QMenu* menu) { MenuItem(menu, "Copy &Password")->trigger(); });
+    EXPECT_EQ(clipboard->text(), "pw");
+    EXPECT_EQ(hint(), "secret");
+
+    // A record without Password 1 offers nothing to copy.
+    bool enabled = true;
+    RunQuickMenu(toc, 162, [&](QMenu* menu) { enabled = MenuItem(menu, "Copy &Password")->isEnabled(); });
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(TocWindowTest, ARightPressOnACopyItemOpensItsHelpInsteadOfCopying) {
+    Open(2);
+    frame->show();
+    QGuiApplication::clipboard()->setText("kept");
+    std::string caption;
+    driver.onDialog("157", [&](testing_driver::DialogHandle& handle) {
+        caption = handle.dialog()->windowTitle().toStdString();
+        handle.click(1);
+    });
+    RunQuickMenu(toc, 161, [](QMenu* menu) {
+        const QPoint at = menu->actionGeometry(MenuItem(menu, "Copy &Password")).center();
+        QTest::mousePress(menu, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(menu, Qt::RightButton, Qt::NoModifier, at);
+    });
+    for (int wait = 0; wait < 100 && caption.empty(); ++wait) QTest::qWait(10);
+    EXPECT_EQ(caption, "COPY PASSWORD");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
 TEST_F(TocWindowTest, LoadSavesTheBookAndOpensTheChosenOne) {

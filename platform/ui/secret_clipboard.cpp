@@ -1,0 +1,88 @@
+#include "platform/ui/secret_clipboard.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+
+namespace platform {
+
+namespace {
+
+const char* const HintFormat = "x-kde-passwordManagerHint";
+
+QByteArray Digest(const QString& text) {
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// Copies and cuts in a line edit go through the program's clipboard as secrets.
+class SecretCopyFilter : public QObject {
+public:
+    explicit SecretCopyFilter(QLineEdit* edit) : QObject(edit), edit_(edit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool cut = key->matches(QKeySequence::Cut);
+        if (!cut && !key->matches(QKeySequence::Copy)) return false;
+        const QString text = edit_->hasSelectedText() ? edit_->selectedText() : edit_->text();
+        if (!text.isEmpty()) ProgramClipboard().copySecret(text);
+        if (cut && !edit_->isReadOnly() && edit_->hasSelectedText()) edit_->del();
+        return true;
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+}  // namespace
+
+SecretClipboard::SecretClipboard(QObject* parent) : QObject(parent) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &SecretClipboard::clearSecret);
+}
+
+void SecretClipboard::copyText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void SecretClipboard::copySecret(const QString& text) {
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(HintFormat, "secret");
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    digest_ = Digest(text);
+    timer_.start(clearDelay_);
+}
+
+bool SecretClipboard::holdsSecret() const {
+    if (digest_.isEmpty()) return false;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return data != nullptr && data->data(HintFormat) == "secret" && Digest(data->text()) == digest_;
+}
+
+void SecretClipboard::clearSecret() {
+    timer_.stop();
+    if (holdsSecret()) QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    digest_.clear();
+}
+
+SecretClipboard& ProgramClipboard() {
+    static SecretClipboard* clipboard = nullptr;
+    if (clipboard == nullptr) {
+        clipboard = new SecretClipboard(QCoreApplication::instance());
+        QObject::connect(clipboard, &QObject::destroyed, [] { clipboard = nullptr; });
+    }
+    return *clipboard;
+}
+
+void CopyAsSecret(QLineEdit* edit) {
+    if (edit == nullptr) return;
+    edit->installEventFilter(new SecretCopyFilter(edit));
+}
+
+}  // namespace platform
