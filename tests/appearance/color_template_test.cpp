@@ -1,9 +1,6 @@
 #include "appearance/color_template.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +9,8 @@
 
 #include "platform/stream.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -188,14 +187,16 @@ TEST_F(ColorTemplatesTest, NamesAreReadAsUtf8AndKeptWhole) {
 }
 
 TEST_F(ColorTemplateFileTest, AFailedWriteInAReadOnlyDirectoryLeavesTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     const std::vector<uint8_t> old = Bytes().header(1, 1).item("Old").u8(0).bytes;
     WriteFileBytes(ColorTemplatesFileName, old);
     std::filesystem::permissions(workDir_.path(), std::filesystem::perms::owner_read |
                                                       std::filesystem::perms::owner_exec);
     ColorTemplateCollection templates;
     templates.insert(Template("New"));
-    EXPECT_FALSE(SaveColorTemplates(templates));
+    {
+        testing_support::AsOrdinaryUser ordinary;
+        EXPECT_FALSE(SaveColorTemplates(templates));
+    }
     EXPECT_EQ(ReadFileBytes(ColorTemplatesFileName), old);
 }
 
@@ -206,15 +207,11 @@ TEST_F(ColorTemplateFileTest, AWriteCutShortLeavesTheOldFileAndNoTrace) {
     ColorTemplateCollection templates;
     for (const char* name : {"One", "Two", "Three"}) templates.insert(Template(name));
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool written = SaveColorTemplates(templates);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        testing_support::FullDisk full(100);
+        written = SaveColorTemplates(templates);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadFileBytes(ColorTemplatesFileName), old);

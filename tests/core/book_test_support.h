@@ -3,9 +3,7 @@
 // message box, a scripted password prompt and a builder for data-file bytes. The
 // whole-file byte helpers come along, so that the tests need only this namespace.
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <sodium.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include "core/ordering.h"
 #include "platform/message_box.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace booktest {
@@ -108,22 +107,7 @@ inline std::vector<std::vector<std::string>> FieldsOf(const core::CardCollection
     return all;
 }
 
-// Drops the rights of root over files (the file-system user becomes "nobody") while
-// it lives, so that permission tests mean the same for every user.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser() : previous_(geteuid()) {
-        if (previous_ == 0) setfsuid(65534);
-    }
-    ~AsOrdinaryUser() {
-        if (previous_ == 0) setfsuid(0);
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-private:
-    uid_t previous_;
-};
+using testing_support::AsOrdinaryUser;
 
 // Every test runs in a fresh directory of its own with fresh program-wide state;
 // message boxes and password prompts are recorded and answered from a script.

@@ -1,5 +1,7 @@
 // The in-memory side of the book: Insert, the index operations, the field catalogue
 // and the print field set.
+#include <cstdio>
+
 #include "book_test_support.h"
 #include "core/print_field_set.h"
 
@@ -54,8 +56,11 @@ TEST_F(BookTest, AnUnsortedBookInsertsAtTheGivenIndex) {
 // and nothing, neither the new record nor any in the book, is lost.
 TEST_F(BookTest, AFullBookRefusesARecordAndHandsItBack) {
     core::CardFile book = NewBook();
+    // Distinct dates in rising order, so that each record goes to the end.
     for (int i = 0; i < core::CardCollection::MaxCount; ++i) {
-        auto record = MakeRecord({"25/01/01"});
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d/%02d/%02d", i / (12 * 28), i / 28 % 12 + 1, i % 28 + 1);
+        auto record = MakeRecord({date});
         ASSERT_EQ(book.Insert(record), InsertResult::Inserted);
     }
     auto extra = MakeRecord(Card("26/01/01", {"extra"}));

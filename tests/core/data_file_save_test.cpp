@@ -1,9 +1,8 @@
 // Saving with a backup, failures while saving, the backup name and OpenBook.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "book_test_support.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -114,15 +113,10 @@ TEST_F(FailedSaveTest, InAReadOnlyDirectory) {
 // The disk fills up (the file size limit stops writing) halfway through the file:
 // the book on disk is the old one, whole, never a torn one.
 TEST_F(FailedSaveTest, WhenWritingStopsHalfway) {
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = data.size() / 2;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    book.Save();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    signal(SIGXFSZ, oldHandler);
+    {
+        testing_support::FullDisk full(data.size() / 2);
+        book.Save();
+    }
     ExpectErrorAndOldFilesIntact();
 
     // Once the disk has room again, the same book saves.

@@ -2,38 +2,19 @@
 // What the installer's tests share: a fresh home with its XDG folders for the drive
 // letters and the desktop menu, a distribution folder, hand-made compressed files,
 // and a recorder of message boxes and beeps.
-#include <stdlib.h>
-
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "installer/beep.h"
 #include "platform/message_box.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace installer_testing {
 
-// Sets a variable for the life of the object; the old value comes back after.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (previous_) setenv(name_, previous_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
+using testing_support::ScopedEnvironment;
 
 // C: is `home`; the desktop menu goes below home/.local/share and home/.config;
 // the distribution disk is `disk`.

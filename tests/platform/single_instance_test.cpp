@@ -1,28 +1,19 @@
 #include "platform/single_instance.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = getenv("XDG_RUNTIME_DIR");
-        if (old != nullptr) oldRuntime_ = old;
-        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldRuntime_.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    }
     testing_support::TempDir dir_;
-    std::string oldRuntime_;
+    testing_support::RuntimeDir runtime_{dir_.path()};
 };
 
 TEST_F(SingleInstanceTest, SecondCopyIsRefusedWhileTheFirstRuns) {

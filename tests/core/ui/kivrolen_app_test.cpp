@@ -12,6 +12,7 @@
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "platform/single_instance.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
 
@@ -19,30 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points the per-user lock at the test's own directory.
-class RuntimeDir {
-public:
-    explicit RuntimeDir(const std::string& path) : path_(path + "/run") {
-        fs::create_directory(path_);
-        fs::permissions(path_, fs::perms::owner_all);
-        const char* old = getenv("XDG_RUNTIME_DIR");
-        if (old != nullptr) old_ = old;
-        setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-    }
-    ~RuntimeDir() {
-        if (old_.empty()) unsetenv("XDG_RUNTIME_DIR");
-        else setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    std::string old_;
-};
+using testing_support::RuntimeDir;
 
 TEST(KivrolenApp, SecondCopySaysSoAndTouchesNoFile) {
     testing_support::TempWorkDir dir;
-    RuntimeDir runtime(dir.path());
+    RuntimeDir runtime(dir.path() + "/run");
     ASSERT_TRUE(InstallProgramServices());
     platform::SingleInstance running("kivrolen");
     ASSERT_TRUE(running.first());
@@ -79,7 +61,7 @@ std::filesystem::file_time_type Written(const std::string& path) { return fs::la
 
 TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZero) {
     testing_support::TempWorkDir dir;
-    RuntimeDir runtime(dir.path());
+    RuntimeDir runtime(dir.path() + "/run");
     core::RegisterCoreStoredTypes();
     {
         core::CardFile book(true, false, 1);
