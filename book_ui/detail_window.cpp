@@ -67,7 +67,6 @@ enum Command : int {
 constexpr int TypePosition = 2;
 constexpr int CategoryPosition = 3;
 constexpr int Password1Position = 5;
-constexpr int NotesPosition = 9;
 constexpr int BoxTextLimit = 4095;
 constexpr int LearnTextLimit = 255;
 
@@ -78,10 +77,7 @@ DetailWindow* openPages = nullptr;
 int FieldId(int side, int field) { return 204 + 2 * field + side; }
 
 // The number of characters the user can type into a field.
-int TextLimit(int field) {
-    if (field == core::DateField) return static_cast<int>(entry_aids::StoredDateLength);
-    return field == NotesPosition ? 4095 : 78;
-}
+int TextLimit(int field) { return static_cast<int>(core::FieldTextLimit(field)); }
 
 // The first `limit` characters (not UTF-16 units) of a text.
 QString LeftCharacters(const QString& text, int limit) {

@@ -12,6 +12,11 @@ std::string FieldName(int index) {
     return names[index];
 }
 
+std::size_t FieldTextLimit(int index) {
+    if (index == DateField) return 8;
+    return index == NotesField ? 4095 : 78;
+}
+
 CardRecord::CardRecord(std::size_t room) {
     Fields.reserve(room);
     OrderingState& ordering = Ordering();

@@ -26,6 +26,10 @@ inline constexpr int CardFieldCount = 10;
 // Column title and report heading of a field; empty for an index outside the catalogue.
 std::string FieldName(int index);
 
+// The most characters a field takes from the user: the Date's stored form, the Notes'
+// page, one line for every other field.
+std::size_t FieldTextLimit(int index);
+
 struct CardRecord {
     // Makes an empty field list with room for `room` entries. When serial numbers are
     // on, the record takes the next one.

@@ -1,0 +1,52 @@
+#pragma once
+// Records from a CSV file: our own export, KeePassXC's or Bitwarden's, told apart by
+// the header row. Nothing is cut: a record with a value its field cannot hold is
+// refused with its line and the reason, and the others come in.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/card_record.h"
+
+namespace core {
+class CardFile;
+}
+
+namespace exchange {
+
+enum class CsvDialect { Kivrolen, KeePassXC, Bitwarden };
+// "Kivrolen", "KeePassXC", "Bitwarden".
+const char* DialectName(CsvDialect dialect);
+
+struct ImportedRecord {
+    int line = 0;
+    std::array<std::string, core::CardFieldCount> fields;
+};
+
+struct RefusedRecord {
+    int line = 0;
+    std::string reason;
+};
+
+struct ImportPlan {
+    CsvDialect dialect = CsvDialect::Kivrolen;
+    std::vector<ImportedRecord> records;
+    std::vector<RefusedRecord> refused;
+};
+
+struct ImportOutcome {
+    std::optional<ImportPlan> plan;  // none when the file cannot be taken at all
+    std::string error;               // then: what is wrong, with its line
+};
+
+// What the file would bring. A record without a Date takes `today` (stored form).
+ImportOutcome PlanImport(std::string_view bytes, const std::string& today);
+
+// Puts the planned records into the book at their ordered places and lets the pick
+// lists learn their types and categories. False, and the book is unchanged, when the
+// records do not all fit.
+bool ApplyImport(core::CardFile& book, const ImportPlan& plan);
+
+}  // namespace exchange
