@@ -7,7 +7,7 @@
 #include "core/card_file.h"
 #include "entry_aids/pick_list.h"
 #include "exchange/csv.h"
-#include "platform/text_codec.h"
+#include "exchange/record_check.h"
 
 namespace exchange {
 
@@ -58,7 +58,7 @@ std::string LastGroupElement(const std::string& group) {
     return slash == std::string::npos ? group : group.substr(slash + 1);
 }
 
-using Fields = std::array<std::string, CardFieldCount>;
+using Fields = RecordFields;
 
 Fields MapForeignRow(const Header& header, const std::vector<std::string>& row, std::span<const ColumnRule> rules) {
     Fields fields;
@@ -76,35 +76,6 @@ Fields MapForeignRow(const Header& header, const std::vector<std::string>& row, 
     std::string& notes = fields[core::NotesField];
     notes += notes.empty() && !extra.empty() ? extra.substr(1) : extra;
     return fields;
-}
-
-bool IsStoredDate(const std::string& text) {
-    if (text.size() != 8) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool slash = i == 2 || i == 5;
-        if (slash ? text[i] != '/' : (text[i] < '0' || text[i] > '9')) return false;
-    }
-    return true;
-}
-
-// Why the record cannot come in as it is; empty when it can.
-std::string Refusal(const Fields& fields) {
-    if (!fields[core::DateField].empty() && !IsStoredDate(fields[core::DateField])) {
-        return "Date \"" + fields[core::DateField] + "\" is not a date in the form YY/MM/DD";
-    }
-    for (int field = 0; field < CardFieldCount; ++field) {
-        const std::string& text = fields[static_cast<std::size_t>(field)];
-        const std::size_t length = platform::CharacterCount(text);
-        const std::size_t limit = core::FieldTextLimit(field);
-        if (length > limit) {
-            return core::FieldName(field) + " has " + std::to_string(length) + " characters, at most " +
-                   std::to_string(limit) + " fit";
-        }
-        if (field != core::NotesField && text.find_first_of("\r\n") != std::string::npos) {
-            return core::FieldName(field) + " holds a line break";
-        }
-    }
-    return {};
 }
 
 }  // namespace
@@ -146,7 +117,7 @@ ImportOutcome PlanImport(std::string_view bytes, const std::string& today) {
             case CsvDialect::Bitwarden: fields = MapForeignRow(header, row.fields, BitwardenRules); break;
         }
         if (fields[core::DateField].empty()) fields[core::DateField] = today;
-        std::string reason = Refusal(fields);
+        std::string reason = RecordProblem(fields);
         if (reason.empty()) plan.records.push_back({row.line, std::move(fields)});
         else plan.refused.push_back({row.line, std::move(reason)});
     }

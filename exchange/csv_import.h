@@ -2,13 +2,13 @@
 // Records from a CSV file: our own export, KeePassXC's or Bitwarden's, told apart by
 // the header row. Nothing is cut: a record with a value its field cannot hold is
 // refused with its line and the reason, and the others come in.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/card_record.h"
+#include "exchange/record_check.h"
 
 namespace core {
 class CardFile;
@@ -22,7 +22,7 @@ const char* DialectName(CsvDialect dialect);
 
 struct ImportedRecord {
     int line = 0;
-    std::array<std::string, core::CardFieldCount> fields;
+    RecordFields fields;
 };
 
 struct RefusedRecord {

@@ -1,0 +1,130 @@
+#include "cli/book_session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/terminal.h"
+#include "core/book_options.h"
+#include "core/card_record.h"
+#include "core/ordering.h"
+#include "core/print_field_set.h"
+#include "entry_aids/pick_list.h"
+
+namespace cli {
+
+namespace {
+
+platform::MessageResult SafeAnswer(platform::MessageButtons buttons) {
+    switch (buttons) {
+        case platform::MessageButtons::YesNo: return platform::MessageResult::No;
+        case platform::MessageButtons::OkCancel: return platform::MessageResult::Cancel;
+        case platform::MessageButtons::Ok: break;
+    }
+    return platform::MessageResult::Ok;
+}
+
+// A box's text on one line: its line breaks become spaces.
+std::string OneLine(std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string DefaultBookPath() {
+    std::error_code error;
+    return (std::filesystem::current_path(error) / "DATA.dat").string();
+}
+
+BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* err)
+    : passwordStdin_(passwordStdin), err_(err) {
+    std::error_code error;
+    std::filesystem::path path = bookPath.empty() ? DefaultBookPath() : bookPath;
+    path_ = std::filesystem::absolute(path, error).lexically_normal().string();
+    previousPresenter_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
+        if (request.caption == "ERROR" || request.icon == platform::MessageIcon::Stop) errorTold_ = true;
+        Tell(OneLine(request.text));
+        return SafeAnswer(request.buttons);
+    });
+    previousEntry_ = core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
+        if (passwordStdin_) {
+            if (stdinRead_) return std::nullopt;
+            stdinRead_ = true;
+            return ReadSecretLine(stdin);
+        }
+        std::optional<core::SecureText> typed = ReadSecretFromTerminal("Book password: ");
+        if (!typed && !noPasswordTold_) {
+            noPasswordTold_ = true;
+            Tell("the book has a password: type it on a terminal, or give it on standard input with --password-stdin");
+        }
+        return typed;
+    });
+}
+
+BookSession::~BookSession() {
+    platform::SetMessagePresenter(std::move(previousPresenter_));
+    core::SetPasswordEntry(std::move(previousEntry_));
+}
+
+void BookSession::Tell(const std::string& text) {
+    std::fputs(("kivrolen-cli: " + text + "\n").c_str(), err_);
+    std::fflush(err_);
+}
+
+bool BookSession::Open(bool forChange) {
+    if (forChange) {
+        lock_.emplace("kivrolen");
+        if (!lock_->first()) {
+            Tell("the book is open in Kivrolen; close Kivrolen to change it");
+            return false;
+        }
+    }
+    struct stat info {};
+    const bool exists = ::stat(path_.c_str(), &info) == 0;
+    if (!exists && !forChange) {
+        Tell("there is no book at " + path_);
+        return false;
+    }
+    if (exists && (!S_ISREG(info.st_mode) || ::access(path_.c_str(), R_OK) != 0)) {
+        Tell("cannot read the book at " + path_);
+        return false;
+    }
+    // The side files are the ones beside the book.
+    const std::string directory = std::filesystem::path(path_).parent_path().string();
+    if (::chdir(directory.c_str()) != 0) {
+        Tell("cannot enter the directory " + directory);
+        return false;
+    }
+    core::LoadOptions();
+    entry_aids::LoadPickLists();
+    book_ = std::make_unique<core::CardFile>(true, false, 1);
+    core::CardFile::SetKeyRange(0, 0);
+    core::FieldSet printed;
+    for (int field = 0; field < core::CardFieldCount; ++field) printed.set(static_cast<std::size_t>(field));
+    core::SetPrintFieldSet(printed);
+    core::Ordering().SerialTieBreak = true;
+    book_->FileName = path_;
+    errorTold_ = false;
+    book_->Load();
+    if (book_->NoSave || book_->Status != core::CardFile::StatusIdle || errorTold_) {
+        Tell("the book at " + path_ + " was not opened");
+        return false;
+    }
+    entry_aids::MergePickListsFromBook(*book_);
+    return true;
+}
+
+bool BookSession::Save() {
+    errorTold_ = false;
+    entry_aids::SavePickLists();
+    book_->Save();
+    return book_->Status == core::CardFile::StatusIdle && !errorTold_;
+}
+
+}  // namespace cli

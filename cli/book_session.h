@@ -1,0 +1,54 @@
+#pragma once
+// The book a command works on, opened and saved the way the window program does it.
+// The side files (options, pick lists, report templates) are the ones beside the book.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/book_password.h"
+#include "core/card_file.h"
+#include "platform/message_box.h"
+#include "platform/single_instance.h"
+
+namespace cli {
+
+// What the window program would open: "DATA.dat" in the current directory.
+std::string DefaultBookPath();
+
+class BookSession {
+public:
+    // Boxes the core would show go to `err`; the book password comes from standard
+    // input when `passwordStdin`, else from the terminal.
+    BookSession(std::string bookPath, bool passwordStdin, std::FILE* err);
+    ~BookSession();
+    BookSession(const BookSession&) = delete;
+    BookSession& operator=(const BookSession&) = delete;
+
+    // Reads the book (and its side files). For a change the window program's lock is
+    // taken first, and a missing book is made anew. False, with the reason told on
+    // `err`, when the book cannot be used.
+    bool Open(bool forChange);
+    // Saves the pick lists and the book, as closing the window program does. False,
+    // told, when the book could not be written.
+    bool Save();
+
+    core::CardFile& book() { return *book_; }
+    const std::string& path() const { return path_; }
+
+private:
+    void Tell(const std::string& text);
+
+    std::string path_;
+    bool passwordStdin_;
+    std::FILE* err_;
+    std::unique_ptr<core::CardFile> book_;
+    std::optional<platform::SingleInstance> lock_;
+    platform::MessagePresenter previousPresenter_;
+    core::PasswordEntry previousEntry_;
+    bool errorTold_ = false;      // a box with an error went to err_
+    bool stdinRead_ = false;      // standard input gives one password only
+    bool noPasswordTold_ = false;
+};
+
+}  // namespace cli

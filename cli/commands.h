@@ -1,0 +1,17 @@
+#pragma once
+// kivrolen-cli: the book from the command line, on the same core as the window
+// program. Exit status 0 done, 1 a failure told on standard error, 2 wrong usage.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+inline constexpr int ExitDone = 0;
+inline constexpr int ExitFailure = 1;
+inline constexpr int ExitUsage = 2;
+
+// `words` are the arguments after the program's name.
+int RunCommandLine(const std::vector<std::string>& words, std::FILE* out, std::FILE* err);
+
+}  // namespace cli

@@ -1,0 +1,101 @@
+#include "cli/record_output.h"
+
+#include <cstdio>
+
+#include "entry_aids/stored_date.h"
+#include "finding/search.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* FieldKeys[core::CardFieldCount] = {"date",      "destination", "type",      "category",
+                                                         "user",      "password1",   "password2", "password3",
+                                                         "expiry",    "notes"};
+constexpr const char* HiddenPassword = "********";
+constexpr int SummaryFields[] = {core::LockedDestinationField, core::TypeField, core::CategoryField,
+                                 core::UserNameField};
+
+std::string Shown(int field, const core::CardRecord& record, bool showPasswords, bool display) {
+    std::string text = record.Field(field);
+    if (IsPasswordField(field) && !showPasswords && !text.empty()) return HiddenPassword;
+    if (field == core::DateField && display) entry_aids::DateToDisplay(text);
+    return text;
+}
+
+}  // namespace
+
+const char* FieldKey(int field) {
+    return field >= 0 && field < core::CardFieldCount ? FieldKeys[field] : "";
+}
+
+std::optional<int> FieldByName(std::string_view name) {
+    for (int field = 0; field < core::CardFieldCount; ++field) {
+        if (finding::SameIgnoringCase(std::string(name), FieldKeys[field]) ||
+            finding::SameIgnoringCase(std::string(name), core::FieldName(field))) {
+            return field;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsPasswordField(int field) {
+    return field == core::Password1Field || field == core::Password2Field || field == core::Password3Field;
+}
+
+std::string JsonString(std::string_view text) {
+    std::string json = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"': json += "\\\""; break;
+            case '\\': json += "\\\\"; break;
+            case '\n': json += "\\n"; break;
+            case '\r': json += "\\r"; break;
+            case '\t': json += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                    json += escaped;
+                } else {
+                    json += c;
+                }
+        }
+    }
+    return json + "\"";
+}
+
+std::string SummaryLine(int number, const core::CardRecord& record) {
+    std::string line = std::to_string(number);
+    for (int field : SummaryFields) line += "\t" + record.Field(field);
+    return line + "\n";
+}
+
+std::string SummaryJson(int number, const core::CardRecord& record) {
+    std::string json = "{\"number\":" + std::to_string(number);
+    json += ",\"date\":" + JsonString(record.Field(core::DateField));
+    for (int field : SummaryFields) json += ",\"" + std::string(FieldKeys[field]) + "\":" + JsonString(record.Field(field));
+    return json + "}";
+}
+
+std::string RecordText(int number, const core::CardRecord& record, bool showPasswords) {
+    std::string text = "Record " + std::to_string(number) + "\n";
+    for (int field = 0; field < core::CardFieldCount; ++field) {
+        std::string value = Shown(field, record, showPasswords, true);
+        for (std::size_t at = value.find('\n'); at != std::string::npos; at = value.find('\n', at + 1)) {
+            value.insert(at + 1, "    ");
+        }
+        text += core::FieldName(field) + ": " + value + "\n";
+    }
+    return text;
+}
+
+std::string RecordJson(int number, const core::CardRecord& record, bool showPasswords) {
+    std::string json = "{\"number\":" + std::to_string(number);
+    for (int field = 0; field < core::CardFieldCount; ++field) {
+        json += ",\"" + std::string(FieldKeys[field]) + "\":" + JsonString(Shown(field, record, showPasswords, false));
+    }
+    return json + "}";
+}
+
+}  // namespace cli

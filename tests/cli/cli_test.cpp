@@ -1,0 +1,292 @@
+// kivrolen-cli run as a program over small books: its output, its JSON, its exit
+// status, the book password from standard input and the window program's lock.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/book_password.h"
+#include "core/card_file.h"
+#include "core/ordering.h"
+#include "platform/single_instance.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::ReadFileBytes;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The lock of the window program lives in the runtime directory: this test's own.
+        previousRuntime_ = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+        core::CardFile::SetKeyRange(0, 0);
+        core::Ordering().SerialTieBreak = true;
+    }
+    void TearDown() override {
+        setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1);
+        core::Ordering().SerialTieBreak = false;
+        core::ClearBookPassword();
+    }
+
+    std::string Book() const { return dir_.file("DATA.dat"); }
+
+    // The three records every table below reads, in date order: Bank, Mail, Router.
+    void MakeBook(const char* password = nullptr) {
+        core::CardFile book(true, false, 1);
+        book.FileName = Book();
+        const std::vector<std::vector<std::string>> records = {
+            {"24/01/31", "Mail", "Web", "Home", "ann", "pw1", "", "", "", "line one\nline two"},
+            {"23/05/02", "Bank", "Card", "", "bob", "1234", "", "", "25/12", ""},
+            {"24/02/10", "Router", "", "Office", "admin", "", "", "", "", ""},
+        };
+        for (const auto& fields : records) {
+            auto record = std::make_unique<core::CardRecord>();
+            record->Fields = fields;
+            book.Insert(record);
+        }
+        if (password != nullptr) {
+            core::BookPassword().PasswordVerifier = core::MakeVerifier(core::SecureText(password), 1, 8192);
+            core::BookPassword().PasswordRequired = true;
+        }
+        book.Save();
+        ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
+    }
+
+    // Runs the program in the test's directory, with no controlling terminal, `input`
+    // as its standard input.
+    CliRun Cli(const std::vector<std::string>& args, const std::string& input = "") {
+        const std::string in = dir_.file(".in"), out = dir_.file(".out"), err = dir_.file(".err");
+        WriteText(in, input);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.path().c_str());
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        std::vector<std::string> words = {KIV_CLI};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        CliRun run;
+        if (posix_spawn(&pid, KIV_CLI, &actions, &attributes, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        run.out = ReadText(out);
+        run.err = ReadText(err);
+        return run;
+    }
+
+    testing_support::TempDir dir_;
+    std::string previousRuntime_;
+};
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // the whole of standard output
+    const char* err;  // a part of standard error; "" when it must be empty
+};
+
+void Check(const Case& c, const CliRun& run) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    if (*c.err == '\0') EXPECT_EQ(run.err, "");
+    else EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+}
+
+TEST_F(CliTest, ReadingCommands) {
+    MakeBook();
+    const Case cases[] = {
+        {"ls", {"ls"}, 0, "1\tBank\tCard\t\tbob\n2\tMail\tWeb\tHome\tann\n3\tRouter\t\tOffice\tadmin\n", ""},
+        {"ls sorted, numbers kept", {"ls", "--sort", "user"}, 0,
+         "3\tRouter\t\tOffice\tadmin\n2\tMail\tWeb\tHome\tann\n1\tBank\tCard\t\tbob\n", ""},
+        {"ls by an empty type", {"ls", "--type", "Unknown"}, 0, "3\tRouter\t\tOffice\tadmin\n", ""},
+        {"ls json", {"ls", "--category=Home", "--json"}, 0,
+         "[{\"number\":2,\"date\":\"24/01/31\",\"destination\":\"Mail\",\"type\":\"Web\",\"category\":\"Home\","
+         "\"user\":\"ann\"}]\n",
+         ""},
+        {"search any field", {"search", "mAi"}, 0, "2\tMail\tWeb\tHome\tann\n", ""},
+        {"search one field", {"search", "--field", "User Name", "ADMIN"}, 0, "3\tRouter\t\tOffice\tadmin\n", ""},
+        {"search in notes", {"--book", "DATA.dat", "search", "two", "--json"}, 0,
+         "[{\"number\":2,\"date\":\"24/01/31\",\"destination\":\"Mail\",\"type\":\"Web\",\"category\":\"Home\","
+         "\"user\":\"ann\"}]\n",
+         ""},
+        {"search without a hit", {"search", "zzz"}, 1, "", "Text not found"},
+        {"show", {"show", "2"}, 0,
+         "Record 2\nDate: 01/31/24\nLocked Destination: Mail\nType: Web\nCategory: Home\nUser Name: ann\n"
+         "Password 1: ********\nPassword 2: \nPassword 3: \nExpiry: \nNotes: line one\n    line two\n",
+         ""},
+        {"show json with passwords", {"show", "1", "--json", "--show-passwords"}, 0,
+         "{\"number\":1,\"date\":\"23/05/02\",\"destination\":\"Bank\",\"type\":\"Card\",\"category\":\"\","
+         "\"user\":\"bob\",\"password1\":\"1234\",\"password2\":\"\",\"password3\":\"\",\"expiry\":\"25/12\","
+         "\"notes\":\"\"}\n",
+         ""},
+        {"show a record the book lacks", {"show", "9"}, 1, "", "there is no record 9 (the book holds 3)"},
+        {"show no number", {"show", "two"}, 2, "", "\"two\" is not a record number"},
+        {"unknown command", {"frobnicate"}, 2, "", "unknown command \"frobnicate\""},
+        {"unknown option", {"ls", "--bogus"}, 2, "", "unknown option --bogus for ls"},
+        {"missing operand", {"show"}, 2, "", "an operand is missing"},
+        {"no command", {}, 2, "", "Commands:"},
+        {"unsortable field", {"ls", "--sort", "notes"}, 2, "", "cannot sort by \"notes\""},
+        {"length out of range", {"generate", "--length", "21"}, 2, "", "Value is not in the range 1 to 20."},
+        {"count the dialog lacks", {"generate", "--count", "3"}, 2, "", "the count is 1, 5 or 10"},
+        {"no book there", {"--book", "missing.dat", "ls"}, 1, "", "there is no book at "},
+    };
+    for (const Case& c : cases) Check(c, Cli(c.args));
+}
+
+TEST_F(CliTest, HelpGeneratorReportAndExport) {
+    MakeBook();
+    CliRun help = Cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Commands:"), std::string::npos);
+    for (const char* command : {"ls", "search", "show", "add", "edit", "rm", "generate", "report", "export", "import"}) {
+        SCOPED_TRACE(command);
+        CliRun run = Cli({command, "--help"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind(std::string("usage: kivrolen-cli [--book PATH] [--password-stdin] ") + command, 0), 0u);
+    }
+
+    CliRun generated = Cli({"generate", "--count", "5", "--length", "12", "--set", "alnum"});
+    EXPECT_EQ(generated.status, 0);
+    EXPECT_TRUE(std::regex_match(generated.out, std::regex("([A-Za-z0-9]{12}\n){5}"))) << generated.out;
+
+    CliRun report = Cli({"report"});
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_NE(report.out.find("Locked Destination\r\n   Bank\r\n"), std::string::npos) << report.out;
+    EXPECT_EQ(Cli({"report", "--template", "None"}).status, 1);
+
+    CliRun exported = Cli({"export", "-"});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.out.substr(0, exported.out.find('\n') + 1),
+              "Date,Locked Destination,Type,Category,User Name,Password 1,Password 2,Password 3,Expiry,Notes\r\n");
+    EXPECT_NE(exported.out.find("24/01/31,Mail,Web,Home,ann,pw1,,,,\"line one\nline two\"\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ChangingCommandsSaveAsTheWindowProgramDoes) {
+    MakeBook();
+    const auto before = ReadFileBytes(Book());
+    const Case cases[] = {
+        {"add", {"add", "--destination", "Shop", "--user", "carol", "--type", "Store", "--date", "02/01/24"}, 0,
+         "Added record 3\n", ""},
+        {"edit", {"edit", "1", "--destination", "Bank 2", "--expiry", ""}, 0, "Changed record 1, now record 1\n", ""},
+        {"rm", {"rm", "2"}, 0, "Removed record 2 (Mail)\n", ""},
+        {"a value too long", {"add", "--destination", std::string(79, 'x')}, 1, "",
+         "Locked Destination has 79 characters, at most 78 fit"},
+        {"a date of another form", {"add", "--destination", "x", "--date", "2024-01-02"}, 1, "",
+         "is not a date in the form YY/MM/DD"},
+        {"listed after", {"ls"}, 0, "1\tBank 2\tCard\t\tbob\n2\tShop\tStore\t\tcarol\n3\tRouter\t\tOffice\tadmin\n", ""},
+    };
+    for (const Case& c : cases) Check(c, Cli(c.args));
+    // The previous file became the backup; the new type joined the pick list.
+    EXPECT_NE(ReadFileBytes(dir_.file("DATA.$$$")), before);
+    const auto list = ReadFileBytes(dir_.file("LIST1.cmb"));
+    EXPECT_NE(std::search(list.begin(), list.end(), std::begin("Store"), std::end("Store") - 1), list.end());
+}
+
+TEST_F(CliTest, ChangesWaitForTheWindowProgramToClose) {
+    MakeBook();
+    const auto before = ReadFileBytes(Book());
+    platform::SingleInstance running("kivrolen");
+    ASSERT_TRUE(running.first());
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"add", "--destination", "x"}, {"rm", "1"}, {"edit", "1", "--user", "x"}}) {
+        Check({"refused", args, 1, "", "the book is open in Kivrolen"}, Cli(args));
+    }
+    EXPECT_EQ(ReadFileBytes(Book()), before);
+    EXPECT_EQ(Cli({"ls"}).status, 0);
+}
+
+TEST_F(CliTest, ABookWithAPassword) {
+    MakeBook("sesame");
+    const Case withPassword = {"right password", {"--password-stdin", "ls", "--type", "Web"}, 0,
+                               "2\tMail\tWeb\tHome\tann\n", ""};
+    Check(withPassword, Cli(withPassword.args, "sesame\n"));
+    Check({"wrong password", {"ls", "--password-stdin"}, 1, "", "Incorrect PASSWORD!"}, Cli({"ls", "--password-stdin"}, "Sesame\n"));
+    Check({"no terminal", {"ls"}, 1, "", "the book has a password"}, Cli({"ls"}, "sesame\n"));
+    // A change keeps the password.
+    Check({"add", {}, 0, "Added record 4\n", ""}, Cli({"--password-stdin", "add", "--destination", "Zoo", "--date", "12/31/24"}, "sesame\n"));
+    Check({"still asked", {}, 1, "", "the book has a password"}, Cli({"ls"}));
+    Check({"after", {}, 0, "4\tZoo\t\t\t\n", ""}, Cli({"--password-stdin", "search", "zoo"}, "sesame\r\n"));
+}
+
+TEST_F(CliTest, ImportShowsFirstAndChangesTheBookOnlyWhenApplied) {
+    MakeBook();
+    const auto before = ReadFileBytes(Book());
+    WriteText(dir_.file("keepass.csv"),
+              "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n"
+              "\"Root/Shops\",\"Caf\xC3\xA9\",\"dan\",\"x\",\"https://cafe.example\",\"\"\n"
+              "\"Root\",\"" + std::string(80, 'y') + "\",\"\",\"\",\"\",\"\"\n");
+    WriteText(dir_.file("broken.csv"), "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n\"Root\",\"open\n");
+    const std::string plan =
+        "KeePassXC CSV export: 1 to add, 1 refused\n"
+        "add     line 2: Caf\xC3\xA9\n"
+        "refuse  line 3: Locked Destination has 80 characters, at most 78 fit\n";
+    CliRun preview = Cli({"import", "keepass.csv"});
+    EXPECT_EQ(preview.status, 0);
+    EXPECT_EQ(preview.out, plan + "The book is unchanged; run again with --apply to add the records.\n");
+    EXPECT_EQ(ReadFileBytes(Book()), before);
+    CliRun broken = Cli({"import", "--apply", "broken.csv"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("broken.csv: line 2: a quoted field is not closed"), std::string::npos) << broken.err;
+    EXPECT_EQ(ReadFileBytes(Book()), before);
+    CliRun applied = Cli({"import", "keepass.csv", "--apply"});
+    EXPECT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(applied.out, plan + "Added 1 records to " + Book() + "\n");
+    EXPECT_NE(Cli({"ls"}).out.find("\tCaf\xC3\xA9\t\tShops\tdan\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ExportThenImportIntoANewBookGivesTheSameRecords) {
+    MakeBook();
+    ASSERT_EQ(Cli({"export", "--format", "csv", "book.csv"}).status, 0);
+    CliRun imported = Cli({"--book", "copy.dat", "import", "--apply", "book.csv"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    ASSERT_EQ(Cli({"--book", "copy.dat", "export", "copy.csv"}).status, 0);
+    EXPECT_EQ(ReadText(dir_.file("copy.csv")), ReadText(dir_.file("book.csv")));
+    EXPECT_EQ(Cli({"--book", "copy.dat", "show", "3", "--json", "--show-passwords"}).out,
+              Cli({"show", "3", "--json", "--show-passwords"}).out);
+}
+
+}  // namespace
