@@ -11,6 +11,7 @@
 #include "core/book_options.h"
 #include "core/data_file_format.h"
 #include "core/ui/enter_password_dialog.h"
+#include "core/ui/security_settings.h"
 #include "entry_aids/ui/entry_aid_controls.h"
 #include "platform/message_box.h"
 #include "reports/report_template.h"
@@ -59,6 +60,7 @@ int KivrolenApp::Execute() {
         FirstInstance = true;
         appearance::LoadColorScheme();
         core::LoadOptions();
+        core::PutInForce(core::LoadSecuritySettings());
         Initialised = true;
     }
 

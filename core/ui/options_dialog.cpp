@@ -5,6 +5,8 @@
 #include "core/book_options.h"
 #include "core/card_record.h"
 #include "core/ui/password_dialog.h"
+#include "core/ui/security_dialog.h"
+#include "platform/ui/help_reference.h"
 
 namespace core {
 
@@ -40,6 +42,7 @@ void OptionsDialog::setupWindow() {
     transferToControls(ExchangedControls, states_);
     PasswordBoxOn = states_.size() == ExchangedControls.size() && states_.back() == 1;
     enableControl(SetPasswordButton, PasswordBoxOn);
+    if (QWidget* button = control(SecurityButton)) platform::SetHelpReference(button, std::to_string(SecurityButton));
 }
 
 void OptionsDialog::command(int id) {
@@ -49,6 +52,9 @@ void OptionsDialog::command(int id) {
         enableControl(SetPasswordButton, PasswordBoxOn);
     } else if (id == SetPasswordButton) {
         ShowPasswordDialog(this);
+    } else if (id == SecurityButton) {
+        SecuritySettings settings = security_.value_or(CurrentSecuritySettings());
+        if (ShowSecurityDialog(this, settings)) security_ = settings;
     } else {
         platform::Dialog::command(id);
     }
@@ -89,6 +95,7 @@ bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions, unsign
 
     bool changed = false;
     ApplyPendingPassword(owner, opslimit, memlimit);
+    if (dialog.chosenSecurity()) KeepSecuritySettings(owner, *dialog.chosenSecurity());
     if (options.ColumnFieldsOption != previousColumns) {
         const auto& c = options.ColumnFieldsOption;
         if (reactions.ShowColumnTitles) reactions.ShowColumnTitles(c[0], c[1], c[2]);

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/book_password.h"
+#include "core/ui/security_settings.h"
 #include "platform/ui/dialog.h"
 
 namespace core {
@@ -21,6 +23,7 @@ inline constexpr int MmDdYyButton = 112;
 inline constexpr int YyMmDdButton = 111;
 inline constexpr int PasswordCheckBox = 107;
 inline constexpr int SetPasswordButton = 108;
+inline constexpr int SecurityButton = 109;
 
 // What the table of contents does after OK.
 struct OptionsReactions {
@@ -42,6 +45,8 @@ public:
 
     // The field index chosen in each list, first column first (valid after OK).
     const std::array<int16_t, 3>& chosenColumns() const { return columns_; }
+    // The settings the Security dialog accepted, or none.
+    const std::optional<SecuritySettings>& chosenSecurity() const { return security_; }
 
     void command(int id) override;
 
@@ -52,6 +57,7 @@ protected:
 private:
     std::vector<uint16_t>& states_;
     std::array<int16_t, 3> columns_{};
+    std::optional<SecuritySettings> security_;
 };
 
 // Runs the Options dialog on the program's options and book password; true when it

@@ -1,0 +1,62 @@
+#include "core/ui/security_settings.h"
+
+#include <QSettings>
+#include <chrono>
+
+#include "platform/ui/secret_clipboard.h"
+
+namespace core {
+
+namespace {
+
+const char* const IdleLockKey = "Security/IdleLockMinutes";
+const char* const ScreenLockKey = "Security/LockOnScreenLock";
+const char* const ClipboardKey = "Security/ClipboardClearSeconds";
+
+QSettings SettingsFile() { return QSettings(QSettings::IniFormat, QSettings::UserScope, "kivrolen", "kivrolen"); }
+
+int ReadInt(const QSettings& file, const char* key, int low, int high, int fallback) {
+    bool ok = false;
+    const int value = file.value(key).toInt(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+
+SecuritySettings& Current() {
+    static SecuritySettings settings;
+    return settings;
+}
+
+}  // namespace
+
+const SecuritySettings& CurrentSecuritySettings() { return Current(); }
+
+void PutInForce(const SecuritySettings& settings) {
+    Current() = settings;
+    platform::ProgramClipboard().setClearDelay(std::chrono::seconds(settings.ClipboardClearSeconds));
+}
+
+SecuritySettings LoadSecuritySettings() {
+    const QSettings file = SettingsFile();
+    const SecuritySettings defaults;
+    SecuritySettings settings;
+    settings.IdleLockMinutes =
+        ReadInt(file, IdleLockKey, 0, SecuritySettings::MaxIdleLockMinutes, defaults.IdleLockMinutes);
+    const QString word = file.value(ScreenLockKey).toString().toLower();
+    if (word == "true" || word == "false") settings.LockOnScreenLock = word == "true";
+    settings.ClipboardClearSeconds = ReadInt(file, ClipboardKey, SecuritySettings::MinClipboardClearSeconds,
+                                             SecuritySettings::MaxClipboardClearSeconds, defaults.ClipboardClearSeconds);
+    return settings;
+}
+
+bool SaveSecuritySettings(const SecuritySettings& settings) {
+    QSettings file = SettingsFile();
+    file.setValue(IdleLockKey, settings.IdleLockMinutes);
+    file.setValue(ScreenLockKey, settings.LockOnScreenLock);
+    file.setValue(ClipboardKey, settings.ClipboardClearSeconds);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
+std::string SecuritySettingsPath() { return SettingsFile().fileName().toStdString(); }
+
+}  // namespace core
