@@ -229,7 +229,21 @@ entry_aids::DateEdit* DetailWindow::dateField(int side) const {
     return qobject_cast<entry_aids::DateEdit*>(fieldControl(side * PageFieldCount + core::DateField));
 }
 
+bool DetailWindow::fieldEdited(int position) const {
+    return platform::ControlText(fieldControl(position)) != shownTexts_[static_cast<std::size_t>(position)];
+}
+
+bool DetailWindow::pageEdited(int side) const {
+    for (int field = 0; field < PageFieldCount; ++field) {
+        if (fieldEdited(side * PageFieldCount + field)) return true;
+    }
+    return false;
+}
+
 std::string DetailWindow::fieldText(int position) const {
+    // A field the user left alone gives back exactly what it was given: its line
+    // breaks, a text longer than the field takes, a damaged Date.
+    if (!fieldEdited(position)) return storedTexts_[static_cast<std::size_t>(position)];
     QWidget* control = fieldControl(position);
     const int limit = TextLimit(position % PageFieldCount);
     if (auto* date = qobject_cast<entry_aids::DateEdit*>(control)) {
@@ -237,20 +251,28 @@ std::string DetailWindow::fieldText(int position) const {
         entry_aids::DateToStorage(stored);
         return stored;
     }
-    QString text;
-    if (auto* box = qobject_cast<QComboBox*>(control)) text = LeftCharacters(box->currentText(), BoxTextLimit);
-    else if (auto* line = qobject_cast<QLineEdit*>(control)) text = LeftCharacters(line->text(), limit);
-    else if (auto* notes = qobject_cast<QPlainTextEdit*>(control)) text = LeftCharacters(notes->toPlainText(), limit);
+    QString text = platform::ControlText(control);
+    if (qobject_cast<QComboBox*>(control) != nullptr) text = LeftCharacters(text, BoxTextLimit);
+    else if (qobject_cast<QLineEdit*>(control) != nullptr) text = LeftCharacters(text, limit);
     return text.toStdString();
 }
 
 void DetailWindow::setFieldText(int position, const std::string& text) {
     QWidget* control = fieldControl(position);
     const QString shown = QString::fromStdString(text);
+    // A one-line field shows a stored text longer than it takes (only a data file can
+    // hold one) whole; what the user types stays within the field's limit.
+    const auto showWhole = [&shown](QLineEdit* line, int limit) {
+        line->setMaxLength(std::max(limit, static_cast<int>(shown.size())));
+        line->setText(shown);
+    };
+    const int limit = TextLimit(position % PageFieldCount);
     if (auto* date = qobject_cast<entry_aids::DateEdit*>(control)) date->SetStoredDate(text);
-    else if (auto* box = qobject_cast<QComboBox*>(control)) box->setEditText(shown);
-    else if (auto* line = qobject_cast<QLineEdit*>(control)) line->setText(shown);
+    else if (auto* box = qobject_cast<QComboBox*>(control)) showWhole(box->lineEdit(), limit);
+    else if (auto* line = qobject_cast<QLineEdit*>(control)) showWhole(line, limit);
     else if (auto* notes = qobject_cast<QPlainTextEdit*>(control)) notes->setPlainText(shown);
+    storedTexts_[static_cast<std::size_t>(position)] = text;
+    shownTexts_[static_cast<std::size_t>(position)] = platform::ControlText(control);
 }
 
 void DetailWindow::ShowPages() {
@@ -341,9 +363,13 @@ bool DetailWindow::WritePages() {
     // Right first, then left; each page's record leaves the book before it is refilled.
     std::array<std::unique_ptr<core::CardRecord>, 2> records;
     std::array<bool, 2> isNew{};
+    std::array<bool, 2> onlyViewed{};
     for (int side = 1; side >= 0; --side) {
         const auto k = static_cast<std::size_t>(side);
         const int index = shownRecords_[k] != nullptr ? Book.IndexOfRecord(shownRecords_[k]) : -1;
+        // A record that was only looked at stays in the book as it is stored.
+        onlyViewed[k] = index >= 0 && !pageEdited(side);
+        if (onlyViewed[k]) continue;
         isNew[k] = index < 0;
         if (index >= 0) {
             records[k] = Book.Records.Remove(index);
@@ -356,6 +382,7 @@ bool DetailWindow::WritePages() {
     bool stored = true;
     for (int side = 0; side < 2; ++side) {
         const auto k = static_cast<std::size_t>(side);
+        if (onlyViewed[k]) continue;
         std::unique_ptr<core::CardRecord>& record = records[k];
         for (int field = 0; field < PageFieldCount; ++field) {
             record->Fields.push_back(fieldText(side * PageFieldCount + field));

@@ -3,6 +3,7 @@
 // editable. Edits reach the book only when the pages are written back (page turns,
 // "Ne&w", closing). A modal dialog over the main window's client area.
 #include <QColor>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -94,6 +95,10 @@ private:
     // A length report of a field: both Dates filled lets the user turn past the page.
     void fieldBecameShort();
 
+    // The user changed the field since the pages were shown.
+    bool fieldEdited(int position) const;
+    bool pageEdited(int side) const;
+    // The field as the record is to hold it.
     std::string fieldText(int position) const;
     void setFieldText(int position, const std::string& text);
 
@@ -107,6 +112,9 @@ private:
     // The records the pages show, by identity: a write or a refused record moves
     // records within the book, so an index would name another record.
     std::array<const core::CardRecord*, 2> shownRecords_{};
+    // Each field's text as the record held it, and as its control showed it then.
+    std::array<std::string, FieldControlCount> storedTexts_{};
+    std::array<QString, FieldControlCount> shownTexts_{};
     // What the last write met.
     bool refusedOnWrite_ = false;
     bool bookFullOnWrite_ = false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <algorithm>
 
 #include "entry_aids/stored_date.h"
 #include "entry_aids/ui/date_picture.h"
@@ -45,8 +46,11 @@ DateEdit::DateEdit(QWidget* parent, const std::string& helpReference) : QLineEdi
 void DateEdit::SetStoredDate(const std::string& storedDate) {
     std::string shown = storedDate;
     DateToDisplay(shown);
-    // A text longer than the field (only a data file can hold one) shows cut.
-    setText(QString::fromStdString(shown));
+    given_ = QString::fromStdString(shown);
+    // A damaged Date longer than the field (only a data file can hold one) shows whole,
+    // so that the page shows what the record holds.
+    setMaxLength(std::max(static_cast<int>(StoredDateLength), static_cast<int>(given_.size())));
+    setText(given_);
 }
 
 std::string DateEdit::storedDate() const {
@@ -56,7 +60,9 @@ std::string DateEdit::storedDate() const {
 }
 
 bool DateEdit::validate() {
-    if (ConformsToDatePicture(text().toStdString())) return true;
+    // What the user typed is judged; a stored text shown as it is (a damaged Date from
+    // the file) is no reason to hold the user on the page.
+    if (text() == given_ || ConformsToDatePicture(text().toStdString())) return true;
     DateCheckScope scope;
     platform::ShowMessage(window(), PictureMessage, "Validator", platform::MessageIcon::Exclamation);
     setFocus(Qt::OtherFocusReason);

@@ -27,8 +27,9 @@ public:
     // The text in stored form.
     std::string storedDate() const;
 
-    // True when the text is empty or fills the picture. Otherwise tells the user in
-    // the picture message, gives the focus back to the field and answers false.
+    // True when the text is empty, fills the picture or is still the one the field was
+    // given. Otherwise tells the user in the picture message, gives the focus back to
+    // the field and answers false.
     bool validate();
 
 protected:
@@ -40,6 +41,7 @@ private:
     bool focusWentToCheckedControl() const;
 
     FieldEdit* fieldEdit_;
+    QString given_;  // the text SetStoredDate showed
     bool checkPending_ = false;
 };
 

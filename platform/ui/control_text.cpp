@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include "platform/ui/shade_control.h"
 
@@ -12,7 +13,14 @@ namespace platform {
 
 QString ControlText(const QWidget* control) {
     if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
-    if (auto* text = qobject_cast<const QPlainTextEdit*>(control)) return text->toPlainText();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(control)) {
+        // Line breaks come out as "\r\n", the way books and reports hold them; the raw
+        // text keeps what the plain text would change (a no-break space).
+        QString raw = text->document()->toRawText();
+        const QString lineBreak = QStringLiteral("\r\n");
+        raw.replace(QChar(QChar::ParagraphSeparator), lineBreak).replace(QChar(QChar::LineSeparator), lineBreak);
+        return raw;
+    }
     if (auto* box = qobject_cast<const QComboBox*>(control)) return box->currentText();
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();

@@ -7,6 +7,7 @@ class QWidget;
 
 namespace platform {
 
+// A multi-line edit's line breaks are "\r\n".
 QString ControlText(const QWidget* control);
 void SetControlText(QWidget* control, const QString& text);
 bool IsControlChecked(const QWidget* control);

@@ -29,6 +29,7 @@
 #include "finding/filters.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/help_reference.h"
+#include "tests/core/book_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
 
@@ -98,6 +99,22 @@ protected:
             if (int id = platform::ControlId(w)) return id;
         }
         return 0;
+    }
+
+    // The next Print goes through the Print Options and the target choice into a text
+    // file at `report`.
+    void ExpectReportToFile(const std::string& report) {
+        driver.onDialog("PRINT_OPT", [](DialogHandle& options) { options.click(platform::IdOk); });
+        driver.onDialog("PRT_TARGET", [](DialogHandle& target) {
+            target.click(102);
+            target.click(platform::IdOk);
+        });
+        driver.onDialog("FILE_SAVE", [report](DialogHandle& save) {
+            auto* files = qobject_cast<QFileDialog*>(save.dialog());
+            ASSERT_NE(files, nullptr);
+            files->selectFile(QString::fromStdString(report));
+            QMetaObject::invokeMethod(files, "accept");
+        });
     }
 
     testing_support::TempWorkDir dir;
@@ -197,6 +214,8 @@ TEST_F(DetailWindowTest, TurningAPageWritesBothPagesBackAtTheirSortedPlaces) {
     AddRecords({"Alpha", "Bravo", "Charlie", "Delta", "Echo"});
     book->Records.At(1).Fields[1] = "Bravo" + std::string(90, 'x');  // longer than the field takes
     Run(0, [&](DetailWindow& pages, DialogHandle& handle) {
+        EXPECT_EQ(Text(handle, 207).size(), 95);  // shown whole
+        SetText(handle, 207, Text(handle, 207).replace(0, 1, "b"));
         SetText(handle, 206, "Zulu");
         SetText(handle, 208, "Card");
         handle.click(135);
@@ -217,7 +236,100 @@ TEST_F(DetailWindowTest, TurningAPageWritesBothPagesBackAtTheirSortedPlaces) {
     EXPECT_EQ(book->Records.At(4).Field(2), "Card");
     EXPECT_EQ(book->Records.At(4).Field(4), "user Alpha");
     EXPECT_EQ(book->Records.At(4).Field(0), "95/12/31");
-    EXPECT_EQ(book->Records.At(0).Field(1), "Bravo" + std::string(73, 'x'));  // cut to 78 characters
+    EXPECT_EQ(book->Records.At(0).Field(1), "bravo" + std::string(73, 'x'));  // edited: cut to 78 characters
+}
+
+// Looking through a book changes none of its records, whatever the file holds: each
+// layout an older copy wrote, texts longer than their fields, damaged Dates, both
+// kinds of line break, Windows-1252 bytes, records the pages would refuse.
+TEST_F(DetailWindowTest, LookingThroughABookChangesNoneOfItsRecords) {
+    using booktest::Card;
+    using booktest::FileBuilder;
+    const std::string longText(100, 'L');
+    const std::vector<std::vector<std::string>> odd = {
+        Card("90/01/02EXTRA-LONG-DATE", {"Damaged date"}),
+        Card("9/1/2", {"Short date", "", "", "", "", "", "", "", "crlf\r\nnote\r\n"}),
+        Card("", {"No date", "Online"}),
+        Card("95/12/31", {longText, longText, longText, longText, longText, "", "", longText, "bare\nlf\nnote"}),
+        Card("95/12/31", {"Caf\xE9", "Typ\x80", "Cat\xA0", "", "", "", "", "", "nbsp\xA0" "and\rlone cr"}),
+        Card("96/01/01", {"", "", "", "no destination"}),
+        Card("96/01/02", {"Long note", "", "", "", "", "", "", "", std::string(5000, 'n')}),
+        {"96/01/03", "Three fields", "only"},
+        {"96/01/04", "Twelve fields", "", "", "", "", "", "", "", "", "tenth", "eleventh"},
+    };
+    struct Layout {
+        const char* name;
+        booktest::Bytes bytes;
+    };
+    const Layout layouts[] = {
+        {"current", FileBuilder().verifierBlock(false, std::nullopt).signature("Kivrolen", 1, 4).records(odd).bytes},
+        {"masked password", FileBuilder().maskedPasswordBlock(false, "").signature("Kivrolen", 2, 2).records(odd).bytes},
+        {"no password block", FileBuilder().signature("Kivrolen", 0, 0).records(odd).bytes},
+        {"plain", FileBuilder().records(odd).bytes},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        core::RegisterCoreStoredTypes();
+        const std::string path = dir.file("DATA.dat");
+        testing_support::WriteFileBytes(path, layout.bytes);
+        book = std::make_unique<core::CardFile>(true, false, 1);
+        book->FileName = path;
+        book->Load();
+        ASSERT_EQ(book->Status, core::CardFile::StatusIdle);
+        const auto loaded = booktest::FieldsOf(book->Records);
+        ASSERT_EQ(loaded.size(), odd.size());
+
+        const int result = Run(0, [&](DetailWindow& pages, DialogHandle& handle) {
+            while (handle.isEnabled(135)) handle.click(135);
+            EXPECT_EQ(pages.firstIndex(), 8);
+            while (handle.isEnabled(136)) handle.click(136);
+            handle.click(123);
+            handle.click(122);
+            handle.click(144);
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(driver.messages().empty());
+        EXPECT_EQ(booktest::FieldsOf(book->Records), loaded);
+
+        book->Save();
+        ASSERT_EQ(book->Status, core::CardFile::StatusIdle);
+        core::CardFile again(true, false, 1);
+        again.FileName = path;
+        again.Load();
+        EXPECT_EQ(booktest::FieldsOf(again.Records), loaded);
+    }
+}
+
+// Line breaks are stored as the book holds them, "\r\n", whether typed or read, and a
+// page's report breaks its lines there.
+TEST_F(DetailWindowTest, NotesKeepTheirLineBreaksThroughAPageAndItsReport) {
+    AddRecords({"Bank", "Mail"});
+    book->Records.At(1).Fields[9] = "read\r\nlines";
+    const std::string report = dir.file("page.txt");
+    Run(0, [&](DetailWindow&, DialogHandle& handle) {
+        EXPECT_EQ(Text(handle, 223), "read\r\nlines");
+        handle.focus(222);
+        auto* notes = qobject_cast<QPlainTextEdit*>(handle.control(222));
+        ASSERT_NE(notes, nullptr);
+        notes->clear();
+        QTest::keyClicks(notes, "first line");
+        QTest::keyClick(notes, Qt::Key_Return);
+        QTest::keyClicks(notes, "second line");
+        EXPECT_EQ(Text(handle, 222), "first line\r\nsecond line");
+
+        ExpectReportToFile(report);
+        handle.click(150);
+        SetText(handle, 223, "typed\nright");
+        handle.click(144);
+    });
+    ASSERT_EQ(book->Records.Count(), 2);
+    EXPECT_EQ(book->Records.At(0).Field(9), "first line\r\nsecond line");
+    EXPECT_EQ(book->Records.At(1).Field(9), "typed\r\nright");
+    const booktest::Bytes bytes = testing_support::ReadFileBytes(report);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("first line\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("second line\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("first linesecond"), std::string::npos) << text;
 }
 
 TEST_F(DetailWindowTest, NewGoesToTheFirstBlankPageAndATypedRecordGetsTodaysDate) {
@@ -487,17 +599,7 @@ TEST_F(DetailWindowTest, PrintOfAPageReportsWhatThePageShows) {
     AddRecords({"Bank", "Mail"});
     const std::string report = dir.file("page.txt");
     Run(0, [&](DetailWindow&, DialogHandle& handle) {
-        driver.onDialog("PRINT_OPT", [](DialogHandle& options) { options.click(platform::IdOk); });
-        driver.onDialog("PRT_TARGET", [](DialogHandle& target) {
-            target.click(102);
-            target.click(platform::IdOk);
-        });
-        driver.onDialog("FILE_SAVE", [report](DialogHandle& save) {
-            auto* files = qobject_cast<QFileDialog*>(save.dialog());
-            ASSERT_NE(files, nullptr);
-            files->selectFile(QString::fromStdString(report));
-            QMetaObject::invokeMethod(files, "accept");
-        });
+        ExpectReportToFile(report);
         qobject_cast<QLineEdit*>(handle.control(212))->setText("edited user");
         handle.click(150);
     });

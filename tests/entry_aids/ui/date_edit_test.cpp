@@ -67,9 +67,15 @@ TEST_F(FieldDialogTest, TypedDateIsStoredInStoredForm) {
     EXPECT_EQ(date()->text(), "12/31/95");
     date()->SetStoredDate("");
     EXPECT_EQ(date()->storedDate(), "");
-    // A stored text longer than the field shows cut.
+    // A damaged stored text (longer than the field) shows whole and passes the check
+    // until the user changes it; the next date brings the field's own limit back.
     date()->SetStoredDate("95/12/31 and more");
-    EXPECT_EQ(date()->text(), "95/12/31");
+    EXPECT_EQ(date()->text(), "95/12/31 and more");
+    EXPECT_TRUE(date()->validate());
+    date()->setText("95/12/31 and mor");
+    EXPECT_FALSE(date()->validate());
+    date()->SetStoredDate("95/12/31");
+    EXPECT_EQ(date()->maxLength(), 8);
 }
 
 TEST_F(FieldDialogTest, LeavingAnIncompleteDateShowsThePictureMessageOnce) {
