@@ -3,7 +3,6 @@
 // record slots of FieldsPerRecord controls each. The page owns its controls; which
 // controls exist and how records are written into them is its specialisation's.
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +40,4 @@ public:
     std::vector<QWidget*> Controls;
     appearance::ColorPair HighlightPair;
     appearance::ColorPair NormalPair;
-    uint8_t ColumnCount = 0;
-    std::array<uint8_t, 5> ColumnFields = {};
 };

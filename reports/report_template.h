@@ -22,9 +22,6 @@ namespace reports {
 inline constexpr const char* ReportTemplatesFileName = "data.rpt";
 inline constexpr uint16_t ReportTemplateType = 8990;
 inline constexpr uint16_t ReportTemplateListType = 8991;
-inline constexpr int ReportTemplateNameLimit = 79;
-// Grouping as stored: the low byte of the code, so "no grouping" is 255.
-inline constexpr uint16_t StoredNoGrouping = 255;
 
 // Makes the template types known to the stream layer; reading needs them.
 void RegisterReportStoredTypes();

@@ -2,11 +2,9 @@
 
 #include <QPainter>
 
-namespace appearance {
+#include "appearance/ui/qt_color.h"
 
-namespace {
-QColor ToQColor(ColorValue color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
-}  // namespace
+namespace appearance {
 
 ColorValue ColorEntryOutlineColor(ColorValue color, bool selected) {
     if (!selected) return color;

@@ -8,9 +8,4 @@ namespace appearance {
 
 inline QColor ToQColor(ColorValue color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
 
-inline ColorValue FromQColor(const QColor& color) {
-    return RgbColor(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
-                    static_cast<uint8_t>(color.blue()));
-}
-
 }  // namespace appearance

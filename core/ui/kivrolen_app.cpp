@@ -61,12 +61,11 @@ int KivrolenApp::Execute() {
         appearance::LoadColorScheme();
         core::LoadOptions();
         core::PutInForce(core::LoadSecuritySettings());
-        Initialised = true;
     }
 
     // 4. The main window, which opens the book.
     std::unique_ptr<MainWindow> frame;
-    if (FirstInstance && Initialised) {
+    if (FirstInstance) {
         frame = std::make_unique<MainWindow>("Kivrolen");
         if (!frame->setupWindow()) return 0;
     }

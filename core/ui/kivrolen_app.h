@@ -11,7 +11,6 @@ public:
     int Execute();
 
     bool FirstInstance = false;
-    bool Initialised = false;
 };
 
 // The program-wide services every window relies on: message boxes, pictures, help

@@ -25,7 +25,6 @@ public:
     // One tick of the copy timer.
     void copyStep();
     bool copying() const { return timer_.isActive(); }
-    const installer::CopyState& copyState() const { return state_; }
 
     void done(int result) override;
 

@@ -9,8 +9,6 @@
 class MainDialog : public platform::ChildWindow {
     Q_OBJECT
 public:
-    static constexpr int WelcomeId = 402;
-
     // `installerDirectory` holds "FILES.DAT" and the files to install.
     explicit MainDialog(std::string installerDirectory);
 

@@ -14,10 +14,10 @@
 namespace reports {
 
 namespace {
-int ScreenResolution(bool vertical) {
+int ScreenDotsPerInchY() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return 96;
-    const double dpi = vertical ? screen->logicalDotsPerInchY() : screen->logicalDotsPerInchX();
+    const double dpi = screen->logicalDotsPerInchY();
     return dpi > 0 ? static_cast<int>(dpi + 0.5) : 96;
 }
 
@@ -36,10 +36,8 @@ ReportPrinter::ReportPrinter(const std::string& bookPath) : printer_(QPrinter::H
         printer_.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
     }
     printer_.setDocName("Printing Data");
-    PrinterResolutionX = printer_.logicalDpiX();
     PrinterResolutionY = printer_.logicalDpiY();
-    ScreenResolutionX = ScreenResolution(false);
-    ScreenResolutionY = ScreenResolution(true);
+    ScreenResolutionY = ScreenDotsPerInchY();
     readPageWidth();
     if (!CurrentPrintSettings().portraitMode) SetOrientation(false);
 }

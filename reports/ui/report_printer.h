@@ -25,8 +25,6 @@ public:
     QString printerName() const;
     QString connection() const;
 
-    int PrinterResolutionX = 0;
-    int ScreenResolutionX = 0;
     int PrinterResolutionY = 0;
     int ScreenResolutionY = 0;
     int PageWidth = 0;  // printable width in printer pixels

@@ -62,7 +62,6 @@ public:
     const std::vector<RecordedMessage>& messages() const { return messages_; }
     void clearMessages() { messages_.clear(); }
     bool allDialogsSeen() const { return dialogs_.empty(); }
-    std::size_t pendingAnswers() const { return answers_.size(); }
 
     void modalStarted(QDialog* dialog, const std::string& resourceName) override;
 

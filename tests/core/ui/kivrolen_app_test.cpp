@@ -33,7 +33,6 @@ TEST(KivrolenApp, SecondCopySaysSoAndTouchesNoFile) {
     KivrolenApp app;
     EXPECT_EQ(app.Execute(), 0);
     EXPECT_FALSE(app.FirstInstance);
-    EXPECT_FALSE(app.Initialised);
     ASSERT_EQ(driver.messages().size(), 1u);
     EXPECT_EQ(driver.messages()[0].text, "Program is already running.");
     EXPECT_EQ(driver.messages()[0].caption, "INFO");
