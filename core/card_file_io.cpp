@@ -298,8 +298,10 @@ void CardFile::Save() {
         std::string original = keepAside_;
         keepAside_.clear();
         if (original == FileName && IsRegularFile(original)) {
-            std::string aside = KeepAsideName(original);
-            if (std::rename(original.c_str(), aside.c_str()) != 0) {
+            // A link stays where it is: the file it names is the one kept aside.
+            const std::string file = platform::SaveTarget(original);
+            std::string aside = KeepAsideName(file);
+            if (std::rename(file.c_str(), aside.c_str()) != 0) {
                 keepAside_ = original;
                 ShowMessage(platform::MainWindow(), "Error Saving data to a file!", "ERROR",
                             MessageIcon::Exclamation);
@@ -310,8 +312,10 @@ void CardFile::Save() {
                         MessageIcon::Information);
         }
     }
-    std::string backup = BackupName(FileName);
-    if (backup == FileName) backup.clear();  // the book is its own backup's name
+    // The backup sits beside the file written, which a link's target may be.
+    const std::string target = platform::SaveTarget(FileName);
+    std::string backup = BackupName(target);
+    if (backup == target) backup.clear();  // the book is its own backup's name
     platform::OutStream out;
     if (!out.create(FileName) || !WriteBook(out, Records) || !out.commit(backup)) {
         out.discard();

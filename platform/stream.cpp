@@ -1,9 +1,11 @@
 #include "platform/stream.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <map>
 
@@ -39,11 +41,18 @@ bool InStream::open(const std::string& path) {
     position_ = 0;
     bufferStart_ = 0;
     bufferLength_ = 0;
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) return false;
-    // A directory opens too, but is no file to read.
+    // Only a regular file is opened: a FIFO or a device would block or never end, and a
+    // directory is no file. O_NONBLOCK keeps the open from waiting on a FIFO that took
+    // the name meanwhile.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat info {};
-    if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) { close(); return false; }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (file_ = fdopen(fd, "rb")) == nullptr) {
+        ::close(fd);
+        return false;
+    }
     if (std::fseek(file_, 0, SEEK_END) != 0) { close(); return false; }
     long end = std::ftell(file_);
     if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) { close(); return false; }
@@ -156,6 +165,50 @@ bool InStream::readTypeNumber(uint16_t expected) {
 
 // ---- OutStream ------------------------------------------------------------------
 
+namespace {
+constexpr const char* TemporarySuffix = ".tmp-";
+constexpr std::size_t TemporaryRandomLength = 6;
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+}  // namespace
+
+std::string SaveTarget(const std::string& path) {
+    std::string target = path;
+    // As many links as the system itself follows.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        std::vector<char> link(PATH_MAX + 1);
+        const ssize_t length = readlink(target.c_str(), link.data(), PATH_MAX);
+        if (length <= 0) break;
+        std::string next(link.data(), static_cast<std::size_t>(length));
+        target = next.front() == '/' ? next : DirectoryOf(target) + next;
+    }
+    return target;
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+    const std::string target = SaveTarget(path);
+    const std::string directory = DirectoryOf(target);
+    const std::string prefix = target.substr(directory.size()) + TemporarySuffix;
+    DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + TemporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        struct stat info {};
+        const std::string leftover = directory + name;
+        if (::lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(leftover.c_str());
+    }
+    closedir(listing);
+}
+
+
 OutStream::~OutStream() { discard(); }
 
 bool OutStream::fail() {
@@ -167,13 +220,19 @@ bool OutStream::create(const std::string& path) {
     discard();
     failed_ = false;
     bufferLength_ = 0;
-    target_ = path;
+    // A link stays a link: the file it names is the one replaced.
+    target_ = SaveTarget(path);
+    struct stat existing {};
+    const bool exists = ::lstat(target_.c_str(), &existing) == 0;
+    // Only a regular file is ever replaced; a directory, FIFO or device is left alone.
+    if (exists && !S_ISREG(existing.st_mode)) return fail();
     // A name of our own beside the target, so that the final rename stays on one disk.
-    std::string pattern = path + ".tmp-XXXXXX";
+    std::string pattern = target_ + TemporarySuffix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    int fd = mkstemp(name.data());  // 0600, the mode of every new file
     if (fd < 0) return fail();
+    if (exists) fchmod(fd, existing.st_mode & 07777);
     file_ = fdopen(fd, "wb");
     if (file_ == nullptr) {
         ::close(fd);
@@ -248,7 +307,15 @@ bool OutStream::commit(const std::string& backupPath) {
     // may be the only copy left.
     bool movedAway = false;
     struct stat previous {};
-    if (!backupPath.empty() && ::lstat(target_.c_str(), &previous) == 0) {
+    const bool hadPrevious = ::lstat(target_.c_str(), &previous) == 0;
+    if (hadPrevious && !S_ISREG(previous.st_mode)) {
+        // Something else took the name meanwhile: it is not ours to replace.
+        discard();
+        return fail();
+    }
+    struct stat oldBackup {};
+    const bool backupFree = ::lstat(backupPath.c_str(), &oldBackup) != 0 || S_ISREG(oldBackup.st_mode);
+    if (!backupPath.empty() && hadPrevious && backupFree) {
         std::remove(backupPath.c_str());
         if (::link(target_.c_str(), backupPath.c_str()) != 0) {
             movedAway = std::rename(target_.c_str(), backupPath.c_str()) == 0;

@@ -29,7 +29,7 @@ public:
     InStream(const InStream&) = delete;
     InStream& operator=(const InStream&) = delete;
 
-    // Opens a file for reading; false when it cannot be opened.
+    // Opens a file for reading; false when it cannot be opened or is no regular file.
     bool open(const std::string& path);
     void close();
 
@@ -72,8 +72,11 @@ private:
 };
 
 // Writes a file through a 2048-byte buffer. The file is built under a temporary name
-// beside its target and only replaces the target on commit(), after it has been
-// flushed to disk: a crash or a full disk never leaves a torn file behind.
+// ("<name>.tmp-XXXXXX") beside its target and only replaces the target on commit(),
+// after it has been flushed to disk: a crash or a full disk never leaves a torn file
+// behind. A target that is a symbolic link is written through to the file it names;
+// the mode of the file replaced is kept, a new file is 0600. A name that holds no
+// regular file (a directory, a FIFO, a device) is never written, renamed or deleted.
 class OutStream {
 public:
     OutStream() = default;
@@ -81,7 +84,8 @@ public:
     OutStream(const OutStream&) = delete;
     OutStream& operator=(const OutStream&) = delete;
 
-    // Starts a new file that will replace `path`; false when it cannot be created.
+    // Starts a new file that will replace `path`; false when it cannot be created or
+    // `path` holds something other than a regular file.
     bool create(const std::string& path);
     bool good() const { return !failed_; }
 
@@ -113,6 +117,15 @@ private:
     std::size_t bufferLength_ = 0;
     bool failed_ = false;
 };
+
+// The file a save of `path` replaces: the file a symbolic link finally names, else
+// `path` itself.
+std::string SaveTarget(const std::string& path);
+
+// Removes the temporary files that saves of `path` cut short by a crash or a kill left
+// beside it. Only the copy of the program that holds the lock may call it: another
+// copy's running save would lose its file.
+void RemoveLeftoverTemporaries(const std::string& path);
 
 // Registry of stored object type numbers, filled at start-up before anything is read.
 void RegisterStoredType(uint16_t number, const char* name);

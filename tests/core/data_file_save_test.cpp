@@ -1,6 +1,8 @@
 // Saving with a backup, failures while saving, the backup name and OpenBook.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "book_test_support.h"
 #include "tests/support/full_disk.h"
 
@@ -214,6 +216,66 @@ TEST_F(BookTest, OpenBookOfAMissingFileMakesANewBookUnderThatName) {
     AddRecord(book, "25/01/01");
     book.Save();
     EXPECT_TRUE(std::filesystem::exists(Path("NEW.dat")));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace booktest;
+
+// A FIFO or a directory where the book goes: the start does not block, the user hears
+// what a missing file gets, and the save that follows fails without touching the name.
+struct OddBookCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+};
+
+class OddBookTest : public BookTest, public ::testing::WithParamInterface<OddBookCase> {};
+
+TEST_P(OddBookTest, IsNeitherReadNorReplaced) {
+    GetParam().make(Path("DATA.dat"));
+    const auto kind = std::filesystem::symlink_status(Path("DATA.dat")).type();
+    core::CardFile book = NewBook();
+    book.Load();
+    AddRecord(book, "25/01/01", "new");
+    book.Save();
+    book.Save();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].text, "Cannot open the data file!\rA new file will be created.");
+    EXPECT_EQ(messages[1].text, "Error Saving data to a file!");
+    EXPECT_EQ(messages[2].text, "Error Saving data to a file!");
+    EXPECT_EQ(std::filesystem::symlink_status(Path("DATA.dat")).type(), kind);
+    EXPECT_EQ(FilesIn(workDir.path()), std::vector<std::string>{"DATA.dat"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddBookTest,
+    ::testing::Values(OddBookCase{"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+                      OddBookCase{"Directory",
+                                  [](const std::string& p) { std::filesystem::create_directories(p + "/x"); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(BookTest, ABookThatIsALinkIsSavedThroughItWithTheBackupBesideTheFile) {
+    std::filesystem::create_directory(Path("books"));
+    {
+        core::CardFile book = NewBook("books/mine.dat");
+        AddRecord(book, "25/01/01", "first");
+        book.Save();
+    }
+    std::filesystem::create_symlink("books/mine.dat", Path("DATA.dat"));
+    core::CardFile book = NewBook();
+    book.Load();
+    ASSERT_EQ(book.Records.Count(), 1);
+    AddRecord(book, "25/01/02", "second");
+    book.Save();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("DATA.dat")));
+    EXPECT_EQ(FilesIn(workDir.path()), (std::vector<std::string>{"DATA.dat", "books"}));
+    EXPECT_EQ(FilesIn(Path("books")), (std::vector<std::string>{"mine.$$$", "mine.dat"}));
+    core::CardFile reread = NewBook("books/mine.dat");
+    reread.Load();
+    EXPECT_EQ(reread.Records.Count(), 2);
 }
 
 }  // namespace

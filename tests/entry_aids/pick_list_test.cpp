@@ -1,8 +1,10 @@
 #include "entry_aids/pick_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -155,6 +157,19 @@ TEST_F(PickListTest, ABooksTypesAndCategoriesAreLearntAfterItIsLoaded) {
     EXPECT_EQ(Items(PickListNumber(1).selectedItems), (std::vector<std::string>{"Web", "web"}));
     EXPECT_EQ(Items(PickListNumber(2).allItems), (std::vector<std::string>{"Home", "Unknown", "Work"}));
     EXPECT_EQ(Items(PickListNumber(2).selectedItems), Items(PickListNumber(2).allItems));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PickListFiles, AFifoInPlaceOfAListNeitherBlocksNorIsReplaced) {
+    testing_support::TempWorkDir dir;
+    ASSERT_EQ(mkfifo(dir.file("LIST1.cmb").c_str(), 0600), 0);
+    entry_aids::LoadPickLists();
+    entry_aids::SavePickLists();
+    EXPECT_EQ(std::filesystem::status(dir.file("LIST1.cmb")).type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("LIST2.cmb")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -170,6 +171,91 @@ TEST_F(StreamTest, ADirectoryOrAMissingFileDoesNotOpen) {
     platform::InStream in;
     EXPECT_FALSE(in.open(dir.path()));
     EXPECT_FALSE(in.open(Path("missing")));
+}
+
+// Where no regular file stands: a FIFO (which would block an open), a directory, a
+// device. None is opened, written, renamed or deleted, nor is the backup.
+struct OddNameCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool backupToo;  // the odd thing stands where the backup goes, a file is the target
+};
+
+class OddNameTest : public StreamTest, public ::testing::WithParamInterface<OddNameCase> {};
+
+TEST_P(OddNameTest, IsLeftAlone) {
+    const OddNameCase& c = GetParam();
+    const std::string odd = Path(c.backupToo ? "book.$$$" : "book.dat");
+    c.make(odd);
+    if (c.backupToo) WriteFileBytes(Path("book.dat"), {1});
+    const auto before = std::filesystem::symlink_status(odd).type();
+
+    platform::InStream in;
+    EXPECT_FALSE(in.open(odd));
+    platform::OutStream out;
+    if (c.backupToo) {
+        // The save goes through; only the backup is skipped.
+        ASSERT_TRUE(out.create(Path("book.dat")));
+        out.writeU8(2);
+        EXPECT_TRUE(out.commit(odd));
+        EXPECT_EQ(ReadFileBytes(Path("book.dat")), Bytes{2});
+    } else {
+        EXPECT_FALSE(out.create(odd));
+        EXPECT_FALSE(out.commit(Path("book.$$$")));
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(odd).type(), before);
+    if (c.backupToo) {
+        EXPECT_EQ(Files(), (std::vector<std::string>{"book.$$$", "book.dat"}));
+    } else {
+        EXPECT_EQ(Files(), std::vector<std::string>{"book.dat"});
+    }
+}
+
+void MakeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }
+void MakeDirectory(const std::string& path) { std::filesystem::create_directories(path + "/inside"); }
+void LinkToDevice(const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OddNameTest,
+                         ::testing::Values(OddNameCase{"Fifo", MakeFifo, false},
+                                           OddNameCase{"Directory", MakeDirectory, false},
+                                           OddNameCase{"Device", LinkToDevice, false},
+                                           OddNameCase{"DirectoryAsBackup", MakeDirectory, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(StreamTest, ALinkIsWrittenThroughAndTheModeOfTheFileIsKept) {
+    std::filesystem::create_directory(Path("real"));
+    WriteFileBytes(Path("real/book.dat"), {1});
+    chmod(Path("real/book.dat").c_str(), 0640);
+    std::filesystem::create_symlink("real/book.dat", Path("book.dat"));
+    EXPECT_EQ(platform::SaveTarget(Path("book.dat")), Path("real/book.dat"));
+
+    platform::OutStream out;
+    ASSERT_TRUE(out.create(Path("book.dat")));
+    out.writeU8(2);
+    ASSERT_TRUE(out.commit(Path("real/book.$$$")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("book.dat")));
+    EXPECT_EQ(ReadFileBytes(Path("book.dat")), Bytes{2});
+    EXPECT_EQ(ReadFileBytes(Path("real/book.$$$")), Bytes{1});
+    struct stat info {};
+    ASSERT_EQ(stat(Path("real/book.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // A new file is the user's alone.
+    ASSERT_TRUE(out.create(Path("new.dat")));
+    ASSERT_TRUE(out.commit());
+    ASSERT_EQ(stat(Path("new.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(StreamTest, TheLeftoversOfCutSavesAreRemovedAndNothingElse) {
+    WriteFileBytes(Path("book.dat"), {1});
+    WriteFileBytes(Path("book.dat.tmp-a1B2c3"), Bytes(5000, 7));
+    WriteFileBytes(Path("book.dat.tmp-short"), {1});
+    WriteFileBytes(Path("other.dat.tmp-a1B2c3"), {1});
+    std::filesystem::create_directory(Path("book.dat.tmp-dirXYZ"));
+    platform::RemoveLeftoverTemporaries(Path("book.dat"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"book.dat", "book.dat.tmp-dirXYZ", "book.dat.tmp-short",
+                                                 "other.dat.tmp-a1B2c3"}));
 }
 
 TEST_F(StreamTest, CommitKeepsThePreviousFileAsTheBackup) {
