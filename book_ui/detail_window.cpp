@@ -575,10 +575,3 @@ int RunDetailPagesAtHit(QWidget* mainWindow, core::CardFile& book, int record, i
     DetailWindow pages(mainWindow, book, record, field, text);
     return pages.execute();
 }
-
-bool GiveOpenDetailPagesTheirOk() {
-    DetailWindow* pages = DetailWindow::Open();
-    if (pages == nullptr) return false;
-    pages->command(platform::IdOk);
-    return true;
-}

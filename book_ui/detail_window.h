@@ -43,6 +43,8 @@ public:
     static DetailWindow* Open();
 
     void command(int id) override;
+    // The program closes around the pages: they get their OK command (write back or ask).
+    void closeCommand() override { command(platform::IdOk); }
 
     void ShowPages();
     // Puts both pages back into the book; false when a record was refused (or could
@@ -128,7 +130,3 @@ private:
 int RunDetailPages(QWidget* mainWindow, core::CardFile& book, int index);
 // The same, opened on a search hit (Search from the table of contents).
 int RunDetailPagesAtHit(QWidget* mainWindow, core::CardFile& book, int record, int field, const std::string& text);
-
-// Gives the open detail pages their OK command (write back or ask); false when no
-// pages are open.
-bool GiveOpenDetailPagesTheirOk();

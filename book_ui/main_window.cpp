@@ -1,19 +1,18 @@
 #include "book_ui/main_window.h"
 
 #include <QCloseEvent>
-#include <QTimer>
 
 #include "book_ui/toc_window.h"
 #include "finding/search.h"
 #include "platform/message_box.h"
 #include "platform/ui/pictures.h"
+#include "platform/ui/program_close.h"
 #include "resources/pictures/pictures.h"
 
-namespace {
-bool ClosingFlag = false;
+bool MainWindow::Closing() {
+    const platform::ProgramClose* close = platform::ProgramClose::Current();
+    return close != nullptr && close->requested();
 }
-
-bool MainWindow::Closing() { return ClosingFlag; }
 
 MainWindow::MainWindow(const QString& title) : QWidget(nullptr) {
     setObjectName("MainWindow");
@@ -57,21 +56,14 @@ void MainWindow::command(int id) {
 }
 
 void MainWindow::requestClose() {
-    QTimer::singleShot(0, this, [this] { close(); });
+    if (auto* close = platform::ProgramClose::Current()) close->request(platform::CloseOrigin::User);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    ClosingFlag = true;
-    if (child_ != nullptr && child_->closeDetailPages()) {
-        // The detail pages were given their OK command; ask again once they are done.
-        // A dialog of theirs may still be open, so the next ask waits a moment
-        // rather than spinning.
-        event->ignore();
-        QTimer::singleShot(100, this, [this] { close(); });
-        return;
-    }
-    event->accept();
-    setAttribute(Qt::WA_DeleteOnClose);
+    // The close box and Alt+F4 are the close request; the window itself goes only once
+    // the program has ended every modal run and saves.
+    event->ignore();
+    requestClose();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

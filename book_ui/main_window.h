@@ -1,7 +1,8 @@
 #pragma once
 // The program's frame: a fixed-size window whose client area is exactly the table of
 // contents. It routes commands to the table of contents and closes the program in
-// the fixed order: open detail pages first, then the table of contents, which saves.
+// the fixed order: every modal run ends first (open detail pages get their OK), then
+// destroying the table of contents saves.
 #include <QWidget>
 
 class TocWindow;
@@ -17,9 +18,10 @@ public:
     TocWindow* child() const { return child_; }
     // A command from the accelerators.
     void command(int id);
-    // The close request (posted by "E&xit", the session's end).
+    // The user's close request ("E&xit", the close box, Alt+F4).
     void requestClose();
 
+    // True once the program's close has begun.
     static bool Closing();
 
 protected:

@@ -125,6 +125,7 @@ TocWindow::~TocWindow() {
     // Everything the user changed is saved here, in this order.
     delete QuickMenu;
     QuickMenu = nullptr;
+    if (abandoned_) return;
     core::SaveOptions();
     appearance::SaveColorScheme();
     if (Book) finding::RestoreHiddenRecords(*Book);
@@ -254,8 +255,6 @@ void TocWindow::TakeColors() {
     Page->TakeButtonColors();
     update();
 }
-
-bool TocWindow::closeDetailPages() { return GiveOpenDetailPagesTheirOk(); }
 
 void TocWindow::takeActivation() {
     if (isEnabled()) setFocus();

@@ -41,10 +41,11 @@ public:
 
     core::CardFile& book() { return *Book; }
     int16_t topIndex() const { return TopIndex; }
-    // Gives open detail pages their OK command; false when none are open.
-    bool closeDetailPages();
     // The main window became active.
     void takeActivation();
+    // The start-up was cut short (the program closes before it ran): nothing it read
+    // is written back when the window goes.
+    void abandon() { abandoned_ = true; }
 
     std::optional<QColor> shadeColor(const platform::ShadeControl* shade) override;
     // The pop-up menu of a summary button, at a screen position.
@@ -76,4 +77,5 @@ private:
     QAction* CopyUserNameItem = nullptr;
     QAction* CopyPasswordItem = nullptr;
     BookWindowColors colors_;
+    bool abandoned_ = false;
 };

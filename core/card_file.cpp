@@ -22,7 +22,7 @@ CardFile::CardFile(bool sorted, bool caseSensitive, uint16_t fieldCount)
     Ordering().CaseSensitive = caseSensitive;
     std::error_code error;
     std::filesystem::path directory = std::filesystem::current_path(error);
-    FileName = (directory / "DATA.dat").string();
+    FileName = (directory / DefaultBookName).string();
 }
 
 bool CardFile::Accepts(const CardRecord* record) {

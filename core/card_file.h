@@ -18,6 +18,9 @@ enum class InsertResult {
 // Tells the user that a record could not be added because the book is full.
 void ReportBookFull();
 
+// The book's file in the current directory, opened at start.
+inline constexpr const char* DefaultBookName = "DATA.dat";
+
 class CardFile {
 public:
     enum : uint8_t { StatusIdle = 0, StatusLoading = 1, StatusSaving = 2 };

@@ -1,5 +1,8 @@
 #include "core/ui/kivrolen_app.h"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <memory>
 
@@ -8,17 +11,22 @@
 #include "book_ui/help_dialog.h"
 #include "book_ui/main_window.h"
 #include "book_ui/summary_button.h"
+#include "book_ui/toc_window.h"
 #include "core/book_options.h"
+#include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/ui/enter_password_dialog.h"
 #include "core/ui/security_settings.h"
+#include "entry_aids/pick_list.h"
 #include "entry_aids/ui/entry_aid_controls.h"
 #include "platform/message_box.h"
 #include "reports/report_template.h"
 #include "platform/single_instance.h"
+#include "platform/stream.h"
 #include "platform/ui/accelerators.h"
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/pictures.h"
+#include "platform/ui/program_close.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/secret_clipboard.h"
 #include "platform/ui/session_end.h"
@@ -40,7 +48,28 @@ bool InstallProgramServices() {
     return true;
 }
 
+namespace {
+void DisableCoreDumps() {
+    // A core file would hold every record and key in the clear.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+// A save killed halfway leaves its temporary file beside the book or side file.
+void RemoveLeftoversOfCutSaves() {
+    const char* names[] = {core::DefaultBookName,
+                           core::OptionsFileName,
+                           appearance::ColorSchemeFileName,
+                           appearance::ColorTemplatesFileName,
+                           reports::ReportTemplatesFileName,
+                           entry_aids::PickListNumber(1).fileName,
+                           entry_aids::PickListNumber(2).fileName};
+    for (const char* name : names) platform::RemoveLeftoverTemporaries(name);
+}
+}  // namespace
+
 int KivrolenApp::Run(int argc, char** argv) {
+    DisableCoreDumps();
     QApplication application(argc, argv);
     application.setApplicationName("kivrolen");
     if (!InstallProgramServices()) return 0;
@@ -49,6 +78,16 @@ int KivrolenApp::Run(int argc, char** argv) {
 }
 
 int KivrolenApp::Execute() {
+    // The close path and the session's end first: a signal during the start-up ends
+    // the program too, writing nothing.
+    platform::ProgramClose close;
+    platform::SessionEnd sessionEnd([&close] { close.request(platform::CloseOrigin::Unattended); });
+    // Takes a signal that came while no event loop ran.
+    auto closed = [&close] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return close.requested();
+    };
+
     // 1. Stored object types, before anything is read.
     core::RegisterCoreStoredTypes();
     appearance::RegisterAppearanceStoredTypes();
@@ -58,16 +97,23 @@ int KivrolenApp::Execute() {
     platform::SingleInstance instance("kivrolen");
     if (instance.first()) {
         FirstInstance = true;
+        RemoveLeftoversOfCutSaves();
+        platform::ShowKeptBoxes();
         appearance::LoadColorScheme();
         core::LoadOptions();
         core::PutInForce(core::LoadSecuritySettings());
     }
+    if (closed()) return 0;
 
     // 4. The main window, which opens the book.
     std::unique_ptr<MainWindow> frame;
     if (FirstInstance) {
         frame = std::make_unique<MainWindow>("Kivrolen");
         if (!frame->setupWindow()) return 0;
+        if (closed()) {
+            frame->child()->abandon();
+            return 0;
+        }
     }
 
     // 5. The accelerator table.
@@ -78,18 +124,20 @@ int KivrolenApp::Execute() {
         return 0;
     }
 
-    // 6. A second copy says so and ends; the first runs until its window is closed.
+    // 6. A second copy says so and ends; the first runs until it is closed.
     if (!FirstInstance) {
         platform::ShowMessage(nullptr, "Program is already running.", "INFO", platform::MessageIcon::Information);
         return 0;
     }
-    MainWindow* window = frame.release();  // deletes itself once closed
+    MainWindow* window = frame.get();
     platform::Accelerators accelerators(*hotkeys, window, [window](int id) { window->command(id); });
-    platform::SessionEnd sessionEnd([window] { window->requestClose(); });
     QEventLoop loop;
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QObject::connect(&close, &platform::ProgramClose::readyToSave, &loop, &QEventLoop::quit);
     window->show();
     loop.exec();
+    // Every modal run has returned: the window goes, and destroying it saves.
+    close.beginSave();
+    frame.reset();
     // A password copied in this run leaves with it.
     platform::ProgramClipboard().clearSecret();
     return 0;

@@ -7,6 +7,7 @@
 #include "platform/ui/control_text.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/modal_runs.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/window_builder.h"
 
@@ -44,7 +45,7 @@ bool Dialog::build() {
 }
 
 int Dialog::execute() {
-    if (!build()) return IdCancel;
+    if (ModalRunsBarred() || !build()) return IdCancel;
     setupWindow();
     NotifyModalStarted(this, resourceName_);
     return exec();

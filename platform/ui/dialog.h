@@ -20,7 +20,8 @@ public:
 
     const std::string& resourceName() const { return resourceName_; }
     // Runs the dialog modally; answers IdOk, IdCancel or the result given to endDialog.
-    // A template that cannot be built is reported in a box and answers IdCancel.
+    // A template that cannot be built is reported in a box and answers IdCancel; while
+    // modal runs are barred (the program closes) nothing is shown and it answers IdCancel.
     int execute();
 
     QWidget* control(int id) const;
@@ -38,6 +39,8 @@ public:
 
     // The command of a control id: buttons call it when clicked; tests and hosts too.
     virtual void command(int id);
+    // What ends this dialog when the program closes around it: Cancel, as Esc.
+    virtual void closeCommand() { command(IdCancel); }
 
 protected:
     // Called once the controls exist, before the dialog is shown.

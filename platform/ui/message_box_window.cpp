@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/modal_observer.h"
@@ -21,6 +23,26 @@ QStyle::StandardPixmap IconOf(MessageIcon icon) {
         case MessageIcon::Question: return QStyle::SP_MessageBoxQuestion;
     }
     return QStyle::SP_MessageBoxInformation;
+}
+
+BoxAnswers Answers = BoxAnswers::User;
+
+constexpr const char* KeptBoxesKey = "close/keptBoxes";
+
+void WriteToStandardError(const MessageRequest& request) {
+    std::string text = request.text;
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    std::fprintf(stderr, "kivrolen: %s: %s\n", request.caption.c_str(), text.c_str());
+}
+
+void KeepForNextStart(const MessageRequest& request) {
+    QSettings settings("kivrolen", "kivrolen");
+    QVariantList kept = settings.value(KeptBoxesKey).toList();
+    kept.append(QStringList{QString::fromStdString(request.caption), QString::fromStdString(request.text),
+                            QString::number(static_cast<int>(request.icon))});
+    settings.setValue(KeptBoxesKey, kept);
 }
 
 MessageResult CancelAnswer(MessageButtons buttons) {
@@ -103,11 +125,35 @@ void MessageBoxWindow::reject() {
 
 void InstallMessageBoxWindows() {
     SetMessagePresenter([](const MessageRequest& request) {
+        if (Answers != BoxAnswers::User) {
+            WriteToStandardError(request);
+            if (Answers == BoxAnswers::NobodyKeep) KeepForNextStart(request);
+            return CancelAnswer(request.buttons);
+        }
         MessageBoxWindow box(request);
         NotifyModalStarted(&box, "MESSAGE_BOX");
         box.exec();
         return box.result();
     });
+}
+
+void SetBoxAnswers(BoxAnswers answers) { Answers = answers; }
+
+void ShowKeptBoxes() {
+    QSettings settings("kivrolen", "kivrolen");
+    const QVariantList kept = settings.value(KeptBoxesKey).toList();
+    if (kept.isEmpty()) return;
+    settings.remove(KeptBoxesKey);
+    settings.sync();
+    for (const QVariant& entry : kept) {
+        const QStringList parts = entry.toStringList();
+        if (parts.size() != 3) continue;
+        const int icon = parts[2].toInt();
+        const bool known = icon >= static_cast<int>(MessageIcon::Information) &&
+                           icon <= static_cast<int>(MessageIcon::Question);
+        ShowMessage(MainWindow(), parts[1].toStdString(), parts[0].toStdString(),
+                    known ? static_cast<MessageIcon>(icon) : MessageIcon::Information);
+    }
 }
 
 void Beep() { QApplication::beep(); }

@@ -27,6 +27,16 @@ private:
 
 // Installs the presenter that shows MessageBoxWindows (program start, GUI tests).
 void InstallMessageBoxWindows();
+
+// Who answers the boxes. While nobody does (the program closes on a signal or at the
+// end of the session) a box is not shown: its text goes to standard error and it is
+// answered as Esc would answer it. NobodyKeep also keeps each box to be shown again at
+// the next start: what the user must learn of that close (a failed save, a book kept
+// aside).
+enum class BoxAnswers { User, Nobody, NobodyKeep };
+void SetBoxAnswers(BoxAnswers answers);
+// Shows the boxes kept at the last close that nobody attended, then forgets them.
+void ShowKeptBoxes();
 // The system beep.
 void Beep();
 

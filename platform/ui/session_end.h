@@ -1,6 +1,7 @@
 #pragma once
 // The end of the user's session as one request: SIGTERM, SIGHUP, SIGINT and the
-// session manager's end request all call the handler on the user-interface thread.
+// session manager's end request all call the handler on the user-interface thread. A
+// third signal ends the program at once, whatever it is doing.
 #include <QObject>
 #include <functional>
 

@@ -1,9 +1,15 @@
 // Window suites run headless on Qt's offscreen platform.
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "tests/support/temp_dir.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings the program keeps (QSettings) stay out of the user's own.
+    testing_support::TempDir config;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

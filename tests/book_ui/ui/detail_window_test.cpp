@@ -526,15 +526,14 @@ TEST_F(DetailWindowTest, OkChecksTheDatesAfterWritingAndEscIsIgnored) {
 
 TEST_F(DetailWindowTest, TheProgramsOkAsksForARefusedRecordUntilAnsweredYes) {
     AddRecords({"Alpha"});
-    EXPECT_FALSE(GiveOpenDetailPagesTheirOk());
     int result = Run(0, [&](DetailWindow& pages, DialogHandle& handle) {
         SetText(handle, 205, "01/02/03");  // a right page with only a Date
         driver.answerMessages({MessageResult::No});
-        EXPECT_TRUE(GiveOpenDetailPagesTheirOk());
+        pages.closeCommand();
         EXPECT_TRUE(pages.isVisible());
         EXPECT_EQ(Text(handle, 205), "01/02/03");
         driver.answerMessages({MessageResult::Yes});
-        EXPECT_TRUE(GiveOpenDetailPagesTheirOk());
+        pages.closeCommand();
         EXPECT_FALSE(pages.isVisible());
     });
     EXPECT_EQ(result, 1);

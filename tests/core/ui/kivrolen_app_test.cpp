@@ -7,6 +7,8 @@
 #include <QThread>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include "core/card_file.h"
@@ -56,9 +58,52 @@ bool CatchesSigterm(qint64 pid) {
     return false;
 }
 
+// The processor time the process has used, in clock ticks.
+long long UsedTime(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long used = 0;
+    // After the name: state is field 3, utime 14 and stime 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number >= 14) used += std::stoll(field);
+    }
+    return used;
+}
+
+// Waits until the program has started and idles in its event loop: its signal
+// handlers are in place and it has used no processor time for half a second.
+bool WaitUntilIdle(qint64 pid) {
+    long long last = -1;
+    int quiet = 0;
+    for (int i = 0; i < 1200 && quiet < 10; ++i) {
+        QThread::msleep(50);
+        const long long used = UsedTime(pid);
+        quiet = CatchesSigterm(pid) && used == last ? quiet + 1 : 0;
+        last = used;
+    }
+    return quiet >= 10;
+}
+
+// The soft limit of core files, "0" when the program writes none.
+std::string CoreFileLimit(qint64 pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max core file size", 0) == 0) {
+            std::istringstream fields(line.substr(18));
+            std::string soft;
+            fields >> soft;
+            return soft;
+        }
+    }
+    return {};
+}
+
 std::filesystem::file_time_type Written(const std::string& path) { return fs::last_write_time(path); }
 
-TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZero) {
+TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZeroAndNoCoreIsWritten) {
     testing_support::TempWorkDir dir;
     RuntimeDir runtime(dir.path() + "/run");
     core::RegisterCoreStoredTypes();
@@ -79,8 +124,8 @@ TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZero) {
     program.setProcessEnvironment(environment);
     program.start(KIV_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
-    for (int i = 0; i < 600 && !CatchesSigterm(program.processId()); ++i) QThread::msleep(50);
-    ASSERT_TRUE(CatchesSigterm(program.processId()));
+    ASSERT_TRUE(WaitUntilIdle(program.processId()));
+    EXPECT_EQ(CoreFileLimit(program.processId()), "0");
     kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -1,0 +1,339 @@
+// The close path on the whole program: a signal in any state ends every modal run,
+// saves and returns 0, and nothing of the book or its side files is lost.
+#include <signal.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <gtest/gtest.h>
+
+#include "book_ui/main_window.h"
+#include "book_ui/toc_record_page.h"
+#include "book_ui/toc_window.h"
+#include "core/card_file.h"
+#include "core/data_file_format.h"
+#include "core/ui/kivrolen_app.h"
+#include "platform/message_box.h"
+#include "platform/single_instance.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/message_box_window.h"
+#include "platform/ui/modal_observer.h"
+#include "tests/core/book_test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What happens once a modal run of that name has started.
+struct Step {
+    std::string modal;
+    std::function<void(QDialog*)> action;
+};
+
+// Runs the steps on the program's modal runs as they start, and notes every run.
+class ModalScript : public platform::ModalObserver {
+public:
+    explicit ModalScript(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
+        platform::SetModalObserver(this);
+    }
+    ~ModalScript() { platform::SetModalObserver(nullptr); }
+
+    void modalStarted(QDialog* dialog, const std::string& name) override {
+        seen.push_back(name);
+        if (steps_.empty() || steps_.front().modal != name) return;
+        auto action = std::move(steps_.front().action);
+        steps_.pop_front();
+        QTimer::singleShot(0, dialog, [dialog, action] { action(dialog); });
+    }
+    bool done() const { return steps_.empty(); }
+
+    std::vector<std::string> seen;
+
+private:
+    std::deque<Step> steps_;
+};
+
+void Terminate(QDialog*) { raise(SIGTERM); }
+
+std::function<void(QDialog*)> Command(int id) {
+    return [id](QDialog* dialog) { static_cast<platform::Dialog*>(dialog)->command(id); };
+}
+
+std::function<void(QDialog*)> Type(int id, const QString& text, std::function<void(QDialog*)> then) {
+    return [id, text, then](QDialog* dialog) {
+        if (auto* edit = qobject_cast<QLineEdit*>(platform::FindControl(dialog, id))) edit->setText(text);
+        then(dialog);
+    };
+}
+
+// The window the program runs, once it is on screen.
+MainWindow* ShownWindow() {
+    auto* window = qobject_cast<MainWindow*>(platform::MainWindow());
+    return window != nullptr && window->isVisible() ? window : nullptr;
+}
+
+// Runs `start` on the program's window once it shows.
+void WhenShown(std::function<void(MainWindow&)> start) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, start] {
+        if (MainWindow* window = ShownWindow()) {
+            poll->deleteLater();
+            start(*window);
+        }
+    });
+    poll->start(10);
+}
+
+// Points the per-user lock at the test's own directory.
+class RuntimeDir {
+public:
+    explicit RuntimeDir(const std::string& path) : path_(path + "/run") {
+        fs::create_directory(path_);
+        fs::permissions(path_, fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+    }
+    ~RuntimeDir() { unsetenv("XDG_RUNTIME_DIR"); }
+
+private:
+    std::string path_;
+};
+
+constexpr int IdSearch = 113, IdPrint = 117, IdAbout = 119, IdLoad = 137, IdSort = 139, IdColors = 147,
+              IdFilters = 260, IdOptions = 267;
+constexpr int FirstRecord = TocRecordPage::FirstButton;
+
+struct CloseCase {
+    const char* state;
+    std::function<void(MainWindow&)> start;
+    std::vector<Step> steps;  // the signal comes in the last one
+    bool edited;              // the detail pages were open with an edit
+};
+
+std::function<void(MainWindow&)> Run(int id) {
+    return [id](MainWindow& window) { window.command(id); };
+}
+
+// The detail pages of the first record with its User Name edited, then `then`.
+Step Pages(std::function<void(QDialog*)> then) { return {"DETAIL_DLG", Type(212, "edited", std::move(then))}; }
+
+const CloseCase CloseCases[] = {
+    {"the table of contents", [](MainWindow&) { raise(SIGTERM); }, {}, false},
+    {"a help dialog",
+     [](MainWindow& window) { QTest::mousePress(window.child(), Qt::RightButton, Qt::NoModifier, QPoint(3, 3)); },
+     {{"134", Terminate}}, false},
+    {"About", Run(IdAbout), {{"ABOUT_DLG", Terminate}}, false},
+    {"Options", Run(IdOptions), {{"OPTIONS_DLG", Terminate}}, false},
+    {"Set Password",
+     Run(IdOptions),
+     {{"OPTIONS_DLG", [](QDialog* d) { Command(107)(d); Command(108)(d); }}, {"PASSWORD_DLG", Terminate}},
+     false},
+    {"Colors", Run(IdColors), {{"COLORS_DLG", Terminate}}, false},
+    {"a template name", Run(IdColors), {{"COLORS_DLG", Command(295)}, {"RPT_SAVE", Terminate}}, false},
+    {"Sort", Run(IdSort), {{"SORT_DLG", Terminate}}, false},
+    {"Filters", Run(IdFilters), {{"FILTERS_DLG", Terminate}}, false},
+    {"Search", Run(IdSearch), {{"SEARCH_DLG", Terminate}}, false},
+    {"a message box", Run(IdSearch), {{"SEARCH_DLG", Type(100, "nowhere", Command(1))}, {"MESSAGE_BOX", Terminate}},
+     false},
+    {"Print options", Run(IdPrint), {{"PRINT_OPT", Terminate}}, false},
+    {"the font dialog", Run(IdPrint), {{"PRINT_OPT", Command(292)}, {"CHOOSE_FONT", Terminate}}, false},
+    {"the file-open dialog", Run(IdLoad), {{"FILE_OPEN", Terminate}}, false},
+    {"the pop-up menu",
+     [](MainWindow& window) {
+         QTimer::singleShot(100, [] { raise(SIGTERM); });
+         window.child()->ShowQuickMenu(FirstRecord, QPoint(10, 10));
+     },
+     {}, false},
+    {"the detail pages", Run(FirstRecord), {Pages(Terminate)}, true},
+    {"the calendar", Run(FirstRecord), {Pages(Command(142)), {"CALENDAR", Terminate}}, true},
+    {"the generator", Run(FirstRecord), {Pages(Command(231)), {"GENERATE_DLG", Terminate}}, true},
+    {"Lists", Run(FirstRecord), {Pages(Command(234)), {"CATEGORIES_DLG", Terminate}}, true},
+    {"Search over the pages", Run(FirstRecord), {Pages(Command(IdSearch)), {"SEARCH_DLG", Terminate}}, true},
+    {"a box over the pages", Run(FirstRecord), {Pages(Command(138)), {"MESSAGE_BOX", Terminate}}, true},
+    {"a help dialog over the pages",
+     Run(FirstRecord),
+     {Pages([](QDialog* d) { QTest::mousePress(d, Qt::RightButton, Qt::NoModifier, QPoint(d->width() / 2, 3)); }),
+      {"133", Terminate}},
+     true},
+};
+
+class ProgramCloseTest : public ::testing::TestWithParam<CloseCase> {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
+
+    void SetUp() override {
+        core::RegisterCoreStoredTypes();
+        core::CardFile book(true, false, 1);
+        for (const char* site : {"Bank", "Shop"}) {
+            auto record = std::make_unique<core::CardRecord>();
+            record->Fields = {"95/12/31", site, "", "", "me", "secret", "", "", "", ""};
+            ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
+        }
+        book.Save();
+        ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
+        // What saves killed in an earlier run left: the next run removes it.
+        testing_support::WriteFileBytes(dir.file("DATA.dat.tmp-k1LLed"), testing_support::Bytes(4096, 1));
+        testing_support::WriteFileBytes(dir.file("LIST1.cmb.tmp-Ab12Cd"), {1});
+    }
+
+    testing_support::TempWorkDir dir;
+    RuntimeDir runtime{dir.path()};
+};
+
+TEST_P(ProgramCloseTest, SigtermEndsEveryModalRunSavesAndReturnsZero) {
+    const CloseCase& c = GetParam();
+    ModalScript script(c.steps);
+    WhenShown(c.start);
+    KivrolenApp app;
+    EXPECT_EQ(app.Execute(), 0);
+    EXPECT_TRUE(script.done()) << c.state;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    for (const char* name : {"kivrolen.opt", "color.lst", "LIST1.cmb", "LIST2.cmb", "DATA.dat", "DATA.$$$"}) {
+        EXPECT_TRUE(fs::is_regular_file(dir.file(name))) << name;
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+    core::CardFile reread(true, false, 1);
+    reread.Load();
+    ASSERT_EQ(reread.Records.Count(), 2) << c.state;
+    std::map<std::string, std::string> users;
+    for (int i = 0; i < 2; ++i) {
+        users[reread.Records.At(i).Field(core::LockedDestinationField)] = reread.Records.At(i).Field(core::UserNameField);
+    }
+    // The pages showed the book's first record: its User Name is the edit.
+    const auto edits = std::count_if(users.begin(), users.end(), [](const auto& u) { return u.second == "edited"; });
+    EXPECT_EQ(edits, c.edited ? 1 : 0) << c.state;
+    EXPECT_EQ(users.count("Bank") + users.count("Shop"), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryState, ProgramCloseTest, ::testing::ValuesIn(CloseCases),
+                         [](const ::testing::TestParamInfo<CloseCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.state; *c != '\0'; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             }
+                             return name;
+                         });
+
+}  // namespace
+
+namespace {
+
+using testing_support::ReadFileBytes;
+
+std::vector<std::string> FileNames(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string BoxText(QDialog* dialog) {
+    auto* box = qobject_cast<platform::MessageBoxWindow*>(dialog);
+    return box != nullptr ? box->request().text : std::string();
+}
+
+struct StartCase {
+    const char* state;
+    bool protectedBook;  // else no book at all
+    const char* modal;
+};
+
+class StartUpCloseTest : public ::testing::TestWithParam<StartCase> {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
+    testing_support::TempWorkDir dir;
+    RuntimeDir runtime{dir.path()};
+};
+
+TEST_P(StartUpCloseTest, ASignalEndsTheProgramWritingNothing) {
+    core::RegisterCoreStoredTypes();
+    if (GetParam().protectedBook) {
+        const auto verifier = *core::MakeVerifier(core::SecureText("Secret"), crypto_pwhash_argon2id_OPSLIMIT_MIN,
+                                                  crypto_pwhash_argon2id_MEMLIMIT_MIN);
+        testing_support::WriteFileBytes(
+            dir.file("DATA.dat"),
+            booktest::FileBuilder().verifierBlock(true, verifier).signature().records({booktest::Card("25/01/01", {"Bank"})}).bytes);
+    }
+    const std::vector<std::string> before = FileNames(dir.path());
+    const auto bookBefore = GetParam().protectedBook ? ReadFileBytes(dir.file("DATA.dat")) : testing_support::Bytes{};
+
+    ModalScript script({{GetParam().modal, Terminate}});
+    KivrolenApp app;
+    EXPECT_EQ(app.Execute(), 0);
+    EXPECT_TRUE(script.done());
+    // The prompt asks once: no new prompt starts while the program closes.
+    EXPECT_EQ(script.seen, std::vector<std::string>{GetParam().modal});
+    EXPECT_EQ(FileNames(dir.path()), before);
+    if (GetParam().protectedBook) {
+        EXPECT_EQ(ReadFileBytes(dir.file("DATA.dat")), bookBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, StartUpCloseTest,
+                         ::testing::Values(StartCase{"Password", true, "ENTERPASS_DLG"},
+                                           StartCase{"NoBookBox", false, "MESSAGE_BOX"}),
+                         [](const auto& param) { return std::string(param.param.state); });
+
+// A book that cannot be saved: a directory stands where it goes.
+void BlockTheBook(const testing_support::TempDir& dir) {
+    fs::remove(dir.file("DATA.dat"));
+    fs::create_directories(dir.file("DATA.dat/inside"));
+}
+
+TEST_F(ProgramCloseTest, AnUnattendedCloseShowsNoBoxAndTheNextStartTellsWhatFailed) {
+    std::string stderrText;
+    {
+        ModalScript script({});
+        WhenShown([this](MainWindow&) {
+            BlockTheBook(dir);
+            raise(SIGTERM);
+            raise(SIGTERM);  // changes nothing: the close is under way
+        });
+        testing::internal::CaptureStderr();
+        KivrolenApp app;
+        EXPECT_EQ(app.Execute(), 0);
+        stderrText = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(script.seen, std::vector<std::string>{});
+    }
+    EXPECT_NE(stderrText.find("kivrolen: ERROR: Error Saving data to a file!"), std::string::npos) << stderrText;
+    EXPECT_TRUE(fs::is_directory(dir.file("DATA.dat/inside")));
+
+    // The next start shows the box once, before anything else.
+    std::string shown;
+    ModalScript script({{"MESSAGE_BOX", [&shown](QDialog* box) {
+                             shown = BoxText(box);
+                             raise(SIGTERM);
+                         }}});
+    fs::remove_all(dir.file("DATA.dat"));
+    KivrolenApp again;
+    EXPECT_EQ(again.Execute(), 0);
+    EXPECT_EQ(shown, "Error Saving data to a file!");
+}
+
+TEST_F(ProgramCloseTest, ASignalEndsTheBoxOfAnExitAndASecondOneChangesNothing) {
+    ModalScript script({{"MESSAGE_BOX", [](QDialog*) {
+                             raise(SIGTERM);
+                             raise(SIGTERM);
+                         }}});
+    WhenShown([this](MainWindow& window) {
+        BlockTheBook(dir);
+        window.command(116);  // E&xit
+    });
+    KivrolenApp app;
+    EXPECT_EQ(app.Execute(), 0);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(script.seen, std::vector<std::string>{"MESSAGE_BOX"});
+    EXPECT_TRUE(fs::is_directory(dir.file("DATA.dat/inside")));
+}
+
+}  // namespace
