@@ -12,8 +12,6 @@
 namespace core {
 
 static_assert(VerifierSize == crypto_pwhash_argon2id_STRBYTES);
-static_assert(VerifierOpsLimit >= crypto_pwhash_argon2id_OPSLIMIT_MODERATE);
-static_assert(VerifierMemLimit >= crypto_pwhash_argon2id_MEMLIMIT_MODERATE);
 
 BookPasswordState& BookPassword() {
     static BookPasswordState state;
@@ -21,8 +19,17 @@ BookPasswordState& BookPassword() {
 }
 
 void ClearBookPassword() {
+    BookPassword().Key.reset();
     BookPassword().PasswordVerifier.reset();
     BookPassword().PasswordRequired = false;
+}
+
+bool HasBookPassword() { return BookPassword().Key || BookPassword().PasswordVerifier; }
+
+bool BookPasswordMatches(const SecureText& typed) {
+    const BookPasswordState& state = BookPassword();
+    if (state.Key) return state.Key->Matches(typed);
+    return state.PasswordVerifier && VerifierMatches(*state.PasswordVerifier, typed);
 }
 
 std::optional<Verifier> MakeVerifier(const SecureText& password, unsigned long long opslimit,
@@ -90,23 +97,47 @@ PasswordEntry SetPasswordEntry(PasswordEntry entry) {
     return previous;
 }
 
-bool AskBookPassword() {
-    BookPasswordState& state = BookPassword();
-    if (!state.PasswordRequired || !state.PasswordVerifier) return true;
+namespace {
+// One prompt; Wrong after Esc as well, without a message.
+PasswordCheck PromptOnce(const PasswordChecker& check) {
     std::optional<SecureText> typed;
     if (Entry()) typed = Entry()();
-    if (!typed) return false;
-    bool matches = VerifierMatches(*state.PasswordVerifier, *typed);
+    if (!typed) return PasswordCheck::Wrong;
+    PasswordCheck answer = check(*typed);
     typed.reset();
-    if (matches) return true;
-    platform::ShowMessage(nullptr, "Incorrect PASSWORD!\rTry again.", "PASSWORD",
-                          platform::MessageIcon::Information);
-    return false;
+    if (answer == PasswordCheck::Wrong) {
+        platform::ShowMessage(nullptr, "Incorrect PASSWORD!\rTry again.", "PASSWORD",
+                              platform::MessageIcon::Information);
+    }
+    return answer;
+}
+}  // namespace
+
+PromptResult AskForBookPassword(const PasswordChecker& check) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        switch (PromptOnce(check)) {
+            case PasswordCheck::Accepted:
+                return PromptResult::Accepted;
+            case PasswordCheck::Stop:
+                return PromptResult::Stopped;
+            case PasswordCheck::Wrong:
+                break;
+        }
+    }
+    platform::ShowMessage(nullptr, "Incorrect PASSWORD!\rEXIT the program and start again!", "PASSWORD",
+                          platform::MessageIcon::Stop);
+    return PromptResult::Refused;
+}
+
+bool AskBookPassword() {
+    if (!BookPassword().PasswordRequired || !HasBookPassword()) return true;
+    return PromptOnce([](const SecureText& typed) {
+               return BookPasswordMatches(typed) ? PasswordCheck::Accepted : PasswordCheck::Wrong;
+           }) == PasswordCheck::Accepted;
 }
 
 bool CheckPasswordChange(const SecureText& oldPassword, const SecureText& newPassword,
-                         const SecureText& confirmation, bool noOldPassword,
-                         const std::optional<Verifier>& verifier) {
+                         const SecureText& confirmation, bool noOldPassword) {
     SecureText& pending = BookPassword().PendingPassword;
     auto refuse = [&pending] {
         pending.clear();
@@ -116,7 +147,7 @@ bool CheckPasswordChange(const SecureText& oldPassword, const SecureText& newPas
     if (newPassword.empty()) return refuse();
     pending.assign(newPassword.view());
     if (confirmation.empty()) return refuse();
-    if (!noOldPassword && !(verifier && VerifierMatches(*verifier, oldPassword))) return refuse();
+    if (!noOldPassword && !BookPasswordMatches(oldPassword)) return refuse();
     if (!newPassword.equals(confirmation)) return refuse();
     return true;
 }
@@ -124,16 +155,17 @@ bool CheckPasswordChange(const SecureText& oldPassword, const SecureText& newPas
 bool ApplyPendingPassword(QWidget* owner, unsigned long long opslimit, std::size_t memlimit) {
     BookPasswordState& state = BookPassword();
     if (state.PendingPassword.empty()) return true;
-    std::optional<Verifier> verifier = MakeVerifier(state.PendingPassword, opslimit, memlimit);
+    std::optional<BookKey> key = BookKey::Make(state.PendingPassword, opslimit, memlimit);
     state.PendingPassword.clear();
-    if (!verifier) {
+    if (!key) {
         platform::ShowMessage(owner,
                               "The password could not be set: not enough memory.\r"
                               "The password was not changed.",
                               "ERROR", platform::MessageIcon::Exclamation);
         return false;
     }
-    state.PasswordVerifier = verifier;
+    state.Key = std::move(key);
+    state.PasswordVerifier.reset();
     return true;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// The book password: the open book keeps only a salted Argon2id verifier of it
-// (libsodium's encoded string, zero-padded to VerifierSize bytes). The cost is part
-// of the stored string, so a verifier is checked at whatever cost it was made with.
+// The book password. Once it is known in a run, the open book keeps only the key made
+// from it (see BookKey). A file of the verifier layout brings a salted Argon2id
+// verifier instead (libsodium's encoded string, zero-padded to VerifierSize bytes),
+// kept until the password is typed; the cost is part of the stored string, so a
+// verifier is checked at whatever cost it was made with.
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
 
+#include "core/book_key.h"
 #include "core/secure_text.h"
 
 class QWidget;
@@ -16,28 +19,30 @@ namespace core {
 inline constexpr std::size_t VerifierSize = 128;
 using Verifier = std::array<char, VerifierSize>;
 
-// The cost of every verifier the program makes: libsodium's MODERATE limits.
-inline constexpr unsigned long long VerifierOpsLimit = 3;
-inline constexpr std::size_t VerifierMemLimit = 268435456;
 
 // At most this many characters in a book password.
 inline constexpr std::size_t MaxPasswordCharacters = 25;
 
 // Program-wide state of the open book.
 struct BookPasswordState {
-    std::optional<Verifier> PasswordVerifier;  // none: the book has no password
+    std::optional<BookKey> Key;                // made when the password was typed or set
+    std::optional<Verifier> PasswordVerifier;  // from the file, while there is no key
     bool PasswordRequired = false;             // asked for when the book is opened
     SecureText PendingPassword;                // accepted by the password dialog, not yet in force
 };
 BookPasswordState& BookPassword();
-// No verifier, not required (a new book object, the start of every Load).
+// No key, no verifier, not required (a new book object, the start of every Load).
 void ClearBookPassword();
+// The book has a password: a key or a verifier.
+bool HasBookPassword();
+// The typed text is the book password (checked against the key, or else the verifier).
+bool BookPasswordMatches(const SecureText& typed);
 
 // A verifier of the password with a fresh salt; none when hashing fails (for lack of
 // memory, or limits libsodium refuses).
 std::optional<Verifier> MakeVerifier(const SecureText& password,
-                                     unsigned long long opslimit = VerifierOpsLimit,
-                                     std::size_t memlimit = VerifierMemLimit);
+                                     unsigned long long opslimit = KeyOpsLimit,
+                                     std::size_t memlimit = KeyMemLimit);
 // An Argon2id string ending within the bytes, zero after its end, with a cost no
 // higher than libsodium's SENSITIVE limits (so a hostile file cannot stall a check).
 bool IsWellFormedVerifier(const Verifier& verifier);
@@ -52,22 +57,38 @@ using PasswordEntry = std::function<std::optional<SecureText>()>;
 // Installs the prompt; returns the one it replaces.
 PasswordEntry SetPasswordEntry(PasswordEntry entry);
 
+// What a check of a typed password found.
+enum class PasswordCheck {
+    Accepted,
+    Wrong,
+    Stop,  // no further try makes sense; the check has told the user why
+};
+using PasswordChecker = std::function<PasswordCheck(const SecureText& typed)>;
+enum class PromptResult {
+    Accepted,
+    Refused,  // three tries failed (Esc counts as one); the user was told
+    Stopped,  // the check stopped
+};
+// Up to three prompts for the password of the book being opened. Each typed text
+// goes to `check` and is wiped right after; a wrong one is told "Try again".
+PromptResult AskForBookPassword(const PasswordChecker& check);
+
 // One prompt for the open book's password. True at once when the book is not
 // protected; false after a wrong password (with a message) or Esc (without).
 bool AskBookPassword();
 
 // The OK checks of the password dialog, in order; true when the new password is
-// accepted. PendingPassword takes the new text once it is known to be non-empty and
-// is emptied again on any error.
+// accepted. The old password is checked with BookPasswordMatches. PendingPassword
+// takes the new text once it is known to be non-empty and is emptied again on any
+// error.
 bool CheckPasswordChange(const SecureText& oldPassword, const SecureText& newPassword,
-                         const SecureText& confirmation, bool noOldPassword,
-                         const std::optional<Verifier>& verifier);
+                         const SecureText& confirmation, bool noOldPassword);
 inline constexpr const char* PasswordChangeErrorText = "Error setting password. Try again.";
 
-// Puts PendingPassword into force as a verifier with a fresh salt and erases it.
-// True when there was nothing to do or it succeeded; when hashing fails the user is
-// told (boxes owned by `owner`) and the password stays as it was.
-bool ApplyPendingPassword(QWidget* owner, unsigned long long opslimit = VerifierOpsLimit,
-                          std::size_t memlimit = VerifierMemLimit);
+// Puts PendingPassword into force as a key with a fresh salt and erases it.
+// True when there was nothing to do or it succeeded; when the key cannot be made the
+// user is told (boxes owned by `owner`) and the password stays as it was.
+bool ApplyPendingPassword(QWidget* owner, unsigned long long opslimit = KeyOpsLimit,
+                          std::size_t memlimit = KeyMemLimit);
 
 }  // namespace core

@@ -9,6 +9,7 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
+#include "core/encrypted_layout.h"
 #include "core/ordering.h"
 #include "platform/message_box.h"
 #include "platform/stream.h"
@@ -42,27 +43,40 @@ std::string KeepAsideName(const std::string& path) {
 }
 
 enum class Header {
-    Records,  // the records block follows at the stream's position
-    Corrupt,  // unreadable: the corruption message, no records
-    Foreign,  // another product's file, or no signature; already told
-    Refused,  // the password was not given; already told
+    Records,    // the records block follows at the stream's position
+    Encrypted,  // the encrypted layout's marker follows the signature block
+    Corrupt,    // unreadable: the corruption message, no records
+    Foreign,    // another product's file, or no signature; already told
+    Refused,    // the password was not given; already told
 };
 
+// Reads a book in any layout. A quiet reader (the one that looks at the file a save
+// replaces) asks for nothing, tells nothing and leaves the password state alone.
 class BookReader {
 public:
-    explicit BookReader(platform::InStream& in) : in_(in) {}
+    explicit BookReader(platform::InStream& in, bool quiet = false) : in_(in), quiet_(quiet) {}
 
     Header ReadHeader(bool& noSave);
     bool ReadRecords(CardCollection& records);
 
+    // The key range of the signature block; the program's own when the file has none.
+    uint8_t KeyStart = Ordering().KeyStart;
+    uint8_t KeyEnd = Ordering().KeyEnd;
+    // Where the encrypted layout's marker starts (after Header::Encrypted).
+    uint64_t MarkerOffset = 0;
+
 private:
     // Records when the block was read and the header goes on.
     Header ReadPasswordBlock(uint16_t marker, bool& noSave);
+    // Asks for the password of a file of an older layout, and makes the key.
+    Header AskLegacyPassword(bool& noSave);
     std::unique_ptr<CardRecord> ReadRecord();
 
     platform::InStream& in_;
+    bool quiet_;
     bool StringsScrambled = false;
     Scrambler scrambler_;
+    SecureText maskedPassword_;  // the older layout's password, until it is checked
 };
 
 // The 26-byte field of the older layout: the password's characters masked with
@@ -90,10 +104,21 @@ SecureText UnmaskPassword(uint8_t (&field)[PasswordFieldSize]) {
     return password;
 }
 
+void TellNoMemoryForPassword() {
+    ShowMessage(nullptr, "Not enough memory to check the book password.\rFile not loaded.", "ERROR",
+                MessageIcon::Exclamation);
+}
+
 Header BookReader::ReadPasswordBlock(uint16_t marker, bool& noSave) {
     BookPasswordState& password = BookPassword();
     uint8_t required = 0;
     if (!in_.readU8(required)) return Header::Corrupt;
+    if (quiet_) {
+        std::string skipped;
+        bool read = in_.readBytes(marker == VerifierMarker ? VerifierSize : PasswordFieldSize, skipped);
+        sodium_memzero(skipped.data(), skipped.size());
+        return read ? Header::Records : Header::Corrupt;
+    }
     password.PasswordRequired = required != 0;
     if (marker == VerifierMarker) {
         Verifier verifier{};
@@ -116,13 +141,37 @@ Header BookReader::ReadPasswordBlock(uint16_t marker, bool& noSave) {
             return Header::Corrupt;
         }
     }
-    SecureText plain = UnmaskPassword(field);
-    if (plain.empty()) return Header::Records;
-    password.PasswordVerifier = MakeVerifier(plain);
+    maskedPassword_ = UnmaskPassword(field);
+    // A book that asks for its password gets a key once it is typed; one that does
+    // not keeps its password as a verifier.
+    if (maskedPassword_.empty() || password.PasswordRequired) return Header::Records;
+    password.PasswordVerifier = MakeVerifier(maskedPassword_);
+    maskedPassword_.clear();
     if (password.PasswordVerifier) return Header::Records;
     // Without a verifier the book would open unprotected: keep it closed and unsaved.
-    ShowMessage(nullptr, "Not enough memory to check the book password.\rFile not loaded.", "ERROR",
-                MessageIcon::Exclamation);
+    TellNoMemoryForPassword();
+    noSave = true;
+    return Header::Refused;
+}
+
+Header BookReader::AskLegacyPassword(bool& noSave) {
+    BookPasswordState& password = BookPassword();
+    bool outOfMemory = false;
+    PromptResult result = AskForBookPassword([&](const SecureText& typed) {
+        bool matches = maskedPassword_.empty() ? VerifierMatches(*password.PasswordVerifier, typed)
+                                               : maskedPassword_.equals(typed);
+        if (!matches) return PasswordCheck::Wrong;
+        password.Key = BookKey::Make(typed);
+        if (!password.Key) {
+            outOfMemory = true;
+            return PasswordCheck::Stop;
+        }
+        password.PasswordVerifier.reset();
+        return PasswordCheck::Accepted;
+    });
+    maskedPassword_.clear();
+    if (result == PromptResult::Accepted) return Header::Records;
+    if (outOfMemory) TellNoMemoryForPassword();
     noSave = true;
     return Header::Refused;
 }
@@ -134,15 +183,10 @@ Header BookReader::ReadHeader(bool& noSave) {
         StringsScrambled = true;
         Header block = ReadPasswordBlock(marker, noSave);
         if (block != Header::Records) return block;
-        if (BookPassword().PasswordRequired) {
-            bool given = false;
-            for (int attempt = 0; attempt < 3 && !given; ++attempt) given = AskBookPassword();
-            if (!given) {
-                ShowMessage(nullptr, "Incorrect PASSWORD!\rEXIT the program and start again!",
-                            "PASSWORD", MessageIcon::Stop);
-                noSave = true;
-                return Header::Refused;
-            }
+        const BookPasswordState& password = BookPassword();
+        if (!quiet_ && password.PasswordRequired && (password.PasswordVerifier || !maskedPassword_.empty())) {
+            block = AskLegacyPassword(noSave);
+            if (block != Header::Records) return block;
         }
     } else if (!in_.seek(0)) {
         return Header::Corrupt;
@@ -158,11 +202,18 @@ Header BookReader::ReadHeader(bool& noSave) {
     std::string signature;
     bool read = in_.readU8(length) && in_.readBytes(length, signature);
     if (read && signature == ProductSignature) {
-        uint8_t start = 0, end = 0;
-        if (!in_.readU8(start) || !in_.readU8(end)) return Header::Corrupt;
-        CardFile::SetKeyRange(start, end);
-        return Header::Records;
+        if (!in_.readU8(KeyStart) || !in_.readU8(KeyEnd)) return Header::Corrupt;
+        if (!quiet_) CardFile::SetKeyRange(KeyStart, KeyEnd);
+        // Only a file that starts with its signature can be encrypted.
+        const uint64_t at = in_.position();
+        uint16_t next = 0;
+        if (!StringsScrambled && in_.remaining() >= 2 && in_.readU16(next) && next == EncryptedMarker) {
+            MarkerOffset = at;
+            return Header::Encrypted;
+        }
+        return in_.seek(at) ? Header::Records : Header::Corrupt;
     }
+    if (quiet_) return Header::Foreign;
     if (signature.empty()) {
         ShowMessage(platform::MainWindow(), CorruptText, "ERROR", MessageIcon::Exclamation);
     } else {
@@ -207,37 +258,131 @@ bool BookReader::ReadRecords(CardCollection& records) {
     return in_.readU8(duplicates);
 }
 
-bool WriteRecord(platform::OutStream& out, const CardRecord& record, Scrambler& scrambler,
+// The records block as the unscrambled layouts hold it, from decrypted bytes.
+bool ReadRecordsBlock(std::vector<uint8_t> bytes, CardCollection& records) {
+    platform::InStream in(std::move(bytes));
+    BookReader reader(in);
+    return reader.ReadRecords(records);
+}
+
+// The encrypted layout, read from its start: up to three passwords are tried, each
+// with one key derivation; the first chunk tells a wrong password.
+Header ReadEncryptedBook(platform::InStream& in, uint64_t markerOffset, CardCollection& records,
+                         bool& noSave) {
+    std::string bytes;
+    EncryptedBook book;
+    if (!in.seek(0) || !in.readBytes(in.size(), bytes) ||
+        !ParseEncryptedBook(std::vector<uint8_t>(bytes.begin(), bytes.end()), markerOffset, book)) {
+        return Header::Corrupt;
+    }
+    std::vector<uint8_t> recordsBlock;
+    bool damaged = false, outOfMemory = false;
+    PromptResult result = AskForBookPassword([&](const SecureText& typed) {
+        std::optional<BookKey> key = BookKey::Derive(typed, book.Parameters);
+        if (!key) {
+            outOfMemory = true;
+            return PasswordCheck::Stop;
+        }
+        switch (DecryptRecordsBlock(book, *key, recordsBlock)) {
+            case DecryptOutcome::WrongKey:
+                return PasswordCheck::Wrong;
+            case DecryptOutcome::Damaged:
+                damaged = true;
+                return PasswordCheck::Stop;
+            case DecryptOutcome::Records:
+                break;
+        }
+        BookPassword().Key = std::move(key);
+        return PasswordCheck::Accepted;
+    });
+    if (damaged) return Header::Corrupt;
+    if (result != PromptResult::Accepted) {
+        if (outOfMemory) TellNoMemoryForPassword();
+        noSave = true;
+        return Header::Refused;
+    }
+    BookPassword().PasswordRequired = true;
+    return ReadRecordsBlock(std::move(recordsBlock), records) ? Header::Records : Header::Corrupt;
+}
+
+// `scrambler` is none for the records block that is encrypted.
+bool WriteRecord(platform::OutStream& out, const CardRecord& record, Scrambler* scrambler,
                  std::string& buffer) {
     if (record.Fields.size() > 0x7FFF) return false;
     auto count = static_cast<int16_t>(record.Fields.size());
     if (!out.writeU16(CardRecordType) || !out.writeCollectionHeader({count, count, 1})) return false;
     for (const std::string& field : record.Fields) {
         buffer.assign(field);
-        scrambler.Apply(buffer);
+        if (scrambler != nullptr) scrambler->Apply(buffer);
         if (!out.writeText16(buffer)) return false;
     }
     return true;
 }
 
+bool WriteRecordsBlock(platform::OutStream& out, const CardCollection& records, Scrambler* scrambler) {
+    auto count = static_cast<int16_t>(records.Count());
+    bool ok = out.writeCollectionHeader({count, count, records.Growth()});
+    std::string buffer;
+    for (int i = 0; ok && i < records.Count(); ++i) ok = WriteRecord(out, records.At(i), scrambler, buffer);
+    sodium_memzero(buffer.data(), buffer.size());
+    return ok && out.writeU8(1);
+}
+
+bool WriteSignature(platform::OutStream& out, uint8_t keyStart, uint8_t keyEnd) {
+    std::string_view signature = ProductSignature;
+    return out.writeU16(SignatureMarker) && out.writeU8(static_cast<uint8_t>(signature.size())) &&
+           out.writeBytes(signature.data(), signature.size()) && out.writeU8(keyStart) && out.writeU8(keyEnd);
+}
+
+bool WriteEncryptedBook(platform::OutStream& out, const CardCollection& records, uint8_t keyStart,
+                        uint8_t keyEnd, const BookKey& key) {
+    std::vector<uint8_t> signature, recordsBlock;
+    platform::OutStream signatureOut(signature), recordsOut(recordsBlock);
+    bool ok = WriteSignature(signatureOut, keyStart, keyEnd) && WriteRecordsBlock(recordsOut, records, nullptr);
+    if (ok) {
+        std::vector<uint8_t> file = EncryptBook(signature, recordsBlock, key);
+        ok = out.writeBytes(file.data(), file.size());
+    }
+    sodium_memzero(recordsBlock.data(), recordsBlock.size());
+    return ok;
+}
+
 bool WriteBook(platform::OutStream& out, const CardCollection& records) {
     const BookPasswordState& password = BookPassword();
+    if (password.PasswordRequired && password.Key) {
+        return WriteEncryptedBook(out, records, Ordering().KeyStart, Ordering().KeyEnd, *password.Key);
+    }
+    // Without a key the verifier read from the file, if any, is kept.
     Verifier verifier{};
     if (password.PasswordVerifier) verifier = *password.PasswordVerifier;
-    std::string_view signature = ProductSignature;
-    bool ok = out.writeU16(VerifierMarker) && out.writeU8(password.PasswordRequired ? 1 : 0) &&
-              out.writeBytes(verifier.data(), verifier.size()) && out.writeU16(SignatureMarker) &&
-              out.writeU8(static_cast<uint8_t>(signature.size())) &&
-              out.writeBytes(signature.data(), signature.size()) &&
-              out.writeU8(Ordering().KeyStart) && out.writeU8(Ordering().KeyEnd);
-    auto count = static_cast<int16_t>(records.Count());
-    ok = ok && out.writeCollectionHeader({count, count, records.Growth()});
     Scrambler scrambler;
-    std::string buffer;
-    for (int i = 0; ok && i < records.Count(); ++i) {
-        ok = WriteRecord(out, records.At(i), scrambler, buffer);
+    return out.writeU16(VerifierMarker) && out.writeU8(password.PasswordRequired ? 1 : 0) &&
+           out.writeBytes(verifier.data(), verifier.size()) &&
+           WriteSignature(out, Ordering().KeyStart, Ordering().KeyEnd) &&
+           WriteRecordsBlock(out, records, &scrambler);
+}
+
+// The first save that encrypts a book must not leave the file it replaces readable as
+// the backup: when that file is a book of a readable layout, its records are written
+// to `backup` under the same key. True when the file was written; `written` tells
+// whether there was such a file.
+bool EncryptOlderBook(const std::string& path, const std::string& backup, const BookKey& key, bool& written) {
+    written = false;
+    platform::InStream in;
+    if (!in.open(path)) return true;
+    BookReader reader(in, true);
+    bool noSave = false;
+    CardCollection older(1, 1);
+    if (reader.ReadHeader(noSave) != Header::Records || !reader.ReadRecords(older)) return true;
+    in.close();
+    platform::OutStream out;
+    if (!out.create(backup) || !WriteEncryptedBook(out, older, reader.KeyStart, reader.KeyEnd, key) ||
+        !out.commit()) {
+        out.discard();
+        return false;
     }
-    return ok && out.writeU8(1);
+    written = true;
+    return true;
 }
 
 }  // namespace
@@ -267,20 +412,14 @@ void CardFile::Load() {
         return;
     }
     BookReader reader(in);
-    bool failed = false;
-    switch (reader.ReadHeader(NoSave)) {
-        case Header::Records:
-            failed = !reader.ReadRecords(Records);
-            break;
-        case Header::Corrupt:
-            failed = true;
-            break;
-        case Header::Foreign:
-            keepAside_ = FileName;
-            break;
-        case Header::Refused:
-            break;
+    Header header = reader.ReadHeader(NoSave);
+    if (header == Header::Encrypted) {
+        header = ReadEncryptedBook(in, reader.MarkerOffset, Records, NoSave);
+    } else if (header == Header::Records && !reader.ReadRecords(Records)) {
+        header = Header::Corrupt;
     }
+    const bool failed = header == Header::Corrupt;
+    if (header == Header::Foreign) keepAside_ = FileName;
     if (failed) {
         ShowMessage(nullptr, CorruptText, "ERROR", MessageIcon::Information);
         Records.FreeAll();
@@ -316,6 +455,16 @@ void CardFile::Save() {
     const std::string target = platform::SaveTarget(FileName);
     std::string backup = BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
+    const BookPasswordState& password = BookPassword();
+    if (!backup.empty() && password.PasswordRequired && password.Key) {
+        bool written = false;
+        if (!EncryptOlderBook(target, backup, *password.Key, written)) {
+            ShowMessage(platform::MainWindow(), "Error Saving data to a file!", "ERROR",
+                        MessageIcon::Exclamation);
+            return;
+        }
+        if (written) backup.clear();  // the backup is already in place
+    }
     platform::OutStream out;
     if (!out.create(FileName) || !WriteBook(out, Records) || !out.commit(backup)) {
         out.discard();

@@ -253,8 +253,12 @@ bool OutStream::flushBuffer() {
 }
 
 bool OutStream::writeBytes(const void* data, std::size_t n) {
-    if (failed_ || file_ == nullptr) return fail();
     const auto* src = static_cast<const uint8_t*>(data);
+    if (memory_ != nullptr && !failed_) {
+        memory_->insert(memory_->end(), src, src + n);
+        return true;
+    }
+    if (failed_ || file_ == nullptr) return fail();
     while (n > 0) {
         if (bufferLength_ == StreamBufferSize && !flushBuffer()) return false;
         std::size_t chunk = std::min(n, StreamBufferSize - bufferLength_);

@@ -6,6 +6,7 @@
 #include "core/card_record.h"
 #include "core/ui/password_dialog.h"
 #include "core/ui/security_dialog.h"
+#include "platform/message_box.h"
 #include "platform/ui/help_reference.h"
 
 namespace core {
@@ -94,6 +95,7 @@ bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions, unsign
     options.PasswordCheckState = static_cast<int16_t>(states[3]);
 
     bool changed = false;
+    const bool wasEncrypted = password.PasswordRequired && password.Key;
     ApplyPendingPassword(owner, opslimit, memlimit);
     if (dialog.chosenSecurity()) KeepSecuritySettings(owner, *dialog.chosenSecurity());
     if (options.ColumnFieldsOption != previousColumns) {
@@ -105,6 +107,9 @@ bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions, unsign
     if (format != options.DateFormat) changed = true;
     options.DateFormat = format;
     password.PasswordRequired = options.PasswordCheckState == 1;
+    if (wasEncrypted && !password.PasswordRequired) {
+        platform::ShowMessage(owner, UnencryptedSaveText, "PASSWORD", platform::MessageIcon::Information);
+    }
     if (changed && reactions.ShowFirstSpread) reactions.ShowFirstSpread();
     return true;
 }

@@ -60,10 +60,13 @@ private:
     std::optional<SecuritySettings> security_;
 };
 
+// Told when OK turns "Password" off for a book that was encrypted.
+inline constexpr const char* UnencryptedSaveText = "The book will be saved without encryption.";
+
 // Runs the Options dialog on the program's options and book password; true when it
-// ended with OK. A password set in it is hashed at the given cost.
+// ended with OK. A password set in it becomes a key made at the given cost.
 bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions,
-                       unsigned long long opslimit = VerifierOpsLimit,
-                       std::size_t memlimit = VerifierMemLimit);
+                       unsigned long long opslimit = KeyOpsLimit,
+                       std::size_t memlimit = KeyMemLimit);
 
 }  // namespace core

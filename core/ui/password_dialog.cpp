@@ -11,7 +11,7 @@ namespace core {
 PasswordDialog::PasswordDialog(QWidget* owner) : platform::Dialog(owner, "PASSWORD_DLG") {}
 
 void PasswordDialog::setupWindow() {
-    NoOldPassword = !BookPassword().PasswordVerifier.has_value();
+    NoOldPassword = !HasBookPassword();
     if (NoOldPassword) {
         enableControl(OldPasswordEdit, false);
         enableControl(OldPasswordLabel, false);
@@ -27,8 +27,7 @@ bool PasswordDialog::canClose() {
     const SecureText oldPassword = TakeTypedPassword(controlAs<QLineEdit>(OldPasswordEdit));
     const SecureText newPassword = TakeTypedPassword(controlAs<QLineEdit>(NewPasswordEdit));
     const SecureText confirmation = TakeTypedPassword(controlAs<QLineEdit>(ConfirmPasswordEdit));
-    if (CheckPasswordChange(oldPassword, newPassword, confirmation, NoOldPassword,
-                            BookPassword().PasswordVerifier)) {
+    if (CheckPasswordChange(oldPassword, newPassword, confirmation, NoOldPassword)) {
         return true;
     }
     platform::ShowMessage(this, PasswordChangeErrorText, "ERROR", platform::MessageIcon::Information);

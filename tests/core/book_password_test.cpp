@@ -74,17 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"digits_missing", "$argon2id$v=19$m=,t=1,p=1" + Tail, "", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// A protected book in the current layout, with the password "Secret".
+// A protected book, encrypted under a cheap key of the password "Secret".
 class ProtectedBookTest : public BookTest {
 protected:
     void SetUp() override {
         BookTest::SetUp();
-        verifier = *CheapVerifier("Secret");
-        file = FileBuilder().verifierBlock(true, verifier).signature().records(cards).bytes;
-        WriteFileBytes(Path("DATA.dat"), file);
+        core::CardFile book = NewBook();
+        core::BookPassword().Key = CheapKey("Secret");
+        core::BookPassword().PasswordRequired = true;
+        for (const auto& fields : cards) {
+            auto record = MakeRecord(fields);
+            book.Insert(record);
+        }
+        book.Save();
+        core::ClearBookPassword();
+        file = ReadFileBytes(Path("DATA.dat"));
     }
     const std::vector<std::vector<std::string>> cards = {Card("25/01/01", {"Bank"})};
-    Verifier verifier{};
     Bytes file;
 };
 
@@ -112,8 +118,9 @@ TEST_P(PasswordPromptTest, OpensTheBookWithinThreeTries) {
     EXPECT_FALSE(book.NoSave);
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_TRUE(core::BookPassword().PasswordRequired);
-    ASSERT_TRUE(core::BookPassword().PasswordVerifier);
-    EXPECT_EQ(*core::BookPassword().PasswordVerifier, verifier);
+    ASSERT_TRUE(core::BookPassword().Key);
+    EXPECT_TRUE(core::BookPassword().Key->Matches(SecureText("Secret")));
+    EXPECT_FALSE(core::BookPassword().Key->Matches(SecureText("secret")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,12 +176,15 @@ TEST_F(ProtectedBookTest, WithoutAPromptInstalledTheBookStaysClosed) {
     EXPECT_EQ(book.Records.Count(), 0);
 }
 
-TEST_F(ProtectedBookTest, TheVerifierAndTheFlagAreSavedAsTheyWere) {
+// Same key, same salt, same cost; only the stream header is new.
+TEST_F(ProtectedBookTest, TheKeyAndTheFlagAreSavedAsTheyWere) {
     answers = {"Secret"};
     core::CardFile book = NewBook();
     book.Load();
     book.Save();
-    EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), file);
+    const Bytes saved = ReadFileBytes(Path("DATA.dat"));
+    ASSERT_EQ(saved.size(), file.size());
+    EXPECT_TRUE(std::equal(file.begin(), file.begin() + 43, saved.begin()));
 }
 
 struct UnprotectedCase {
@@ -206,9 +216,9 @@ INSTANTIATE_TEST_SUITE_P(Table, UnprotectedBookTest,
                          [](const auto& p) { return std::string(p.param.name); });
 
 // The older layout held the password itself, masked. It opens with the same
-// password (its Windows-1252 letters typed as they showed), and the next save keeps
-// only a verifier: the password appears nowhere in the new file.
-TEST_F(BookTest, AMaskedPasswordBecomesAVerifierAndLeavesTheFile) {
+// password (its Windows-1252 letters typed as they showed), and the next save is
+// encrypted: the password appears nowhere in the new file.
+TEST_F(BookTest, AMaskedPasswordBookBecomesEncryptedAndThePasswordLeavesTheFile) {
     const std::string stored = "s\xE9same!";    // as the old copy stored it
     const std::string typed = "s\xC3\xA9same!";  // as it is typed now
     FileBuilder old;
@@ -220,7 +230,7 @@ TEST_F(BookTest, AMaskedPasswordBecomesAVerifierAndLeavesTheFile) {
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(book.Records.Count(), 1);
     EXPECT_EQ(book.Records.At(0).Field(1), "Vault");
-    ASSERT_TRUE(core::BookPassword().PasswordVerifier);
+    ASSERT_TRUE(core::BookPassword().Key);
 
     book.Save();
     Bytes saved = ReadFileBytes(Path("DATA.dat"));
@@ -228,8 +238,8 @@ TEST_F(BookTest, AMaskedPasswordBecomesAVerifierAndLeavesTheFile) {
     for (const std::string& secret : {stored, typed, masked, std::string("same!")}) {
         EXPECT_FALSE(booktest::Contains(saved, secret)) << secret;
     }
-    EXPECT_EQ(saved[0] | (saved[1] << 8), core::VerifierMarker);
-    EXPECT_EQ(saved[2], 1);
+    EXPECT_FALSE(booktest::Contains(saved, "Vault"));
+    EXPECT_EQ(saved[13] | (saved[14] << 8), core::EncryptedMarker);
 
     answers = {typed};
     core::CardFile again = NewBook();
@@ -263,8 +273,9 @@ TEST_P(PasswordChangeTest, ChecksInOrder) {
     std::optional<Verifier> verifier;
     if (c.hasVerifier) verifier = CheapVerifier("Old");
     core::BookPassword().PendingPassword.assign("stale");
+    core::BookPassword().PasswordVerifier = verifier;
     bool accepted = core::CheckPasswordChange(SecureText(c.oldText), SecureText(c.newText),
-                                              SecureText(c.confirmation), c.noOldPassword, verifier);
+                                              SecureText(c.confirmation), c.noOldPassword);
     EXPECT_EQ(accepted, c.accepted);
     EXPECT_EQ(core::BookPassword().PendingPassword.view(), c.accepted ? c.newText : "");
 }
@@ -287,19 +298,28 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"old_asked_but_no_verifier", "Old", "New", "New", false, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(BookTest, ApplyingThePendingPasswordMakesAFreshVerifierAndErasesIt) {
-    core::BookPassword().PendingPassword.assign("Fresh");
-    EXPECT_TRUE(core::ApplyPendingPassword(nullptr, crypto_pwhash_argon2id_OPSLIMIT_MIN,
-                                           crypto_pwhash_argon2id_MEMLIMIT_MIN));
-    EXPECT_TRUE(core::BookPassword().PendingPassword.empty());
-    ASSERT_TRUE(core::BookPassword().PasswordVerifier);
-    EXPECT_TRUE(core::VerifierMatches(*core::BookPassword().PasswordVerifier, SecureText("Fresh")));
+TEST_F(BookTest, ApplyingThePendingPasswordMakesAKeyWithAFreshSaltAndErasesIt) {
+    core::BookPassword().PasswordVerifier = CheapVerifier("Old");
+    const auto apply = [] {
+        core::BookPassword().PendingPassword.assign("Fresh");
+        EXPECT_TRUE(core::ApplyPendingPassword(nullptr, crypto_pwhash_argon2id_OPSLIMIT_MIN,
+                                               crypto_pwhash_argon2id_MEMLIMIT_MIN));
+        EXPECT_TRUE(core::BookPassword().PendingPassword.empty());
+        return core::BookPassword().Key->Parameters().Salt;
+    };
+    const auto firstSalt = apply();
+    ASSERT_TRUE(core::BookPassword().Key);
+    EXPECT_TRUE(core::BookPassword().Key->Matches(SecureText("Fresh")));
+    EXPECT_FALSE(core::BookPassword().PasswordVerifier);
+    EXPECT_TRUE(core::BookPasswordMatches(SecureText("Fresh")));
+    EXPECT_FALSE(core::BookPasswordMatches(SecureText("Old")));
     EXPECT_TRUE(messages.empty());
+    EXPECT_NE(apply(), firstSalt);
 
     // Nothing pending: nothing changes.
-    Verifier before = *core::BookPassword().PasswordVerifier;
+    const auto salt = core::BookPassword().Key->Parameters().Salt;
     EXPECT_TRUE(core::ApplyPendingPassword(nullptr));
-    EXPECT_EQ(*core::BookPassword().PasswordVerifier, before);
+    EXPECT_EQ(core::BookPassword().Key->Parameters().Salt, salt);
 }
 
 TEST_F(BookTest, AHashingFailureIsToldAndLeavesThePasswordAsItWas) {

@@ -16,6 +16,7 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
+#include "core/encrypted_layout.h"
 #include "core/ordering.h"
 #include "platform/message_box.h"
 #include "tests/support/file_bytes.h"
@@ -99,6 +100,12 @@ inline std::unique_ptr<core::CardRecord> MakeRecord(std::vector<std::string> fie
 inline std::optional<core::Verifier> CheapVerifier(const std::string& password) {
     return core::MakeVerifier(core::SecureText(password), crypto_pwhash_argon2id_OPSLIMIT_MIN,
                               crypto_pwhash_argon2id_MEMLIMIT_MIN);
+}
+
+// A key of `password` at the cheapest cost libsodium allows.
+inline std::optional<core::BookKey> CheapKey(const std::string& password) {
+    return core::BookKey::Make(core::SecureText(password), crypto_pwhash_argon2id_OPSLIMIT_MIN,
+                               crypto_pwhash_argon2id_MEMLIMIT_MIN);
 }
 
 inline std::vector<std::vector<std::string>> FieldsOf(const core::CardCollection& records) {

@@ -197,22 +197,58 @@ TEST_F(OptionsDialogTest, APasswordSetThenOkIsInForceWithAFreshSalt) {
         d.click(platform::IdOk);
     });
     EXPECT_TRUE(Run());
-    ASSERT_TRUE(BookPassword().PasswordVerifier.has_value());
-    const Verifier first = *BookPassword().PasswordVerifier;
-    EXPECT_TRUE(VerifierMatches(first, SecureText("Fresh")));
+    ASSERT_TRUE(BookPassword().Key);
+    const auto firstSalt = BookPassword().Key->Parameters().Salt;
+    EXPECT_TRUE(BookPassword().Key->Matches(SecureText("Fresh")));
     EXPECT_EQ(Pending(), "");
     EXPECT_TRUE(BookPassword().PasswordRequired);
     EXPECT_EQ(CurrentOptions().PasswordCheckState, 1);
     EXPECT_TRUE(calls.empty());
 
-    // The same password again is a new verifier.
+    // The same password again is a new key under a fresh salt.
     driver_.onDialog("OPTIONS_DLG", [this](DialogHandle& d) {
         SetPassword(d, "Fresh", "Fresh");
         d.click(platform::IdOk);
     });
     EXPECT_TRUE(Run());
-    EXPECT_TRUE(VerifierMatches(*BookPassword().PasswordVerifier, SecureText("Fresh")));
-    EXPECT_NE(BookPassword().PasswordVerifier, first);
+    EXPECT_TRUE(BookPassword().Key->Matches(SecureText("Fresh")));
+    EXPECT_NE(BookPassword().Key->Parameters().Salt, firstSalt);
+    EXPECT_TRUE(driver_.messages().empty());
+}
+
+// Turning "Password" off for an encrypted book is told once, when OK applies it; the
+// key stays for the run, so turning it on again needs no new password.
+TEST_F(OptionsDialogTest, UncheckingPasswordOfAnEncryptedBookTellsItWillBeSavedUnencrypted) {
+    BookPassword().Key = BookKey::Make(SecureText("Old"), crypto_pwhash_argon2id_OPSLIMIT_MIN,
+                                       crypto_pwhash_argon2id_MEMLIMIT_MIN);
+    BookPassword().PasswordRequired = true;
+    const auto toggle = [this] {
+        driver_.onDialog("OPTIONS_DLG", [](DialogHandle& d) {
+            d.click(PasswordCheckBox);
+            d.click(platform::IdOk);
+        });
+        EXPECT_TRUE(Run());
+    };
+    toggle();
+    EXPECT_FALSE(BookPassword().PasswordRequired);
+    ASSERT_EQ(driver_.messages().size(), 1u);
+    EXPECT_EQ(driver_.messages()[0].text, UnencryptedSaveText);
+    EXPECT_EQ(driver_.messages()[0].caption, "PASSWORD");
+    EXPECT_EQ(driver_.messages()[0].icon, platform::MessageIcon::Information);
+
+    toggle();
+    EXPECT_TRUE(BookPassword().PasswordRequired);
+    EXPECT_EQ(driver_.messages().size(), 1u);
+    ASSERT_TRUE(BookPassword().Key);
+    EXPECT_TRUE(BookPassword().Key->Matches(SecureText("Old")));
+
+    // A cancelled uncheck tells nothing.
+    driver_.onDialog("OPTIONS_DLG", [](DialogHandle& d) {
+        d.click(PasswordCheckBox);
+        d.click(platform::IdCancel);
+    });
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(driver_.messages().size(), 1u);
 }
 
 TEST_F(OptionsDialogTest, APasswordThatCannotBeHashedLeavesTheOldOneAndTheRestTakesEffect) {
@@ -248,6 +284,8 @@ TEST_F(OptionsDialogTest, UncheckingPasswordStopsTheQuestionAndKeepsTheVerifier)
     EXPECT_EQ(BookPassword().PasswordVerifier, before);
     EXPECT_TRUE(AskBookPassword());
     EXPECT_TRUE(calls.empty());
+    // The book was not encrypted: nothing to tell.
+    EXPECT_TRUE(driver_.messages().empty());
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+#include "core/encrypted_layout.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+constexpr std::size_t StreamHeaderSize = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+constexpr std::size_t ChunkOverhead = crypto_secretstream_xchacha20poly1305_ABYTES;
+// Marker, ops limit, memory limit, salt, stream header.
+constexpr std::size_t HeaderSize = 2 + 4 + 8 + KeySaltSize + StreamHeaderSize;
+
+void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint64_t GetLittleEndian(const uint8_t* in, int bytes) {
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | in[i];
+    return value;
+}
+
+void Checksum(const uint8_t* bytes, std::size_t size, uint8_t (&out)[ChecksumSize]) {
+    crypto_generichash(out, ChecksumSize, bytes, size, nullptr, 0);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<const uint8_t> recordsBlock,
+                                 const BookKey& key) {
+    const std::size_t chunks = std::max<std::size_t>(1, (recordsBlock.size() + ChunkSize - 1) / ChunkSize);
+    std::vector<uint8_t> file(signature.begin(), signature.end());
+    file.reserve(signature.size() + HeaderSize + recordsBlock.size() + chunks * ChunkOverhead + ChecksumSize);
+    PutLittleEndian(file, EncryptedMarker, 2);
+    PutLittleEndian(file, key.Parameters().OpsLimit, 4);
+    PutLittleEndian(file, key.Parameters().MemLimit, 8);
+    file.insert(file.end(), key.Parameters().Salt.begin(), key.Parameters().Salt.end());
+
+    crypto_secretstream_xchacha20poly1305_state state;
+    uint8_t streamHeader[StreamHeaderSize];
+    {
+        BookKey::Access access(key);
+        crypto_secretstream_xchacha20poly1305_init_push(&state, streamHeader, access.bytes());
+    }
+    file.insert(file.end(), streamHeader, streamHeader + StreamHeaderSize);
+    const std::size_t headerEnd = file.size();
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        const std::size_t offset = chunk * ChunkSize;
+        const std::size_t length = std::min(ChunkSize, recordsBlock.size() - offset);
+        const bool last = chunk + 1 == chunks;
+        const std::size_t at = file.size();
+        file.resize(at + length + ChunkOverhead);
+        // The header is bound to the first chunk, so that none of it can be changed.
+        crypto_secretstream_xchacha20poly1305_push(
+            &state, file.data() + at, nullptr, recordsBlock.data() + offset, length,
+            chunk == 0 ? file.data() : nullptr, chunk == 0 ? headerEnd : 0,
+            last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
+    }
+    sodium_memzero(&state, sizeof state);
+    uint8_t checksum[ChecksumSize];
+    Checksum(file.data(), file.size(), checksum);
+    file.insert(file.end(), checksum, checksum + ChecksumSize);
+    return file;
+}
+
+bool ParseEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, EncryptedBook& book) {
+    if (markerOffset > file.size() || file.size() - markerOffset < HeaderSize + ChunkOverhead + ChecksumSize) {
+        return false;
+    }
+    const uint8_t* header = file.data() + markerOffset;
+    if (GetLittleEndian(header, 2) != EncryptedMarker) return false;
+    KeyParameters parameters;
+    const uint64_t ops = GetLittleEndian(header + 2, 4);
+    parameters.OpsLimit = static_cast<uint32_t>(ops);
+    parameters.MemLimit = GetLittleEndian(header + 6, 8);
+    std::copy_n(header + 14, KeySaltSize, parameters.Salt.begin());
+    if (!AreSoundParameters(parameters)) return false;
+    uint8_t checksum[ChecksumSize];
+    const std::size_t checked = file.size() - ChecksumSize;
+    Checksum(file.data(), checked, checksum);
+    if (sodium_memcmp(checksum, file.data() + checked, ChecksumSize) != 0) return false;
+    book.File = std::move(file);
+    book.ChunksOffset = markerOffset + HeaderSize;
+    book.Parameters = parameters;
+    return true;
+}
+
+DecryptOutcome DecryptRecordsBlock(const EncryptedBook& book, const BookKey& key,
+                                   std::vector<uint8_t>& recordsBlock) {
+    recordsBlock.clear();
+    const std::size_t end = book.File.size() - ChecksumSize;
+    if (book.ChunksOffset < StreamHeaderSize || book.ChunksOffset > end) return DecryptOutcome::Damaged;
+    recordsBlock.reserve(end - book.ChunksOffset);
+    crypto_secretstream_xchacha20poly1305_state state;
+    {
+        BookKey::Access access(key);
+        if (crypto_secretstream_xchacha20poly1305_init_pull(
+                &state, book.File.data() + book.ChunksOffset - StreamHeaderSize, access.bytes()) != 0) {
+            return DecryptOutcome::Damaged;
+        }
+    }
+    DecryptOutcome outcome = DecryptOutcome::Damaged;
+    for (std::size_t at = book.ChunksOffset; end - at >= ChunkOverhead;) {
+        const bool first = at == book.ChunksOffset;
+        const std::size_t length = std::min(ChunkSize + ChunkOverhead, end - at);
+        const std::size_t plainAt = recordsBlock.size();
+        recordsBlock.resize(plainAt + length - ChunkOverhead);
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(&state, recordsBlock.data() + plainAt, nullptr, &tag,
+                                                       book.File.data() + at, length,
+                                                       first ? book.File.data() : nullptr,
+                                                       first ? book.ChunksOffset : 0) != 0) {
+            outcome = first ? DecryptOutcome::WrongKey : DecryptOutcome::Damaged;
+            break;
+        }
+        at += length;
+        if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
+            // Nothing may follow the final chunk.
+            if (at == end) outcome = DecryptOutcome::Records;
+            break;
+        }
+        if (tag != crypto_secretstream_xchacha20poly1305_TAG_MESSAGE) break;
+    }
+    sodium_memzero(&state, sizeof state);
+    if (outcome != DecryptOutcome::Records) {
+        sodium_memzero(recordsBlock.data(), recordsBlock.size());
+        recordsBlock.clear();
+    }
+    return outcome;
+}
+
+}  // namespace core
