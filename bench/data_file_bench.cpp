@@ -1,5 +1,5 @@
 // Load, Save, Resort and ordered Insert on a full book of 16380 records with field
-// texts of realistic length.
+// texts of realistic length; the same book encrypted, and the key derivation alone.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -7,6 +7,10 @@
 #include <random>
 #include <string>
 
+#include <sodium.h>
+
+#include "core/book_key.h"
+#include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/ordering.h"
@@ -106,6 +110,30 @@ void BM_Load(benchmark::State& state) {
     }
 }
 
+// The full book encrypted under a key of the cheapest cost, so that the figure is the
+// decryption and the parsing; BM_DeriveProductKey is the derivation on its own.
+void BM_LoadEncrypted(benchmark::State& state) {
+    core::CardFile book = FullBook();
+    core::BookPassword().Key = core::BookKey::Make(core::SecureText("bench"), crypto_pwhash_argon2id_OPSLIMIT_MIN,
+                                                   crypto_pwhash_argon2id_MEMLIMIT_MIN);
+    core::BookPassword().PasswordRequired = true;
+    book.Save();
+    core::SetPasswordEntry([] { return std::optional<core::SecureText>(core::SecureText("bench")); });
+    for (auto _ : state) {
+        book.Load();
+        benchmark::DoNotOptimize(book.Records.Count());
+    }
+    core::SetPasswordEntry(nullptr);
+    core::ClearBookPassword();
+}
+
+void BM_DeriveProductKey(benchmark::State& state) {
+    for (auto _ : state) {
+        std::optional<core::BookKey> key = core::BookKey::Make(core::SecureText("bench"));
+        benchmark::DoNotOptimize(key.has_value());
+    }
+}
+
 void BM_Resort(benchmark::State& state) {
     core::CardFile book = FullBook();
     uint8_t key = 0;
@@ -119,6 +147,8 @@ BENCHMARK(BM_FillByOrderedInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReinsertInAFullBook)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEncrypted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeriveProductKey)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Resort)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -269,10 +269,9 @@ bool ReadRecordsBlock(std::vector<uint8_t> bytes, CardCollection& records) {
 // with one key derivation; the first chunk tells a wrong password.
 Header ReadEncryptedBook(platform::InStream& in, uint64_t markerOffset, CardCollection& records,
                          bool& noSave) {
-    std::string bytes;
+    std::vector<uint8_t> bytes;
     EncryptedBook book;
-    if (!in.seek(0) || !in.readBytes(in.size(), bytes) ||
-        !ParseEncryptedBook(std::vector<uint8_t>(bytes.begin(), bytes.end()), markerOffset, book)) {
+    if (!in.seek(0) || !in.readBytes(in.size(), bytes) || !ParseEncryptedBook(std::move(bytes), markerOffset, book)) {
         return Header::Corrupt;
     }
     std::vector<uint8_t> recordsBlock;

@@ -144,6 +144,12 @@ bool InStream::readBytes(std::size_t n, std::string& out) {
     return take(out.data(), n);
 }
 
+bool InStream::readBytes(std::size_t n, std::vector<uint8_t>& out) {
+    if (failed_ || n > remaining()) return fail();
+    out.resize(n);
+    return take(out.data(), n);
+}
+
 bool InStream::readText16(std::string& out) {
     uint16_t length;
     if (!readU16(length)) return false;

@@ -46,6 +46,7 @@ public:
     bool readS32(int32_t& value);
     // Exactly n raw bytes; fails without allocating when fewer remain.
     bool readBytes(std::size_t n, std::string& out);
+    bool readBytes(std::size_t n, std::vector<uint8_t>& out);
     // A 16-bit length followed by that many bytes; length 0 is the empty text.
     bool readText16(std::string& out);
     // Count, Limit, Delta. Fails for a negative Count, a Limit below Count, or a

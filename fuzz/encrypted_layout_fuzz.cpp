@@ -1,0 +1,52 @@
+// The encrypted layout's header and chunk reader on arbitrary bytes, which start at
+// its marker. Each input gets its checksum, so that the reader behind it is reached;
+// the key is fixed and cheap and the seeds are encrypted under it, so that mutations
+// reach the chunks past the first. A records block that decrypts must come back the
+// same through the writer.
+#include <sodium.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/book_key.h"
+#include "core/encrypted_layout.h"
+
+namespace {
+
+const core::BookKey& FixedKey() {
+    static const core::BookKey key = [] {
+        core::KeyParameters parameters;
+        parameters.OpsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
+        parameters.MemLimit = crypto_pwhash_argon2id_MEMLIMIT_MIN;
+        std::optional<core::BookKey> derived = core::BookKey::Derive(core::SecureText("fuzz"), parameters);
+        if (!derived) std::abort();
+        return std::move(*derived);
+    }();
+    return key;
+}
+
+std::vector<uint8_t> WithChecksum(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> file(data, data + size);
+    file.resize(size + core::ChecksumSize);
+    crypto_generichash(file.data() + size, core::ChecksumSize, data, size, nullptr, 0);
+    return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const core::BookKey& key = FixedKey();
+    core::EncryptedBook book;
+    if (!core::ParseEncryptedBook(WithChecksum(data, size), 0, book)) return 0;
+    std::vector<uint8_t> recordsBlock;
+    if (core::DecryptRecordsBlock(book, key, recordsBlock) != core::DecryptOutcome::Records) return 0;
+
+    core::EncryptedBook again;
+    std::vector<uint8_t> decrypted;
+    if (!core::ParseEncryptedBook(core::EncryptBook({}, recordsBlock, key), 0, again) ||
+        core::DecryptRecordsBlock(again, key, decrypted) != core::DecryptOutcome::Records || decrypted != recordsBlock) {
+        std::abort();
+    }
+    return 0;
+}
