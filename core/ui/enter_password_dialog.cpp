@@ -12,7 +12,7 @@ EnterPasswordDialog::EnterPasswordDialog() : platform::Dialog(nullptr, "ENTERPAS
 void EnterPasswordDialog::setupWindow() {
     typed_.reset();
     if (auto* edit = controlAs<QLineEdit>(EnterPasswordEdit)) {
-        edit->setText(QString());
+        GuardPasswordEdit(edit);
         edit->setFocus(Qt::OtherFocusReason);
     }
 }

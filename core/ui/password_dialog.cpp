@@ -12,6 +12,7 @@ PasswordDialog::PasswordDialog(QWidget* owner) : platform::Dialog(owner, "PASSWO
 
 void PasswordDialog::setupWindow() {
     NoOldPassword = !HasBookPassword();
+    for (int id : {OldPasswordEdit, NewPasswordEdit, ConfirmPasswordEdit}) GuardPasswordEdit(controlAs<QLineEdit>(id));
     if (NoOldPassword) {
         enableControl(OldPasswordEdit, false);
         enableControl(OldPasswordLabel, false);

@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 
 #include "core/ui/enter_password_dialog.h"
@@ -81,11 +83,44 @@ TEST_F(EnterPasswordTest, TwentyFiveCharactersAreTakenAndTheTwentySixthIsNot) {
         Protect(c.password.toStdString());
         driver_.onDialog("ENTERPASS_DLG", [&c](DialogHandle& d) {
             TypeLetters(d, EnterPasswordEdit, c.password + c.extra);
-            EXPECT_EQ(d.text(EnterPasswordEdit), c.password);
+            EXPECT_EQ(d.text(EnterPasswordEdit).size(), 25);
             d.click(platform::IdOk);
         });
         EXPECT_TRUE(AskBookPassword());
     }
+    EXPECT_TRUE(driver_.messages().empty());
+}
+
+// The edit shows a mask character for each one typed and never holds the typed text,
+// through typing in the middle, deleting, pasting and a refused undo.
+TEST_F(EnterPasswordTest, TheEditNeverHoldsWhatIsTyped) {
+    Protect("S\xC3\xA9" "cret!");
+    QGuiApplication::clipboard()->setText("!?");
+    driver_.onDialog("ENTERPASS_DLG", [](DialogHandle& d) {
+        QLineEdit* edit = Edit(d, EnterPasswordEdit);
+        ASSERT_NE(edit, nullptr);
+        const auto masked = [edit](int length) {
+            EXPECT_EQ(edit->text(), QString(length, u'*'));
+        };
+        d.type(EnterPasswordEdit, "Scrett");
+        masked(6);
+        d.press(Qt::Key_Home);
+        d.press(Qt::Key_Right);
+        TypeLetters(d, EnterPasswordEdit, QString(QChar(0xE9)));
+        masked(7);
+        d.press(Qt::Key_End);
+        d.press(Qt::Key_Backspace);
+        d.press(Qt::Key_Z, Qt::ControlModifier);
+        masked(6);
+        d.press(Qt::Key_V, Qt::ControlModifier);
+        masked(8);
+        d.press(Qt::Key_Left, Qt::ShiftModifier);
+        d.press(Qt::Key_Delete);
+        masked(7);
+        d.click(platform::IdOk);
+        EXPECT_EQ(edit->text(), "");
+    });
+    EXPECT_TRUE(AskBookPassword());
     EXPECT_TRUE(driver_.messages().empty());
 }
 
