@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 #include "appearance/color_scheme.h"
@@ -97,6 +98,10 @@ int KivrolenApp::Execute() {
     platform::SingleInstance instance("kivrolen");
     if (instance.first()) {
         FirstInstance = true;
+        if (!instance.held()) {
+            std::fprintf(stderr, "kivrolen: no lock file can be made; running without the check for "
+                                 "another copy.\n");
+        }
         RemoveLeftoversOfCutSaves();
         platform::ShowKeptBoxes();
         appearance::LoadColorScheme();

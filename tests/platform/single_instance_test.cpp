@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,5 +32,40 @@ TEST_F(SingleInstanceTest, LockLeftBehindDoesNotBlockTheNextStart) {
     platform::SingleInstance next("kivrolen");
     EXPECT_TRUE(next.first());
 }
+
+// No lock can be made in the runtime directory: the cache directory holds it, and
+// where that fails too the copy runs without one.
+struct NoRuntimeCase {
+    const char* name;
+    bool cacheUsable;
+};
+
+class NoRuntimeLockTest : public ::testing::TestWithParam<NoRuntimeCase> {
+protected:
+    testing_support::TempDir dir_;
+    testing_support::ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", dir_.file("missing")};
+};
+
+TEST_P(NoRuntimeLockTest, FallsBackToTheCacheOrToNoLock) {
+    testing_support::WriteFileBytes(dir_.file("file"), {1});
+    // Nothing can be made below a regular file.
+    testing_support::ScopedEnvironment cache("XDG_CACHE_HOME", GetParam().cacheUsable ? dir_.file("cache")
+                                                                                        : dir_.file("file/cache"));
+    platform::SingleInstance first("kivrolen");
+    EXPECT_TRUE(first.first());
+    EXPECT_EQ(first.held(), GetParam().cacheUsable);
+    platform::SingleInstance second("kivrolen");
+    if (GetParam().cacheUsable) {
+        EXPECT_EQ(first.path(), dir_.file("cache/kivrolen/kivrolen.lock"));
+        EXPECT_FALSE(second.first());
+    } else {
+        EXPECT_EQ(first.path(), "");
+        EXPECT_TRUE(second.first());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoRuntimeLockTest,
+                         ::testing::Values(NoRuntimeCase{"CacheDirectory", true}, NoRuntimeCase{"NoLockAtAll", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
