@@ -179,6 +179,21 @@ std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+// Makes a rename in the folder of `path` durable.
+void SyncDirectoryOf(const std::string& path) {
+    const std::string dir = DirectoryOf(path);
+    const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+bool HoldsOtherThanAFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
 }  // namespace
 
 std::string SaveTarget(const std::string& path) {
@@ -231,7 +246,7 @@ bool OutStream::create(const std::string& path) {
     struct stat existing {};
     const bool exists = ::lstat(target_.c_str(), &existing) == 0;
     // Only a regular file is ever replaced; a directory, FIFO or device is left alone.
-    if (exists && !S_ISREG(existing.st_mode)) return fail();
+    if (HoldsOtherThanAFile(target_)) return fail();
     // A name of our own beside the target, so that the final rename stays on one disk.
     std::string pattern = target_ + TemporarySuffix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -318,14 +333,12 @@ bool OutStream::commit(const std::string& backupPath) {
     bool movedAway = false;
     struct stat previous {};
     const bool hadPrevious = ::lstat(target_.c_str(), &previous) == 0;
-    if (hadPrevious && !S_ISREG(previous.st_mode)) {
+    if (HoldsOtherThanAFile(target_)) {
         // Something else took the name meanwhile: it is not ours to replace.
         discard();
         return fail();
     }
-    struct stat oldBackup {};
-    const bool backupFree = ::lstat(backupPath.c_str(), &oldBackup) != 0 || S_ISREG(oldBackup.st_mode);
-    if (!backupPath.empty() && hadPrevious && backupFree) {
+    if (!backupPath.empty() && hadPrevious && !HoldsOtherThanAFile(backupPath)) {
         std::remove(backupPath.c_str());
         if (::link(target_.c_str(), backupPath.c_str()) != 0) {
             movedAway = std::rename(target_.c_str(), backupPath.c_str()) == 0;
@@ -337,13 +350,31 @@ bool OutStream::commit(const std::string& backupPath) {
         return fail();
     }
     temporary_.clear();
-    // Make the rename itself durable.
-    std::string dir = target_.substr(0, target_.find_last_of('/') + 1);
-    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        ::close(dirFd);
+    SyncDirectoryOf(target_);
+    return true;
+}
+
+std::string MakeTemporaryBeside(const std::string& target) {
+    if (HoldsOtherThanAFile(target)) return {};
+    std::string pattern = target + TemporarySuffix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return name.data();
+}
+
+bool ReplaceWithTemporary(const std::string& temporary, const std::string& target) {
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    ok = ok && !HoldsOtherThanAFile(target) && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return false;
     }
+    SyncDirectoryOf(target);
     return true;
 }
 

@@ -132,6 +132,14 @@ std::string SaveTarget(const std::string& path);
 // copy's running save would lose its file.
 void RemoveLeftoverTemporaries(const std::string& path);
 
+// For a file that another writer makes (the PDF printer): an empty file beside
+// `target`, 0600, under the temporary name an OutStream would use; empty when none can
+// be made or `target` holds something other than a regular file.
+std::string MakeTemporaryBeside(const std::string& target);
+// Syncs `temporary` to disk and renames it over `target`, as OutStream::commit does;
+// false (and `temporary` removed) when that fails.
+bool ReplaceWithTemporary(const std::string& temporary, const std::string& target);
+
 // Registry of stored object type numbers, filled at start-up before anything is read.
 void RegisterStoredType(uint16_t number, const char* name);
 bool IsStoredTypeRegistered(uint16_t number);

@@ -76,6 +76,12 @@ void WrapText(std::vector<std::string>& section, std::string text, int hang, int
         } else {
             line = BreakAtWords(all, start, available, width);
         }
+        // Where nothing fits (a page narrower than the indent, a giant font), each line
+        // still takes a character, so the text always comes to its end.
+        if (line.next <= start) {
+            const std::size_t end = start + FitCharacters(rest, available, width);
+            line = {end, end};
+        }
         section.push_back(indent + std::string(all.substr(start, line.end - start)));
         start = line.next;
     }

@@ -7,8 +7,10 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
+#include "platform/stream.h"
 #include "reports/print_options.h"
 
 namespace reports {
@@ -31,7 +33,7 @@ ReportPrinter::ReportPrinter(const std::string& bookPath) : printer_(QPrinter::H
     if (QPrinterInfo::defaultPrinter().isNull()) {
         pdf_ = true;
         printer_.setOutputFormat(QPrinter::PdfFormat);
-        printer_.setOutputFileName(PdfBeside(bookPath));
+        pdfPath_ = PdfBeside(bookPath).toStdString();
     } else {
         printer_.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
     }
@@ -42,10 +44,32 @@ ReportPrinter::ReportPrinter(const std::string& bookPath) : printer_(QPrinter::H
     if (!CurrentPrintSettings().portraitMode) SetOrientation(false);
 }
 
+ReportPrinter::~ReportPrinter() { discardPdf(); }
+
+bool ReportPrinter::beginPdf() {
+    if (!pdf_) return true;
+    discardPdf();
+    pdfTemporary_ = platform::MakeTemporaryBeside(pdfPath_);
+    printer_.setOutputFileName(QString::fromStdString(pdfTemporary_));
+    return !pdfTemporary_.empty();
+}
+
+bool ReportPrinter::commitPdf() {
+    if (!pdf_) return true;
+    const bool replaced = !pdfTemporary_.empty() && platform::ReplaceWithTemporary(pdfTemporary_, pdfPath_);
+    pdfTemporary_.clear();
+    return replaced;
+}
+
+void ReportPrinter::discardPdf() {
+    if (!pdfTemporary_.empty()) std::remove(pdfTemporary_.c_str());
+    pdfTemporary_.clear();
+}
+
 QString ReportPrinter::printerName() const { return pdf_ ? QStringLiteral("PDF") : printer_.printerName(); }
 
 QString ReportPrinter::connection() const {
-    return pdf_ ? printer_.outputFileName() : QPrinterInfo::printerInfo(printer_.printerName()).location();
+    return pdf_ ? QString::fromStdString(pdfPath_) : QPrinterInfo::printerInfo(printer_.printerName()).location();
 }
 
 void ReportPrinter::readPageWidth() {

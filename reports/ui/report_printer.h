@@ -16,11 +16,21 @@ public:
     // `bookPath` places the PDF file when there is no printer. The orientation is
     // landscape when the program's PortraitMode is off.
     explicit ReportPrinter(const std::string& bookPath);
+    // A PDF that was begun and never committed goes.
+    ~ReportPrinter();
+    ReportPrinter(const ReportPrinter&) = delete;
+    ReportPrinter& operator=(const ReportPrinter&) = delete;
 
     QPrinter& printer() { return printer_; }
     bool writesPdf() const { return pdf_; }
     // The PDF file a job goes to when writesPdf().
-    std::string pdfPath() const { return printer_.outputFileName().toStdString(); }
+    std::string pdfPath() const { return pdfPath_; }
+    // A job writes its PDF under a temporary name (0600) beside pdfPath(); only a job
+    // printed to its end replaces pdfPath(), crash-safe. A cancelled or failed job
+    // leaves nothing behind. Without a PDF printer all three do nothing and succeed.
+    bool beginPdf();
+    bool commitPdf();
+    void discardPdf();
     // The printer's name and connection for the printing dialog.
     QString printerName() const;
     QString connection() const;
@@ -42,6 +52,8 @@ private:
 
     QPrinter printer_;
     bool pdf_ = false;
+    std::string pdfPath_;
+    std::string pdfTemporary_;
 };
 
 // The font a description stands for; heights are pixels of the device it is used on.

@@ -89,7 +89,7 @@ protected:
 private:
     void start() {
         printer_.printer().setDocName(QString::fromLatin1(ReportJobTitle));
-        if (!painter_.begin(&printer_.printer())) return finish(Outcome::Failed);
+        if (!printer_.beginPdf() || !painter_.begin(&printer_.printer())) return finish(Outcome::Failed);
         // Print parameters.
         const QFont font = MakeReportFont(CurrentReportFont());
         pages_ = std::make_unique<PagePainter>(painter_, font);
@@ -141,6 +141,8 @@ private:
 
     void finish(Outcome result) {
         if (painter_.isActive()) painter_.end();
+        if (result == Outcome::Printed && !printer_.commitPdf()) result = Outcome::Failed;
+        printer_.discardPdf();
         outcome = result;
         endDialog(platform::IdOk);
     }

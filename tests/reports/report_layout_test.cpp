@@ -168,12 +168,29 @@ TEST(WrapTextTest, LongValuesBreakAtSpacesOrInsideLongWordsWithAHangingIndent) {
         {"an empty line in the text", "a\r\n\r\nb", 0, 200, {"a", "", "b"}},
         {"tabs print as spaces", "a\tb", 0, 200, {"a b"}},
         {"wide text before a line break", "aaaa bbbb cc\r\ndd", 0, 100, {"aaaa bbbb ", "cc", "dd"}},
+        {"room for one character", "ab cd", 3, 40, {"   a", "   b ", "   c", "   d"}},
+        {"no room after the indent: still a character a line", "ab c", 3, 20, {"   a", "   b", "    ", "   c"}},
+        {"a page of no width", "ab", 0, 0, {"a", "b"}},
     };
     for (const Case& c : cases) {
         Lines lines;
         WrapText(lines, c.text, c.hang, c.pageWidth, TenEach);
         EXPECT_EQ(lines, c.lines) << c.what;
     }
+}
+
+// A font from "data.rpt" far beyond the dialog's range: not even the indent fits the
+// page. The report still ends, one character a line.
+TEST_F(ReportLayoutTest, AFontTooLargeForThePageStillGivesAReportWithGroups) {
+    add("951231", "Bank", "someone", 1);
+    add("951230", "Mail", "other", 2);
+    groupByType(0);
+    layout_.width = [](std::string_view text) { return static_cast<int>(text.size()) * 5000; };
+    const ReportSections report = build();
+    std::size_t lines = 0;
+    for (const ReportLines& section : report.sections) lines += section.size();
+    EXPECT_GT(lines, 0u);
+    EXPECT_LT(lines, 200u);
 }
 
 TEST(WrapTextTest, FitCharactersTakesWholeCharactersAndAtLeastOne) {

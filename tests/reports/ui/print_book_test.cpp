@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <QFileDialog>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -135,6 +138,43 @@ TEST_F(PrintBookTest, WithoutAPrinterTheReportIsAPdfBesideTheBook) {
     ASSERT_EQ(driver_.messages().size(), 1u);
     EXPECT_EQ(driver_.messages()[0].caption, "INFORMATION");
     EXPECT_NE(driver_.messages()[0].text.find(pdf), std::string::npos);
+}
+
+// An older PDF of that name is replaced only by a printout that came to its end, and
+// the new one is the user's alone; a cancelled job leaves nothing of its own.
+TEST_F(PrintBookTest, APdfReplacesTheOldOneOnlyWhenPrintedAndIsPrivate) {
+    const std::string pdf = (std::filesystem::current_path() / "DATA.pdf").string();
+    for (const bool cancel : {true, false}) {
+        testing_support::WriteFileBytes(pdf, {'o', 'l', 'd'});
+        chmod(pdf.c_str(), 0644);
+        confirmTwoFields(false);
+        driver_.onDialog("PRT_TARGET", [](DialogHandle& d) { d.click(platform::IdOk); });
+        driver_.onDialog("ABORTDIALOGB", [cancel](DialogHandle& d) {
+            if (cancel) d.click(platform::IdCancel);
+        });
+        driver_.clearMessages();
+        PrintBook(nullptr, *book_);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
+            names.push_back(entry.path().filename());
+        }
+        EXPECT_EQ(std::count(names.begin(), names.end(), "DATA.pdf"), 1) << cancel;
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [](const std::string& n) { return n.find(".tmp-") != std::string::npos; }),
+                  0)
+            << cancel;
+        const testing_support::Bytes bytes = testing_support::ReadFileBytes(pdf);
+        struct stat info {};
+        ASSERT_EQ(stat(pdf.c_str(), &info), 0);
+        if (cancel) {
+            EXPECT_EQ(bytes, (testing_support::Bytes{'o', 'l', 'd'}));
+            ASSERT_EQ(driver_.messages().size(), 1u);
+            EXPECT_EQ(driver_.messages()[0].caption, "Print Error");
+        } else {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+            EXPECT_EQ(info.st_mode & 07777, 0600u);
+        }
+    }
 }
 
 TEST_F(PrintBookTest, TheRecordPageReportPrintsThePageTexts) {
