@@ -26,6 +26,7 @@
 #include "platform/ui/modal_observer.h"
 #include "tests/core/book_test_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -92,19 +93,6 @@ void WhenShown(std::function<void(MainWindow&)> start) {
     poll->start(10);
 }
 
-// Points the per-user lock at the test's own directory.
-class RuntimeDir {
-public:
-    explicit RuntimeDir(const std::string& path) : path_(path + "/run") {
-        fs::create_directory(path_);
-        fs::permissions(path_, fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-    }
-    ~RuntimeDir() { unsetenv("XDG_RUNTIME_DIR"); }
-
-private:
-    std::string path_;
-};
 
 constexpr int IdSearch = 113, IdPrint = 117, IdAbout = 119, IdLoad = 137, IdSort = 139, IdColors = 147,
               IdFilters = 260, IdOptions = 267;
@@ -184,7 +172,7 @@ protected:
     }
 
     testing_support::TempWorkDir dir;
-    RuntimeDir runtime{dir.path()};
+    testing_support::RuntimeDir runtime{dir.file("run")};
 };
 
 TEST_P(ProgramCloseTest, SigtermEndsEveryModalRunSavesAndReturnsZero) {
@@ -252,7 +240,7 @@ class StartUpCloseTest : public ::testing::TestWithParam<StartCase> {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
     testing_support::TempWorkDir dir;
-    RuntimeDir runtime{dir.path()};
+    testing_support::RuntimeDir runtime{dir.file("run")};
 };
 
 TEST_P(StartUpCloseTest, ASignalEndsTheProgramWritingNothing) {
