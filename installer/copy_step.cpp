@@ -55,7 +55,11 @@ void CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t 
     const std::string destination = *directory + *name;
     struct stat existing {};
     if (IsKeptDataName(*name) && ::lstat(destination.c_str(), &existing) == 0) return;
-    CopyWithExpansion(source, destination);
+    // The program runs whatever mode its compressed form had on the disk.
+    const std::optional<std::string> program = HostPath(plan.targetText + current.SubDirectory + current.ProgramFile);
+    if (CopyWithExpansion(source, destination) && program && destination == *program) {
+        ::chmod(destination.c_str(), 0755);
+    }
 }
 
 void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {

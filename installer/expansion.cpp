@@ -26,16 +26,18 @@ constexpr std::size_t CopyChunk = 16384;
 struct StreamSystem {
     mspack_system base;
     platform::OutStream* output;
+    uint64_t written;  // bytes expanded so far
 };
 
 struct StreamFile {
     platform::InStream in;
     platform::OutStream* out = nullptr;
+    uint64_t& written;
 };
 
 mspack_file* Open(mspack_system* self, const char* name, int mode) {
     auto* system = reinterpret_cast<StreamSystem*>(self);
-    auto file = std::make_unique<StreamFile>();
+    std::unique_ptr<StreamFile> file(new StreamFile{{}, nullptr, system->written});
     if (mode == MSPACK_SYS_OPEN_READ) {
         if (!file->in.open(name)) return nullptr;
     } else if (mode == MSPACK_SYS_OPEN_WRITE && system->output != nullptr) {
@@ -62,8 +64,11 @@ int Read(mspack_file* handle, void* buffer, int bytes) {
 
 int Write(mspack_file* handle, void* buffer, int bytes) {
     auto* file = reinterpret_cast<StreamFile*>(handle);
-    if (file->out == nullptr || bytes < 0) return -1;
-    return file->out->writeBytes(buffer, static_cast<std::size_t>(bytes)) ? bytes : -1;
+    if (file->out == nullptr || bytes < 0 || !file->out->writeBytes(buffer, static_cast<std::size_t>(bytes))) {
+        return -1;
+    }
+    file->written += static_cast<uint64_t>(bytes);
+    return bytes;
 }
 
 int Seek(mspack_file* handle, off_t offset, int mode) {
@@ -104,6 +109,7 @@ StreamSystem MakeSystem(platform::OutStream* output) {
     system.base.free = Free;
     system.base.copy = Copy;
     system.output = output;
+    system.written = 0;
     return system;
 }
 
@@ -156,8 +162,14 @@ bool Expand(const std::string& sourcePath, const std::string& destinationPath, p
     StreamSystem system = MakeSystem(&out);
     Decompressor decompressor(system);
     if (decompressor.szdd == nullptr) return false;
-    return decompressor.szdd->decompress(decompressor.szdd, sourcePath.c_str(), destinationPath.c_str()) ==
-           MSPACK_ERR_OK;
+    msszddd_header* header = decompressor.szdd->open(decompressor.szdd, sourcePath.c_str());
+    if (header == nullptr) return false;
+    const off_t length = header->length;
+    const bool extracted =
+        decompressor.szdd->extract(decompressor.szdd, header, destinationPath.c_str()) == MSPACK_ERR_OK;
+    decompressor.szdd->close(decompressor.szdd, header);
+    // A truncated file expands without complaint, only shorter than its header says.
+    return extracted && length >= 0 && system.written == static_cast<uint64_t>(length);
 }
 
 }  // namespace

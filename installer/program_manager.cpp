@@ -1,6 +1,8 @@
 #include "installer/program_manager.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -96,12 +98,22 @@ bool RegisterComponent(const ManifestComponent& component, const std::string& ta
                              "Terminal=false\n"
                              "Categories=" + category + ";\n";
     const std::string data = DataHome();
-    return WriteTextFile(data + "/desktop-directories", directoryFile, directoryEntry) &&
-           WriteTextFile(ConfigHome() + "/menus/applications-merged", std::string(Vendor) + "-" + group + ".menu",
-                         menu) &&
-           WriteTextFile(data + "/applications",
-                         std::string(Vendor) + "-" + group + "-" + FileNamePart(component.ComponentTitle) + ".desktop",
-                         item);
+    const struct {
+        std::string directory, name, text;
+    } files[] = {
+        {data + "/desktop-directories", directoryFile, directoryEntry},
+        {ConfigHome() + "/menus/applications-merged", std::string(Vendor) + "-" + group + ".menu", menu},
+        {data + "/applications",
+         std::string(Vendor) + "-" + group + "-" + FileNamePart(component.ComponentTitle) + ".desktop", item},
+    };
+    // All of a component's files or none: half a registration is a broken menu entry.
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        if (!WriteTextFile(files[i].directory, files[i].name, files[i].text)) {
+            for (std::size_t j = 0; j < i; ++j) std::remove((files[j].directory + "/" + files[j].name).c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace

@@ -60,11 +60,14 @@ bool IsValidDirectoryName(const std::string& path) {
     if (path[2] != '\\') return false;
     if (path.find_first_of(" \"+,;<=>[]|/") != std::string::npos) return false;
     std::size_t start = 3;
+    // ".." (or ".") would lead out of the drive's root or nowhere.
+    auto isDots = [](std::string_view name) { return name == "." || name == ".."; };
     for (std::size_t end = path.find('\\', start); end != std::string::npos; end = path.find('\\', start)) {
-        if (platform::CharacterCount(std::string_view(path).substr(start, end - start)) > MaxNameLength) return false;
+        const std::string_view name = std::string_view(path).substr(start, end - start);
+        if (platform::CharacterCount(name) > MaxNameLength || isDots(name)) return false;
         start = end + 1;
     }
-    return true;
+    return !isDots(std::string_view(path).substr(start));
 }
 
 TargetCheck ValidateTarget(const std::string& targetText, const Manifest& manifest, QWidget* owner) {

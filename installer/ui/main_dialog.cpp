@@ -1,6 +1,7 @@
 #include "installer/ui/main_dialog.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "installer/beep.h"
@@ -60,6 +61,15 @@ void MainDialog::install() {
 void MainDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), InstallerCyan);
+}
+
+void MainDialog::keyPressEvent(QKeyEvent* event) {
+    // Esc is the Cancel button, as in every dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        command(platform::IdCancel);
+        return;
+    }
+    platform::ChildWindow::keyPressEvent(event);
 }
 
 void MainDialog::closeEvent(QCloseEvent* event) {

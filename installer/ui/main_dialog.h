@@ -21,6 +21,7 @@ signals:
 protected:
     void setupWindow() override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -68,6 +68,20 @@ TEST(ExpansionTest, AFailedCopyLeavesTheDestination) {
     EXPECT_EQ(entries, 2u);  // no temporary file left behind
 }
 
+// A compressed file cut short expands without an error from the library, only shorter
+// than its header records: it is skipped, and a good copy in place stays.
+TEST(ExpansionTest, ATruncatedCompressedFileIsNotInstalled) {
+    testing_support::TempDir dir;
+    const std::string whole = Szdd("A book of passwords, seventeen+ bytes, and some more of them", 'E');
+    WriteText(dir.file("CUT.EX_"), whole.substr(0, whole.size() - 6));
+    WriteText(dir.file("CUT.EXE"), "good copy");
+    EXPECT_FALSE(installer::CopyWithExpansion(dir.file("CUT.EX_"), dir.file("CUT.EXE")));
+    EXPECT_EQ(ReadText(dir.file("CUT.EXE")), "good copy");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
 TEST(KeptDataNameTest, UserDataSurvives) {
     const struct {
         const char* name;
@@ -191,6 +205,19 @@ TEST_F(CopyStepTest, ReinstallingKeepsTheUsersDataAndReplacesPrograms) {
     EXPECT_EQ(ReadText(world.home("BOOK/kivrolen")), "new program");
     EXPECT_EQ(ReadText(world.home("BOOK/NEW.LST")), "a new list");
     EXPECT_FALSE(fs::exists(world.home("BOOK/DATA.DA_")));
+}
+
+TEST_F(CopyStepTest, TheProgramFileLandsExecutableWhateverTheModeOfItsSource) {
+    addFile(0, "kivrolen", "program");
+    addFile(0, "README", "text");
+    chmod(world.disk("kivrolen").c_str(), 0600);
+    chmod(world.disk("README").c_str(), 0600);
+    runToEnd();
+    struct stat status {};
+    ASSERT_EQ(stat(world.home("BOOK/kivrolen").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0755u);
+    ASSERT_EQ(stat(world.home("BOOK/README").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(CopyStepTest, AnUnreadableDataFileIsStillTheUsers) {

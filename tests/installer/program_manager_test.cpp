@@ -101,4 +101,17 @@ TEST_F(RegistrationTest, AMenuThatCannotBeWrittenIsToldOnce) {
     EXPECT_EQ(recorder.sounds, std::vector<installer::Sound>{installer::Sound::Information});
 }
 
+// The group's directory file is written, then the menu cannot be: the directory file
+// goes again, so that no half registration stays behind.
+TEST_F(RegistrationTest, AFailedRegistrationLeavesNoneOfItsFiles) {
+    fs::remove_all(world.configHome());
+    installer_testing::WriteText(world.configHome(), "");
+    installer::Manifest manifest;
+    manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
+    EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", owner));
+    EXPECT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(fs::is_empty(world.dataHome() + "/desktop-directories"));
+    EXPECT_FALSE(fs::exists(world.dataHome() + "/applications"));
+}
+
 }  // namespace

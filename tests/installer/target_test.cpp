@@ -61,6 +61,11 @@ TEST(DirectoryNameTest, Rules) {
         {"C:\\A|B\\", false},
         {"C:\\A\"B\\", false},
         {"C:\\A/B\\", false},
+        {"C:\\..\\", false},  // out of the drive's root
+        {"C:\\A\\..\\..\\ETC\\", false},
+        {"C:\\.\\", false},
+        {"C:\\A\\..", false},
+        {"C:\\A..B\\", true},
         {"C:\\\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\\", true},  // 8 characters, 16 bytes
     };
     for (const auto& c : cases) {

@@ -198,13 +198,17 @@ TEST_F(InstallFlowTest, AMissingManifestEndsTheInstaller) {
     expectLast("Corrupted or missing file!", "ERROR", MessageIcon::Stop);
 }
 
-TEST_F(InstallFlowTest, CancelEndsTheInstaller) {
-    MainDialog main(world.disk());
-    ASSERT_TRUE(main.create());
-    QSignalSpy quit(&main, &MainDialog::quitPosted);
-    main.command(platform::IdCancel);
-    EXPECT_EQ(quit.count(), 1);
-    EXPECT_TRUE(driver.messages().empty());
+TEST_F(InstallFlowTest, CancelOrEscEndsTheInstaller) {
+    for (const bool esc : {false, true}) {
+        MainDialog main(world.disk());
+        ASSERT_TRUE(main.create());
+        main.show();
+        QSignalSpy quit(&main, &MainDialog::quitPosted);
+        if (esc) QTest::keyClick(&main, Qt::Key_Escape);
+        else main.command(platform::IdCancel);
+        EXPECT_EQ(quit.count(), 1) << esc;
+        EXPECT_TRUE(driver.messages().empty());
+    }
 }
 
 TEST(ProgressBarTest, PaintsNavyUpToTheValueOnWhite) {
