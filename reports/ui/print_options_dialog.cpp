@@ -4,7 +4,9 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 #include "appearance/ui/template_list_dialog.h"
@@ -214,13 +216,23 @@ void PrintOptionsDialog::applyTemplate(const ReportTemplate& chosen) {
 }
 
 void ChooseReportFont(QWidget* owner, ReportPrinter& printer) {
+    // The dialog lists installed families in points: it is offered the family that
+    // stands in for the report's face and the report's height in points, so that it
+    // opens on the report font rather than on a default of its own.
     ReportFontDescription onScreen = CurrentReportFont();
     onScreen.height = printer.PrinterToScreenHeight(onScreen.height);
-    QFontDialog dialog(MakeReportFont(onScreen), owner);
+    QFont offered = MakeReportFont(onScreen);
+    offered.setFamily(QFontInfo(offered).family());
+    offered.setPointSizeF(std::abs(onScreen.height) * 72.0 / std::max(printer.ScreenResolutionY, 1));
+    QFontDialog dialog(offered, owner);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // What the dialog makes of the offer: OK on it changes nothing, so the report keeps
+    // its own face name and height.
+    const QFont unchanged = dialog.currentFont();
     platform::NotifyModalStarted(&dialog, "CHOOSE_FONT");
     if (dialog.exec() != QDialog::Accepted) return;
     const QFont chosen = dialog.selectedFont();
+    if (chosen == unchanged) return;
     const int screenHeight = chosen.pixelSize() > 0
                                  ? chosen.pixelSize()
                                  : static_cast<int>(std::lround(chosen.pointSizeF() * printer.ScreenResolutionY / 72.0));

@@ -70,7 +70,8 @@ private:
 };
 
 // The font dialog on the owner, starting from the report font; on OK the report
-// font takes the chosen one, on Cancel it stays exactly as it was.
+// font takes the chosen one, on Cancel or OK without a change it stays exactly as
+// it was.
 void ChooseReportFont(QWidget* owner, ReportPrinter& printer);
 
 }  // namespace reports

@@ -1,6 +1,11 @@
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 
+#include "reports/report_font.h"
 #include "reports/ui/print_options_dialog.h"
+#include "reports/ui/report_printer.h"
 #include "tests/reports/ui/reports_ui_fixture.h"
 
 namespace {
@@ -151,6 +156,55 @@ TEST_F(PrintOptionsDialogTest, ATemplateSavedUnderAnExistingNameReplacesItAndLoa
     EXPECT_EQ(working[2], 0);
     EXPECT_EQ(working[SeparatePagesWord], 1);
     EXPECT_EQ(CurrentPrintSettings().groupByField, GroupByCategory);
+}
+
+// The font dialog opens on the report font; OK without a change and Cancel after one
+// keep it exactly (face name included), and only a chosen font replaces it.
+TEST_F(PrintOptionsDialogTest, TheFontDialogStartsOnTheReportFontAndKeepsItUnlessOneIsChosen) {
+    PrintOptionWords working = CurrentPrintSettings().options;
+    ReportPrinter printer("DATA.dat");
+    const ReportFontDescription standard = DefaultReportFont(printer.PrinterResolutionY, printer.ScreenResolutionY);
+    const auto answerFont = [this](std::function<void(QFontDialog&)> actions) {
+        driver_.onDialog("CHOOSE_FONT", [actions](DialogHandle& f) {
+            auto* fonts = qobject_cast<QFontDialog*>(f.dialog());
+            ASSERT_NE(fonts, nullptr);
+            actions(*fonts);
+        });
+    };
+    const auto bigger = [](QFontDialog& fonts) {
+        QFont font = fonts.currentFont();
+        font.setPointSize(20);
+        fonts.setCurrentFont(font);
+    };
+    driver_.onDialog("PRINT_OPT", [&](DialogHandle& d) {
+        answerFont([&](QFontDialog& fonts) {
+            const QFont shown = fonts.currentFont();
+            EXPECT_TRUE(QFontDatabase::families().contains(shown.family())) << shown.family().toStdString();
+            EXPECT_EQ(shown.family(), QFontInfo(QFont("Times New Roman")).family());
+            EXPECT_NEAR(shown.pointSizeF() * printer.ScreenResolutionY / 72.0, DefaultScreenFontHeight, 1.0);
+            fonts.accept();
+        });
+        d.click(FontsButton);
+        EXPECT_EQ(CurrentReportFont(), standard);
+        EXPECT_EQ(CurrentReportFont().face(), "Times New Roman");
+
+        answerFont([&](QFontDialog& fonts) {
+            bigger(fonts);
+            fonts.reject();
+        });
+        d.click(FontsButton);
+        EXPECT_EQ(CurrentReportFont(), standard);
+
+        answerFont([&](QFontDialog& fonts) {
+            bigger(fonts);
+            fonts.accept();
+        });
+        d.click(FontsButton);
+        EXPECT_GT(CurrentReportFont().height, standard.height);
+        EXPECT_EQ(CurrentReportFont().face(), QFontInfo(QFont("Times New Roman")).family().toStdString());
+        d.click(platform::IdCancel);
+    });
+    RunDialog(working);
 }
 
 TEST_F(PrintOptionsDialogTest, InOneRecordModeTheListsStayEmptyAndATemplateSetsOnlyTheSwitches) {
