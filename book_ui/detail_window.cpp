@@ -1,6 +1,7 @@
 #include "book_ui/detail_window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -143,6 +144,17 @@ void DetailWindow::setupWindow() {
     FillBoxes();
     if (parentWidget() != nullptr) parentWidget()->setEnabled(true);
     FocusDate(rightRecord ? 1 : 0);
+    // Activating the program again (from the task list, a click on the frame) reaches
+    // the pages rather than the frame behind them: they take it as the frame passes it
+    // on, unless a dialog of theirs is in front.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) {
+            programLeft_ = true;
+        } else if (programLeft_) {
+            programLeft_ = false;
+            if (QApplication::activeModalWidget() == this) takeActivation();
+        }
+    });
 }
 
 void DetailWindow::CreateFieldControls() {
@@ -432,7 +444,12 @@ void DetailWindow::ClearPage(int side) {
 }
 
 void DetailWindow::FocusDate(int side) {
-    if (entry_aids::DateEdit* date = dateField(side)) date->setFocus(Qt::OtherFocusReason);
+    entry_aids::DateEdit* date = dateField(side);
+    if (date == nullptr) return;
+    date->setFocus(Qt::OtherFocusReason);
+    // A field that keeps the focus gets no focus event to put its caret at the start.
+    date->setCursorPosition(0);
+    date->deselect();
 }
 
 void DetailWindow::takeActivation() { FocusDate(0); }

@@ -121,6 +121,7 @@ private:
     bool refusedOnWrite_ = false;
     bool bookFullOnWrite_ = false;
     bool okRunning_ = false;
+    bool programLeft_ = false;  // the program was left for another since the pages opened
     bool closed_ = false;
     BookWindowColors colors_;
 };

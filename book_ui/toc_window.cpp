@@ -257,8 +257,16 @@ void TocWindow::TakeColors() {
 }
 
 void TocWindow::takeActivation() {
-    if (isEnabled()) setFocus();
-    else if (DetailWindow* pages = DetailWindow::Open()) pages->takeActivation();
+    if (isEnabled()) {
+        // As a dialog does, the window hands the focus on to the control that had it
+        // (the summary button focused when the pages closed); taking it itself would
+        // leave no button focused for Space and Enter.
+        QWidget* last = focusWidget();
+        if (last != nullptr && last != this && isAncestorOf(last)) last->setFocus(Qt::ActiveWindowFocusReason);
+        else setFocus();
+    } else if (DetailWindow* pages = DetailWindow::Open()) {
+        pages->takeActivation();
+    }
 }
 
 std::optional<QColor> TocWindow::shadeColor(const platform::ShadeControl* shade) {

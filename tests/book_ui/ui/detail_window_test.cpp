@@ -542,6 +542,31 @@ TEST_F(DetailWindowTest, TheProgramsOkAsksForARefusedRecordUntilAnsweredYes) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha"}));
 }
 
+// The program's activation puts the focus into the left Date; a page turn leaves the
+// caret at the start of the left Date even when it had the focus already.
+TEST_F(DetailWindowTest, ActivationAndPageTurnsPutTheFocusAtTheStartOfTheLeftDate) {
+    AddRecords({"Alpha", "Bravo", "Charlie", "Delta"});
+    Run(0, [&](DetailWindow& pages, DialogHandle& handle) {
+        pages.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pages));
+        handle.focus(212);
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_EQ(FocusId(), 212);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        EXPECT_EQ(FocusId(), 204);
+
+
+        auto* date = qobject_cast<QLineEdit*>(handle.control(204));
+        handle.focus(204);
+        date->setCursorPosition(5);
+        pages.command(135);
+        ASSERT_EQ(pages.firstIndex(), 2);
+        EXPECT_EQ(FocusId(), 204);
+        EXPECT_EQ(date->cursorPosition(), 0);
+        EXPECT_FALSE(date->hasSelectedText());
+    });
+}
+
 TEST_F(DetailWindowTest, AltDigitsPutTodayIntoTheDateFieldsAndTheBackgroundHasItsHelp) {
     Run(0, [&](DetailWindow& pages, DialogHandle& handle) {
         std::string today = entry_aids::TodayAsStoredDate();

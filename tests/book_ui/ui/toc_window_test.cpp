@@ -310,6 +310,37 @@ TEST_F(TocWindowTest, SearchOpensTheDetailPagesWithTheHitSelected) {
     EXPECT_TRUE(toc->isVisible());
 }
 
+// Back from the detail pages, the first summary button holds the focus (and shows its
+// rectangle) once the frame is active again, and Space or Enter opens its record.
+TEST_F(TocWindowTest, BackFromTheDetailPagesTheFocusedButtonOpensWithSpaceOrEnter) {
+    Open(3);
+    frame->show();
+    int opened = 0;
+    const auto expectPages = [&] {
+        driver.onDialog("DETAIL_DLG", [&](testing_driver::DialogHandle& pages) {
+            ++opened;
+            pages.click(144);
+        });
+    };
+    const auto backInTheFrame = [&] {
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        EXPECT_EQ(QApplication::focusWidget(), Button(0));
+        EXPECT_TRUE(Button(0)->hasFocus());
+    };
+    expectPages();
+    toc->command(161);
+    backInTheFrame();
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        expectPages();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::qWait(20);
+        backInTheFrame();
+    }
+    EXPECT_EQ(opened, 3);
+}
+
 TEST_F(TocWindowTest, ColorsOkRecoloursTheSummaryButtonsAtOnce) {
     appearance::CurrentColorScheme() = appearance::ColorScheme{};
     Open(2);
