@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -83,6 +84,8 @@ MessageBoxWindow::MessageBoxWindow(const MessageRequest& request)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto addButton = [&](const QString& caption, MessageResult answer, bool isDefault) {
+        const QChar letter = caption.at(caption.startsWith(u'&') ? 1 : 0).toUpper();
+        letterAnswers_.push_back({letter.unicode(), answer});
         auto* button = new QPushButton(caption, this);
         button->setObjectName(caption);
         button->setDefault(isDefault);
@@ -115,6 +118,20 @@ MessageBoxWindow::MessageBoxWindow(const MessageRequest& request)
 void MessageBoxWindow::answer(MessageResult result) {
     result_ = result;
     accept();
+}
+
+void MessageBoxWindow::keyPressEvent(QKeyEvent* event) {
+    // As on the 16-bit platform, a button's letter alone answers with it (Y, N, O, C),
+    // besides Alt with the letter.
+    if ((event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
+        for (const auto& [letter, result] : letterAnswers_) {
+            if (event->key() == letter) {
+                answer(result);
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MessageBoxWindow::reject() {

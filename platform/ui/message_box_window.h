@@ -2,6 +2,8 @@
 // The program's message box: caption, text with "\r" as line break, an icon and the
 // buttons asked for; modal over its owner, or over nothing.
 #include <QDialog>
+#include <utility>
+#include <vector>
 
 #include "platform/message_box.h"
 
@@ -18,11 +20,14 @@ public:
     void answer(MessageResult result);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
     MessageRequest request_;
     MessageResult result_;
+    // Each button's letter (Qt key code of the capital) and its answer.
+    std::vector<std::pair<int, MessageResult>> letterAnswers_;
 };
 
 // Installs the presenter that shows MessageBoxWindows (program start, GUI tests).
