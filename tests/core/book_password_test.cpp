@@ -148,6 +148,7 @@ TEST_F(ProtectedBookTest, ThreeFailuresLeaveAnEmptyBookThatIsNeverSaved) {
     EXPECT_TRUE(book.NoSave);
     EXPECT_EQ(book.Records.Count(), 0);
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
+    EXPECT_FALSE(core::BookPassword().Key);
 
     auto record = booktest::MakeRecord(Card("25/02/02"));
     book.Insert(record);
@@ -234,12 +235,17 @@ TEST_F(BookTest, AMaskedPasswordBookBecomesEncryptedAndThePasswordLeavesTheFile)
 
     book.Save();
     Bytes saved = ReadFileBytes(Path("DATA.dat"));
-    std::string masked(old.bytes.begin() + 3, old.bytes.begin() + 3 + stored.size());
-    for (const std::string& secret : {stored, typed, masked, std::string("same!")}) {
-        EXPECT_FALSE(booktest::Contains(saved, secret)) << secret;
-    }
-    EXPECT_FALSE(booktest::Contains(saved, "Vault"));
     EXPECT_EQ(saved[13] | (saved[14] << 8), core::EncryptedMarker);
+    // Neither the new file nor the backup of the old one holds the password or a record.
+    std::string masked(old.bytes.begin() + 3, old.bytes.begin() + 3 + stored.size());
+    for (const std::string name : {"DATA.dat", "DATA.$$$"}) {
+        const Bytes bytes = ReadFileBytes(Path(name));
+        ASSERT_FALSE(bytes.empty()) << name;
+        for (const std::string& secret : {stored, typed, masked, std::string("same!")}) {
+            EXPECT_FALSE(booktest::Contains(bytes, secret)) << name << ": " << secret;
+        }
+        EXPECT_FALSE(booktest::Reveals(bytes, "Vault")) << name;
+    }
 
     answers = {typed};
     core::CardFile again = NewBook();

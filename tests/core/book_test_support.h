@@ -33,6 +33,19 @@ inline bool Contains(const Bytes& haystack, const std::string& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
+// True when `text` appears in `bytes` as it is or scrambled from any counter.
+inline bool Reveals(const Bytes& bytes, const std::string& text) {
+    if (Contains(bytes, text)) return true;
+    for (uint32_t start = 0; start < core::ScrambleTable.size(); ++start) {
+        core::Scrambler scrambler;
+        scrambler.ScrambleCounter = start;
+        std::string scrambled = text;
+        scrambler.Apply(scrambled);
+        if (Contains(bytes, scrambled)) return true;
+    }
+    return false;
+}
+
 // The bytes of a data file, built by hand so that the reader is checked against
 // the layout rather than against the writer.
 class FileBuilder : public testing_support::LittleEndianBuilder<FileBuilder> {

@@ -11,7 +11,6 @@ using namespace booktest;
 using core::SecureText;
 
 const char* const TryAgain = "Incorrect PASSWORD!\rTry again.";
-const char* const Refused = "Incorrect PASSWORD!\rEXIT the program and start again!";
 
 // Offsets in a file written by the program (the signature block is 13 bytes).
 constexpr std::size_t MarkerAt = 13, OpsAt = 15, MemAt = 19, SaltAt = 27, StreamHeaderAt = 43, ChunksAt = 67;
@@ -30,19 +29,6 @@ Bytes Rechecksummed(Bytes file) {
     crypto_generichash(sum, sizeof sum, file.data(), file.size(), nullptr, 0);
     file.insert(file.end(), sum, sum + sizeof sum);
     return file;
-}
-
-// True when `text` appears in `bytes` as it is or scrambled from any counter.
-bool Reveals(const Bytes& bytes, const std::string& text) {
-    if (Contains(bytes, text)) return true;
-    for (uint32_t start = 0; start < core::ScrambleTable.size(); ++start) {
-        core::Scrambler scrambler;
-        scrambler.ScrambleCounter = start;
-        std::string scrambled = text;
-        scrambler.Apply(scrambled);
-        if (Contains(bytes, scrambled)) return true;
-    }
-    return false;
 }
 
 // Three records whose Notes take about 150 KB, so that the records block needs
@@ -125,26 +111,6 @@ TEST_F(EncryptedBookTest, AnEmptyBookRoundTrips) {
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_EQ(book.Records.Count(), 0);
-}
-
-// Wrong passwords, letter case and Esc: three tries, then an empty book that is
-// never saved, so the file stays as it was, byte for byte.
-TEST_F(EncryptedBookTest, ThreeWrongTriesLeaveTheFileUntouched) {
-    const Bytes file = SaveEncrypted({Card("25/01/01", {"Bank"})});
-    core::CardFile book = Open({"SECRET", std::nullopt, "secret"});
-    EXPECT_EQ(prompts, 3);
-    ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0].text, TryAgain);
-    EXPECT_EQ(messages[1].text, TryAgain);
-    EXPECT_EQ(messages[2].text, Refused);
-    EXPECT_TRUE(book.NoSave);
-    EXPECT_EQ(book.Records.Count(), 0);
-    EXPECT_FALSE(core::BookPassword().Key);
-    auto record = MakeRecord(Card("25/02/02"));
-    book.Insert(record);
-    book.Save();
-    EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), file);
-    EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));
 }
 
 struct Damage {
