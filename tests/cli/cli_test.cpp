@@ -76,7 +76,7 @@ protected:
             book.Insert(record);
         }
         if (password != nullptr) {
-            core::BookPassword().PasswordVerifier = core::MakeVerifier(core::SecureText(password), 1, 8192);
+            core::BookPassword().Key = core::BookKey::Make(core::SecureText(password), 1, 8192);
             core::BookPassword().PasswordRequired = true;
         }
         book.Save();
