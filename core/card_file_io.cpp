@@ -333,9 +333,21 @@ bool WriteSignature(platform::OutStream& out, uint8_t keyStart, uint8_t keyEnd) 
            out.writeBytes(signature.data(), signature.size()) && out.writeU8(keyStart) && out.writeU8(keyEnd);
 }
 
+// The plain records block's size: its buffer is made that large at once, so that no
+// growth leaves pieces of it behind in freed memory.
+std::size_t RecordsBlockSize(const CardCollection& records) {
+    std::size_t size = 6 + 1;  // the collection header, the duplicates flag
+    for (int i = 0; i < records.Count(); ++i) {
+        size += 2 + 6;  // type number, field list header
+        for (const std::string& field : records.At(i).Fields) size += 2 + field.size();
+    }
+    return size;
+}
+
 bool WriteEncryptedBook(platform::OutStream& out, const CardCollection& records, uint8_t keyStart,
                         uint8_t keyEnd, const BookKey& key) {
     std::vector<uint8_t> signature, recordsBlock;
+    recordsBlock.reserve(RecordsBlockSize(records));
     platform::OutStream signatureOut(signature), recordsOut(recordsBlock);
     bool ok = WriteSignature(signatureOut, keyStart, keyEnd) && WriteRecordsBlock(recordsOut, records, nullptr);
     if (ok) {
