@@ -36,6 +36,7 @@
 #include "reports/ui/print_report.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/help_reference.h"
+#include "platform/ui/list_order.h"
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/secret_clipboard.h"
 
@@ -97,13 +98,13 @@ appearance::ColorPair SlotPair(appearance::ColorSlot text, appearance::ColorSlot
     return {appearance::SlotColor(scheme, text), appearance::SlotColor(scheme, background)};
 }
 
-// Adds an item to a box's list at its sorted place; what the box's edit area shows
-// stays as it was.
+// Adds an item to a box's list at its place in list order; what the box's edit area
+// shows stays as it was.
 void AddSortedItem(QComboBox* box, const QString& item) {
     const QString shown = box->currentText();
-    int at = 0;
-    while (at < box->count() && box->itemText(at) < item) ++at;
-    box->insertItem(at, item);
+    QStringList items;
+    for (int at = 0; at < box->count(); ++at) items << box->itemText(at);
+    box->insertItem(platform::ListOrderPosition(items, item), item);
     box->setEditText(shown);
 }
 
@@ -222,6 +223,9 @@ void DetailWindow::FillBoxes() {
     for (int list = 1; list <= entry_aids::PickListCount; ++list) {
         QStringList items;
         for (const std::string& item : entry_aids::PickListNumber(list).allItems) items << QString::fromStdString(item);
+        // The boxes sort their lists as the platform's sorted drop-downs did, whatever
+        // order the pick list keeps.
+        items = platform::InListOrder(items);
         for (QComboBox* box : list == 1 ? TypeBoxes : CategoryBoxes) {
             if (box == nullptr) continue;
             // The first item added would otherwise replace the text the page shows.

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <map>
 
+#include "platform/ui/list_order.h"
 #include "platform/ui/picture_button.h"
 #include "platform/ui/shade_control.h"
 #include "platform/ui/text_limit.h"
@@ -95,7 +96,7 @@ QWidget* MakeComboBox(const ControlTemplate& control, QWidget* host) {
 
 QWidget* MakeListBox(const ControlTemplate& control, QWidget* host) {
     auto* list = new QListWidget(host);
-    list->setSortingEnabled(control.hasStyle("LBS_SORT"));
+    if (control.hasStyle("LBS_SORT")) KeepInListOrder(list);
     list->setSelectionMode(control.hasStyle("LBS_MULTIPLESEL") || control.hasStyle("LBS_EXTENDEDSEL")
                                ? QAbstractItemView::MultiSelection
                                : QAbstractItemView::SingleSelection);

@@ -210,6 +210,29 @@ TEST_F(DetailWindowTest, BuildsTheFieldsWithFormatsListsHelpAndColours) {
     });
 }
 
+// The drop-downs list their items as the platform's sorted boxes did, letter case
+// ignored, also a value learnt on the page; the pick list keeps its own byte order.
+TEST_F(DetailWindowTest, DropDownsListTheirItemsWithLetterCaseIgnored) {
+    AddRecords({"Alpha"});
+    for (const char* type : {"bank", "Card"}) entry_aids::LearnPickListValue(1, type);
+    const auto items = [](QComboBox* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+        return texts;
+    };
+    Run(0, [&](DetailWindow&, DialogHandle& handle) {
+        auto* type = qobject_cast<QComboBox*>(handle.control(208));
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(items(type), (QStringList{"bank", "Card", "Online", "Unknown"}));
+        SetText(handle, 208, "Bz");
+        handle.click(122);
+        EXPECT_EQ(items(type), (QStringList{"bank", "Bz", "Card", "Online", "Unknown"}));
+    });
+    const auto& stored = entry_aids::PickListNumber(1).allItems;
+    EXPECT_EQ(std::vector<std::string>(stored.begin(), stored.end()),
+              (std::vector<std::string>{"Bz", "Card", "Online", "Unknown", "bank"}));
+}
+
 TEST_F(DetailWindowTest, TurningAPageWritesBothPagesBackAtTheirSortedPlaces) {
     AddRecords({"Alpha", "Bravo", "Charlie", "Delta", "Echo"});
     book->Records.At(1).Fields[1] = "Bravo" + std::string(90, 'x');  // longer than the field takes

@@ -11,6 +11,7 @@
 
 #include "core/ui/kivrolen_app.h"
 #include "entry_aids/password_generator.h"
+#include "platform/ui/list_order.h"
 #include "tests/support/test_driver.h"
 
 namespace {
@@ -136,8 +137,11 @@ TEST_P(GenerateChoices, ListsTheCountOfPasswordsAndSelectsOne) {
             EXPECT_EQ(entry.size(), c.characters) << entry;
             EXPECT_EQ(entry.find_first_not_of(CharactersOf(c.set)), std::string::npos) << entry;
         }
-        // The list keeps its own order; the last password made is the selected one.
-        EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end()));
+        // The list keeps its own order (letter case ignored); the last password made is
+        // the selected one.
+        EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
+            return platform::ListOrderBefore(QString::fromStdString(a), QString::fromStdString(b));
+        }));
         const std::string selected = d.text(SelectedPasswordEdit).toStdString();
         EXPECT_NE(std::find(entries.begin(), entries.end(), selected), entries.end()) << selected;
         d.click(IdCancel);

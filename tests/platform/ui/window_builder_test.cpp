@@ -64,7 +64,14 @@ TEST(WindowBuilder, BuildsEveryControlWithItsIdStylesAndLimits) {
     EXPECT_FALSE(box->isEditable());
     auto* list = qobject_cast<QListWidget*>(platform::FindControl(&window, 103));
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->isSortingEnabled());
+    // A sorted list box orders as the platform's did, letter case ignored; an entry
+    // joins after its equals, however it is added.
+    list->addItem("cherry");
+    list->addItems({"Banana", "apple", "Apple"});
+    list->insertItem(0, "date");
+    QStringList order;
+    for (int row = 0; row < list->count(); ++row) order << list->item(row)->text();
+    EXPECT_EQ(order, (QStringList{"apple", "Apple", "Banana", "cherry", "date"}));
 
     EXPECT_FALSE(platform::FindControl(&window, 104)->isVisibleTo(&window));
     EXPECT_FALSE(platform::FindControl(&window, 105)->isEnabled());
