@@ -325,3 +325,31 @@ TEST_F(ProgramCloseTest, ASignalEndsTheBoxOfAnExitAndASecondOneChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user's own close asks as Esc would: a record the pages cannot take keeps them
+// open when the user says No, and the program goes on; a signal then ends it.
+TEST_F(ProgramCloseTest, TheUsersCloseStopsWhenTheDetailPagesKeepTheUser) {
+    bool keptOpen = false;
+    ModalScript script({{"DETAIL_DLG",
+                         Type(212, "nobody",
+                              [](QDialog* pages) { qobject_cast<MainWindow*>(pages->parentWidget())->requestClose(); })},
+                        {"MESSAGE_BOX", [&keptOpen](QDialog* box) {
+                             static_cast<platform::MessageBoxWindow*>(box)->answer(platform::MessageResult::No);
+                             QTimer::singleShot(100, [&keptOpen] {
+                                 keptOpen = QApplication::activeModalWidget() != nullptr && !MainWindow::Closing();
+                                 raise(SIGTERM);
+                             });
+                         }}});
+    WhenShown([](MainWindow& window) { window.command(131); });  // Ne&w
+    KivrolenApp app;
+    EXPECT_EQ(app.Execute(), 0);
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(keptOpen);
+    core::CardFile reread(true, false, 1);
+    reread.Load();
+    EXPECT_EQ(reread.Records.Count(), 2);  // the record without a Locked Destination is not taken
+}
+
+}  // namespace
