@@ -150,6 +150,8 @@ void InstallMessageBoxWindows() {
         MessageBoxWindow box(request);
         NotifyModalStarted(&box, "MESSAGE_BOX");
         box.exec();
+        // Ended by a signal during the save, before anyone read it.
+        if (Answers == BoxAnswers::NobodyKeep) KeepForNextStart(request);
         return box.result();
     });
 }

@@ -322,6 +322,16 @@ TEST_F(ProgramCloseTest, ASignalEndsTheBoxOfAnExitAndASecondOneChangesNothing) {
     EXPECT_TRUE(script.done());
     EXPECT_EQ(script.seen, std::vector<std::string>{"MESSAGE_BOX"});
     EXPECT_TRUE(fs::is_directory(dir.file("DATA.dat/inside")));
+
+    // Nobody read the box the signal ended: the next start shows it.
+    std::string shown;
+    ModalScript next({{"MESSAGE_BOX", [&shown](QDialog* box) {
+                           shown = BoxText(box);
+                           raise(SIGTERM);
+                       }}});
+    KivrolenApp again;
+    EXPECT_EQ(again.Execute(), 0);
+    EXPECT_EQ(shown, "Error Saving data to a file!");
 }
 
 }  // namespace
