@@ -1,131 +1,77 @@
-// Load, Save, Resort and ordered Insert on a full book of 16380 records with field
-// texts of realistic length; the same book encrypted, and the key derivation alone.
-#include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <random>
-#include <string>
-
+// The data file and the record collection: Load of each layout from a file in the key
+// range's order and from one in no order (the encrypted one apart from its key
+// derivation, which is measured on its own), Save, filling a book by ordered inserts,
+// and how much memory a full book takes.
+#include <malloc.h>
 #include <sodium.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+
+#include "bench/realistic_book.h"
 #include "core/book_key.h"
-#include "core/book_password.h"
-#include "core/card_file.h"
-#include "core/data_file_format.h"
-#include "core/ordering.h"
-#include "platform/message_box.h"
 
 namespace {
 
-std::string RandomText(std::mt19937& random, std::size_t length) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text += letters[random() % (sizeof letters - 1)];
-    return text;
+using realistic::Layout;
+
+// A file of `count` records in the layout, its records in Date order or shuffled.
+std::string BookFile(int count, Layout layout, bool ordered) {
+    std::unique_ptr<core::CardFile> book = realistic::Book(count);
+    std::vector<const core::CardRecord*> records = realistic::InBookOrder(*book);
+    if (!ordered) std::shuffle(records.begin(), records.end(), std::mt19937(7));
+    const std::string path = realistic::Setup().dir + "/load-" + std::to_string(static_cast<int>(layout)) +
+                             (ordered ? "-ordered-" : "-shuffled-") + std::to_string(count) + ".dat";
+    realistic::WriteFile(path, realistic::FileBytes(records, layout));
+    return path;
 }
 
-std::unique_ptr<core::CardRecord> RandomRecord(std::mt19937& random) {
-    auto record = std::make_unique<core::CardRecord>();
-    char date[9];
-    std::snprintf(date, sizeof date, "%02u/%02u/%02u", static_cast<unsigned>(random() % 30),
-                  static_cast<unsigned>(1 + random() % 12), static_cast<unsigned>(1 + random() % 28));
-    record->Fields = {date,
-                      RandomText(random, 10 + random() % 20),
-                      RandomText(random, 8),
-                      RandomText(random, 8),
-                      RandomText(random, 6 + random() % 10),
-                      RandomText(random, 12),
-                      random() % 2 ? RandomText(random, 12) : "",
-                      "",
-                      random() % 2 ? "25/12/31" : "",
-                      RandomText(random, random() % 120)};
-    return record;
-}
-
-struct Setup {
-    Setup() {
-        char pattern[] = "/tmp/kiv-bench-XXXXXX";
-        dir = mkdtemp(pattern);
-        core::RegisterCoreStoredTypes();
-        core::Ordering().SerialTieBreak = true;
-        platform::SetMessagePresenter([](const platform::MessageRequest&) { return platform::MessageResult::Ok; });
-    }
-    ~Setup() { std::filesystem::remove_all(dir); }
-    std::string dir;
-};
-
-Setup& Environment() {
-    static Setup setup;
-    return setup;
-}
-
-core::CardFile FullBook() {
+void BM_Load(benchmark::State& state, Layout layout, bool ordered) {
+    const int count = static_cast<int>(state.range(0));
     core::CardFile book(true, false, 1);
-    book.FileName = Environment().dir + "/DATA.dat";
-    std::mt19937 random(1);
-    while (book.Records.Count() < core::CardCollection::MaxCount) {
-        auto record = RandomRecord(random);
-        book.Insert(record);
-    }
-    return book;
-}
-
-// All 16380 records inserted one by one into an empty book.
-void BM_FillByOrderedInsert(benchmark::State& state) {
-    std::mt19937 random(2);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<std::unique_ptr<core::CardRecord>> records;
-        for (int i = 0; i < core::CardCollection::MaxCount; ++i) records.push_back(RandomRecord(random));
-        core::CardFile book(true, false, 1);
-        state.ResumeTiming();
-        for (auto& record : records) book.Insert(record);
-        benchmark::DoNotOptimize(book.Records.Count());
-    }
-}
-
-// What the detail pages do on a page turn: take a record out, put it back in order.
-void BM_ReinsertInAFullBook(benchmark::State& state) {
-    core::CardFile book = FullBook();
-    std::mt19937 random(3);
-    for (auto _ : state) {
-        std::unique_ptr<core::CardRecord> record = book.Records.Remove(static_cast<int>(random() % (core::CardCollection::MaxCount - 1)));
-        book.Insert(record);
-    }
-}
-
-void BM_Save(benchmark::State& state) {
-    core::CardFile book = FullBook();
-    for (auto _ : state) book.Save();
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(book.FileName));
-}
-
-void BM_Load(benchmark::State& state) {
-    core::CardFile book = FullBook();
-    book.Save();
+    book.FileName = BookFile(count, layout, ordered);
     for (auto _ : state) {
         book.Load();
-        benchmark::DoNotOptimize(book.Records.Count());
+        if (book.Records.Count() != count) state.SkipWithError("the book did not load");
     }
+    state.SetComplexityN(count);
 }
+BENCHMARK_CAPTURE(BM_Load, Current_Ordered, Layout::Current, true)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Current_Shuffled, Layout::Current, false)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, NoPasswordBlock_Ordered, Layout::NoPasswordBlock, true)->Arg(realistic::FullBook)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, NoPasswordBlock_Shuffled, Layout::NoPasswordBlock, false)->Arg(realistic::FullBook)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Plain_Ordered, Layout::Plain, true)->Arg(realistic::FullBook)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Plain_Shuffled, Layout::Plain, false)->Arg(realistic::FullBook)->Unit(benchmark::kMillisecond);
 
-// The full book encrypted under a key of the cheapest cost, so that the figure is the
-// decryption and the parsing; BM_DeriveProductKey is the derivation on its own.
-void BM_LoadEncrypted(benchmark::State& state) {
-    core::CardFile book = FullBook();
+// The book encrypted under a key of the cheapest cost, so that the figure is the
+// decryption and the parsing; BM_DeriveProductKey is the derivation at the cost every
+// saved book gets.
+void BM_LoadEncrypted(benchmark::State& state, bool ordered) {
+    const int count = static_cast<int>(state.range(0));
+    std::unique_ptr<core::CardFile> book = realistic::Book(count);
+    if (!ordered) {
+        std::vector<std::unique_ptr<core::CardRecord>> records = book->Records.TakeAll();
+        std::shuffle(records.begin(), records.end(), std::mt19937(7));
+        for (auto& record : records) book->Records.InsertAt(book->Records.Count(), record);
+    }
+    book->FileName = realistic::Setup().dir + "/encrypted" + (ordered ? "-ordered-" : "-shuffled-") +
+                     std::to_string(count) + ".dat";
     core::BookPassword().Key = core::BookKey::Make(core::SecureText("bench"), crypto_pwhash_argon2id_OPSLIMIT_MIN,
                                                    crypto_pwhash_argon2id_MEMLIMIT_MIN);
     core::BookPassword().PasswordRequired = true;
-    book.Save();
+    book->Save();
     core::SetPasswordEntry([] { return std::optional<core::SecureText>(core::SecureText("bench")); });
     for (auto _ : state) {
-        book.Load();
-        benchmark::DoNotOptimize(book.Records.Count());
+        book->Load();
+        if (book->Records.Count() != count) state.SkipWithError("the book did not load");
     }
     core::SetPasswordEntry(nullptr);
     core::ClearBookPassword();
+    state.SetComplexityN(count);
 }
+BENCHMARK_CAPTURE(BM_LoadEncrypted, Ordered, true)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadEncrypted, Shuffled, false)->Arg(realistic::FullBook)->Unit(benchmark::kMillisecond);
 
 void BM_DeriveProductKey(benchmark::State& state) {
     for (auto _ : state) {
@@ -133,22 +79,77 @@ void BM_DeriveProductKey(benchmark::State& state) {
         benchmark::DoNotOptimize(key.has_value());
     }
 }
+BENCHMARK(BM_DeriveProductKey)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_Resort(benchmark::State& state) {
-    core::CardFile book = FullBook();
-    uint8_t key = 0;
+// Building the bytes, writing them and the flush to disk.
+void BM_Save(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::unique_ptr<core::CardFile> book = realistic::Book(count);
+    for (auto _ : state) book->Save();
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(book->FileName));
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_Save)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
+
+// All records inserted one by one into an empty book.
+void BM_FillByOrderedInsert(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::mt19937 random(2);
     for (auto _ : state) {
-        key = static_cast<uint8_t>((key + 1) % 10);
-        book.Resort(key, 0);
+        state.PauseTiming();
+        std::vector<std::unique_ptr<core::CardRecord>> records;
+        for (int i = 0; i < count; ++i) {
+            records.push_back(std::make_unique<core::CardRecord>());
+            records.back()->Fields = realistic::Fields(random);
+        }
+        core::CardFile book(true, false, 1);
+        state.ResumeTiming();
+        for (auto& record : records) book.Insert(record);
+        benchmark::DoNotOptimize(book.Records.Count());
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_FillByOrderedInsert)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
+
+// What the detail pages do on a page turn: take a record out, put it back in order.
+void BM_ReinsertInAFullBook(benchmark::State& state) {
+    std::unique_ptr<core::CardFile> book = realistic::Book(realistic::FullBook);
+    std::mt19937 random(3);
+    for (auto _ : state) {
+        std::unique_ptr<core::CardRecord> record = book->Records.Remove(static_cast<int>(random() % (realistic::FullBook - 1)));
+        book->Insert(record);
     }
 }
-
-BENCHMARK(BM_FillByOrderedInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReinsertInAFullBook)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadEncrypted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeriveProductKey)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Resort)->Unit(benchmark::kMillisecond);
+
+double ResidentMiB() {
+    long pages = 0, resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double HeapInUseMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// The resident size and heap a loaded full book takes beyond a loaded empty book.
+// Run it alone (--benchmark_filter=FullBookMemory): memory freed by earlier
+// benchmarks would otherwise be reused and hide part of the growth.
+void BM_FullBookMemory(benchmark::State& state) {
+    const std::string full = BookFile(realistic::FullBook, Layout::Current, true);
+    const std::string empty = BookFile(0, Layout::Current, true);
+    malloc_trim(0);
+    for (auto _ : state) {
+        core::CardFile book(true, false, 1);
+        book.FileName = empty;
+        book.Load();
+        const double residentEmpty = ResidentMiB();
+        const double heapEmpty = HeapInUseMiB();
+        book.FileName = full;
+        book.Load();
+        state.counters["resident_MiB_above_empty"] = ResidentMiB() - residentEmpty;
+        state.counters["heap_MiB_above_empty"] = HeapInUseMiB() - heapEmpty;
+    }
+}
+BENCHMARK(BM_FullBookMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

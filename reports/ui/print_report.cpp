@@ -38,7 +38,7 @@ ReportLayout LayoutFor(ReportPrinter& printer, ColumnList columns, const QFont& 
     }
     layout.columnList = std::move(columns);
     layout.pageWidth = printer.PageWidth;
-    layout.width = [&printer, font](std::string_view text) { return PrinterTextWidth(font, printer.printer(), text); };
+    layout.width = PrinterTextWidth(font, printer.printer());
     return layout;
 }
 

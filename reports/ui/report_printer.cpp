@@ -108,9 +108,10 @@ QFont MakeReportFont(const ReportFontDescription& description) {
     return font;
 }
 
-int PrinterTextWidth(const QFont& font, QPrinter& printer, std::string_view text) {
-    const QFontMetrics metrics(font, &printer);
-    return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+TextWidth PrinterTextWidth(const QFont& font, QPrinter& printer) {
+    return [metrics = QFontMetrics(font, &printer)](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    };
 }
 
 }  // namespace reports

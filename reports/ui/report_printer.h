@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "reports/report_font.h"
+#include "reports/wrap_text.h"
 
 namespace reports {
 
@@ -59,7 +60,8 @@ private:
 // The font a description stands for; heights are pixels of the device it is used on.
 QFont MakeReportFont(const ReportFontDescription& description);
 
-// Width of a UTF-8 text in `font` on the printer, in printer pixels.
-int PrinterTextWidth(const QFont& font, QPrinter& printer, std::string_view text);
+// Widths of UTF-8 texts in `font` on the printer, in printer pixels, all measured with
+// one set of metrics.
+TextWidth PrinterTextWidth(const QFont& font, QPrinter& printer);
 
 }  // namespace reports
