@@ -43,13 +43,98 @@ int CardCollection::IndexOf(const CardRecord* record) const {
     return -1;
 }
 
+namespace {
+
+bool Lower(const std::unique_ptr<CardRecord>& a, const std::unique_ptr<CardRecord>& b) {
+    return CompareRecords(*a, *b) < 0;
+}
+
+// What a sort compares of one record, gathered once: most comparisons then read two
+// of these and never follow a record to its texts.
+struct SortEntry {
+    uint64_t prefix;         // KeyPrefix of the first key field
+    std::string_view first;  // the first key field
+    const CardRecord* record;
+    int32_t serial;
+    uint32_t place;          // index before the sort
+};
+
+// CompareTexts of the first key fields.
+int CompareFirstKeys(const SortEntry& a, const SortEntry& b) {
+    if (a.first.empty() || b.first.empty()) return CompareTexts(a.first, b.first);
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    if (a.first.size() <= KeyPrefixLength && b.first.size() <= KeyPrefixLength) return 0;
+    return CompareTexts(a.first, b.first);
+}
+
+}  // namespace
+
 void CardCollection::SortAsReinserted() {
-    // Each insertion goes before the equal records already placed, so a stable sort
-    // of the reversed sequence gives the same order in n log n.
-    std::reverse(items_.begin(), items_.end());
-    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
-        return CompareRecords(*a, *b) < 0;
+    // Each insertion goes before the equal records already placed: equal records end
+    // up in reverse order, which the later place coming first reproduces.
+    const OrderingState& ordering = Ordering();
+    const int keyStart = ordering.KeyStart;
+    // With a one-field key (the usual case) the serial numbers, held in the entries,
+    // decide what the first field leaves equal.
+    const bool oneField = ordering.KeyEnd <= ordering.KeyStart;
+    const bool bySerial = ordering.SerialTieBreak;
+    std::vector<SortEntry> entries;
+    entries.reserve(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const CardRecord& record = *items_[i];
+        const std::string& first = record.Field(keyStart);
+        entries.push_back({KeyPrefix(first), first, &record, record.SerialNumber, static_cast<uint32_t>(i)});
+    }
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+        int r = CompareFirstKeys(a, b);
+        if (r == 0) {
+            if (!oneField) r = CompareAfterFirstKey(*a.record, *b.record);
+            else if (bySerial && a.serial != b.serial) r = a.serial < b.serial ? -1 : 1;
+        }
+        return r != 0 ? r < 0 : a.place > b.place;
     });
+    std::vector<std::unique_ptr<CardRecord>> sorted;
+    sorted.reserve(items_.capacity());
+    for (const SortEntry& entry : entries) sorted.push_back(std::move(items_[entry.place]));
+    items_.swap(sorted);
+}
+
+void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records) {
+    if (!std::is_sorted(items_.begin(), items_.end(), Lower) ||
+        !std::is_sorted(records.begin(), records.end(), Lower)) {
+        for (std::unique_ptr<CardRecord>& record : records) Insert(record);
+        return;
+    }
+    // Both in order: one merge. Each insertion would go before the equal records
+    // already in, so equal new records end up reversed and before the old equal ones.
+    for (auto run = records.begin(); run != records.end();) {
+        auto end = std::find_if(run + 1, records.end(),
+                                [&](const auto& record) { return CompareRecords(**run, *record) != 0; });
+        std::reverse(run, end);
+        run = end;
+    }
+    std::vector<std::unique_ptr<CardRecord>> merged;
+    merged.reserve(std::max(items_.capacity(), items_.size() + records.size()));
+    std::merge(std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()),
+               std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()),
+               std::back_inserter(merged), Lower);
+    items_.swap(merged);
+}
+
+std::vector<std::unique_ptr<CardRecord>> CardCollection::TakeOut(
+    const std::function<bool(const CardRecord&)>& take, int most) {
+    std::vector<std::unique_ptr<CardRecord>> taken;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (static_cast<int>(taken.size()) < most && take(*items_[i])) {
+            taken.push_back(std::move(items_[i]));
+        } else {
+            if (kept != i) items_[kept] = std::move(items_[i]);
+            ++kept;
+        }
+    }
+    items_.resize(kept);
+    return taken;
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 // The records of one book, kept in CompareRecords order; records that compare equal
 // are allowed. The collection owns its records.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     // Re-orders all records as inserting them one after another, in their present
     // order, would: equal records end up in reverse order.
     void SortAsReinserted();
+    // Inserts the records as Insert would, one after another in their order; the
+    // collection has room for all of them.
+    void InsertEach(std::vector<std::unique_ptr<CardRecord>> records);
+    // Takes out, in order, the records `take` answers true for, at most `most` of them;
+    // the others keep their order.
+    std::vector<std::unique_ptr<CardRecord>> TakeOut(const std::function<bool(const CardRecord&)>& take, int most);
 
 private:
     // The first index whose record does not compare lower than `record`.

@@ -41,6 +41,30 @@ InsertResult CardFile::Insert(std::unique_ptr<CardRecord>& record, int index) {
     return InsertResult::Inserted;
 }
 
+std::size_t CardFile::InsertAll(std::vector<std::unique_ptr<CardRecord>>& records) {
+    std::size_t next = 0;
+    if (!Sorted) {
+        while (next < records.size() && Insert(records[next]) != InsertResult::BookFull) ++next;
+        return next;
+    }
+    // What Insert does to each record, then one insertion of them all.
+    std::vector<std::unique_ptr<CardRecord>> accepted;
+    int room = CardCollection::MaxCount - Records.Count();
+    for (; next < records.size(); ++next) {
+        std::unique_ptr<CardRecord>& record = records[next];
+        if (!Accepts(record.get())) {
+            record.reset();
+            continue;
+        }
+        if (room == 0) break;
+        --room;
+        while (record->Fields.size() < FieldCount) record->Fields.emplace_back();
+        accepted.push_back(std::move(record));
+    }
+    Records.InsertEach(std::move(accepted));
+    return next;
+}
+
 void CardFile::SetKeyRange(uint8_t start, uint8_t end) {
     Ordering().KeyStart = start;
     Ordering().KeyEnd = end;

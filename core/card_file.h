@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/card_collection.h"
 #include "core/card_record.h"
@@ -44,6 +45,10 @@ public:
     // empty; BookFull leaves it with the caller. `index` is used only when the book
     // is not sorted.
     InsertResult Insert(std::unique_ptr<CardRecord>& record, int index = 0);
+    // Inserts the records as Insert does, one after another in their order, until one
+    // is refused because the book is full. Answers how many were inserted or
+    // discarded; those are left empty, the rest stay with the caller.
+    std::size_t InsertAll(std::vector<std::unique_ptr<CardRecord>>& records);
 
     static void SetKeyRange(uint8_t start, uint8_t end);
     // Re-orders the book by a new key range exactly as re-inserting every record one

@@ -1,5 +1,7 @@
 #include "core/ordering.h"
 
+#include <algorithm>
+
 #include "core/card_record.h"
 
 namespace core {
@@ -20,24 +22,49 @@ int CompareTexts(std::string_view a, std::string_view b) {
     if (a.empty()) return b.empty() ? 0 : -1;
     if (b.empty()) return 1;
     const bool caseSensitive = Ordering().CaseSensitive;
-    // The end of a text counts as a zero byte, and a zero byte ends the comparison.
-    for (std::size_t i = 0;; ++i) {
-        unsigned char ca = i < a.size() ? Fold(static_cast<unsigned char>(a[i]), caseSensitive) : 0;
-        unsigned char cb = i < b.size() ? Fold(static_cast<unsigned char>(b[i]), caseSensitive) : 0;
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        auto ca = static_cast<unsigned char>(a[i]);
+        auto cb = static_cast<unsigned char>(b[i]);
+        if (ca == cb) {
+            // A zero byte ends the comparison.
+            if (ca == 0) return 0;
+            continue;
+        }
+        ca = Fold(ca, caseSensitive);
+        cb = Fold(cb, caseSensitive);
         if (ca != cb) return ca < cb ? -1 : 1;
-        if (ca == 0) return 0;
     }
+    if (a.size() == b.size()) return 0;
+    // The end of the shorter text counts as a zero byte: equal to a zero byte of the
+    // longer one, lower than anything else.
+    const bool aShorter = a.size() < b.size();
+    if ((aShorter ? b[common] : a[common]) == '\0') return 0;
+    return aShorter ? -1 : 1;
+}
+
+uint64_t KeyPrefix(std::string_view text) {
+    const bool caseSensitive = Ordering().CaseSensitive;
+    uint64_t prefix = 0;
+    std::size_t i = 0;
+    for (; i < KeyPrefixLength && i < text.size() && text[i] != '\0'; ++i) {
+        prefix = (prefix << 8) | Fold(static_cast<unsigned char>(text[i]), caseSensitive);
+    }
+    return i == 0 ? 0 : prefix << (8 * (KeyPrefixLength - i));
 }
 
 int CompareRecords(const CardRecord& a, const CardRecord& b) {
+    int r = CompareTexts(a.Field(Ordering().KeyStart), b.Field(Ordering().KeyStart));
+    return r != 0 ? r : CompareAfterFirstKey(a, b);
+}
+
+int CompareAfterFirstKey(const CardRecord& a, const CardRecord& b) {
     const OrderingState& ordering = Ordering();
     // An int, so that a range ending at field 255 still ends.
-    int i = ordering.KeyStart;
-    do {
+    for (int i = ordering.KeyStart + 1; i <= ordering.KeyEnd; ++i) {
         int r = CompareTexts(a.Field(i), b.Field(i));
         if (r != 0) return r;
-        ++i;
-    } while (i <= ordering.KeyEnd);
+    }
     if (!ordering.SerialTieBreak) return 0;
     if (a.SerialNumber == b.SerialNumber) return 0;
     return a.SerialNumber < b.SerialNumber ? -1 : 1;

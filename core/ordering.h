@@ -1,5 +1,6 @@
 #pragma once
 // The order of every book: the program-wide key range and the compare rule.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -26,5 +27,14 @@ int CompareTexts(std::string_view a, std::string_view b);
 // the serial numbers when SerialTieBreak is on. A field a record lacks compares as
 // an absent text, which keeps the order total for records read with fewer fields.
 int CompareRecords(const CardRecord& a, const CardRecord& b);
+// CompareRecords once the first key fields are known to be equal.
+int CompareAfterFirstKey(const CardRecord& a, const CardRecord& b);
+
+// The first KeyPrefixLength bytes of a text as CompareTexts sees them (folded, ended
+// by its end or a zero byte, zeros after), as one number: two non-empty texts whose
+// prefixes differ compare as their prefixes do; equal prefixes of texts no longer than
+// KeyPrefixLength mean equal texts.
+inline constexpr std::size_t KeyPrefixLength = 8;
+uint64_t KeyPrefix(std::string_view text);
 
 }  // namespace core

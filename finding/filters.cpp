@@ -32,10 +32,11 @@ const core::CardCollection* HiddenRecords() { return Hidden().get(); }
 bool HasHiddenRecords() { return Hidden() != nullptr; }
 
 bool RecordPassesFilters(const core::CardRecord& record) {
+    static const std::string unknown = UnknownFilterText;
     for (int number = 1; number <= entry_aids::PickListCount; ++number) {
         const entry_aids::PickList& list = entry_aids::PickListNumber(number);
         const std::string& text = record.Field(list.fieldIndex);
-        if (list.selectedItems.count(text.empty() ? std::string(UnknownFilterText) : text) == 0) return false;
+        if (list.selectedItems.count(text.empty() ? unknown : text) == 0) return false;
     }
     return true;
 }
@@ -44,17 +45,14 @@ void RestoreHiddenRecords(core::CardFile& book) {
     std::unique_ptr<core::CardCollection>& hidden = Hidden();
     if (!hidden) return;
     std::vector<std::unique_ptr<core::CardRecord>> waiting = hidden->TakeAll();
-    std::size_t next = 0;
-    for (; next < waiting.size(); ++next) {
-        if (book.Insert(waiting[next]) == core::InsertResult::BookFull) break;
-    }
-    if (next == waiting.size()) {
+    const std::size_t returned = book.InsertAll(waiting);
+    if (returned == waiting.size()) {
         hidden.reset();
         return;
     }
     // Only records added while the filter was in force can have filled the book; the
     // rest keep their order and wait for room rather than being lost.
-    for (std::size_t i = next; i < waiting.size(); ++i) hidden->InsertAt(hidden->Count(), waiting[i]);
+    for (std::size_t i = returned; i < waiting.size(); ++i) hidden->InsertAt(hidden->Count(), waiting[i]);
     ReportRecordsKeptHidden(hidden->Count());
 }
 
@@ -63,15 +61,9 @@ void ApplyFilters(core::CardFile& book) {
     std::unique_ptr<core::CardCollection>& hidden = Hidden();
     // Records still waiting for room in the book stay in the collection.
     if (!hidden) hidden = std::make_unique<core::CardCollection>(1, 1);
-    int index = 0;
-    while (index < book.Records.Count()) {
-        if (RecordPassesFilters(book.Records.At(index)) || hidden->Full()) {
-            ++index;
-            continue;
-        }
-        std::unique_ptr<core::CardRecord> record = book.Records.Remove(index);
-        hidden->Insert(record);
-    }
+    // Once the hidden collection is full, the remaining records stay in the book.
+    hidden->InsertEach(book.Records.TakeOut([](const core::CardRecord& record) { return !RecordPassesFilters(record); },
+                                            core::CardCollection::MaxCount - hidden->Count()));
 }
 
 }  // namespace finding

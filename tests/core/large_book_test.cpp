@@ -1,0 +1,190 @@
+// The fast paths of the record collection held against the rule written out
+// straightforwardly, over large generated books: every record, every field, the order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "core/card_file.h"
+#include "core/ordering.h"
+#include "tests/support/generated_book.h"
+
+namespace {
+
+using testing_support::GeneratedRecords;
+
+// The compare rule byte by byte, the end of a text counting as a zero byte.
+int ReferenceCompareTexts(std::string_view a, std::string_view b) {
+    if (a.empty()) return b.empty() ? 0 : -1;
+    if (b.empty()) return 1;
+    auto fold = [](unsigned char c) {
+        return !core::Ordering().CaseSensitive && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+    };
+    for (std::size_t i = 0;; ++i) {
+        unsigned char ca = i < a.size() ? fold(static_cast<unsigned char>(a[i])) : 0;
+        unsigned char cb = i < b.size() ? fold(static_cast<unsigned char>(b[i])) : 0;
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (ca == 0) return 0;
+    }
+}
+
+int ReferenceCompareRecords(const core::CardRecord& a, const core::CardRecord& b) {
+    const core::OrderingState& ordering = core::Ordering();
+    int i = ordering.KeyStart;
+    do {
+        int r = ReferenceCompareTexts(a.Field(i), b.Field(i));
+        if (r != 0) return r;
+        ++i;
+    } while (i <= ordering.KeyEnd);
+    if (!ordering.SerialTieBreak || a.SerialNumber == b.SerialNumber) return 0;
+    return a.SerialNumber < b.SerialNumber ? -1 : 1;
+}
+
+// Before the first record that does not compare lower.
+void ReferenceInsert(std::vector<const core::CardRecord*>& order, const core::CardRecord* record) {
+    auto place = std::partition_point(order.begin(), order.end(), [&](const core::CardRecord* existing) {
+        return ReferenceCompareRecords(*existing, *record) < 0;
+    });
+    order.insert(place, record);
+}
+
+std::vector<const core::CardRecord*> Order(const core::CardCollection& records) {
+    std::vector<const core::CardRecord*> order;
+    for (int i = 0; i < records.Count(); ++i) order.push_back(&records.At(i));
+    return order;
+}
+
+// Serial number and fields of each record, in order.
+using Contents = std::vector<std::pair<int32_t, std::vector<std::string>>>;
+
+Contents ContentsOf(const std::vector<const core::CardRecord*>& order) {
+    Contents contents;
+    for (const core::CardRecord* record : order) contents.emplace_back(record->SerialNumber, record->Fields);
+    return contents;
+}
+
+struct OrderCase {
+    uint8_t keyStart, keyEnd;
+    bool caseSensitive, serialTieBreak;
+};
+
+class LargeBookOrder : public ::testing::TestWithParam<OrderCase> {
+protected:
+    void SetUp() override {
+        core::Ordering() = core::OrderingState{};
+        core::Ordering().CaseSensitive = GetParam().caseSensitive;
+        core::Ordering().SerialTieBreak = GetParam().serialTieBreak;
+        core::CardFile::SetKeyRange(GetParam().keyStart, GetParam().keyEnd);
+    }
+    void TearDown() override { core::Ordering() = core::OrderingState{}; }
+};
+
+TEST_P(LargeBookOrder, CompareTextsFollowsTheRuleByteByByte) {
+    std::mt19937 random(11);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 400; ++i) texts.push_back(testing_support::GeneratedText(random));
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            ASSERT_EQ(core::CompareTexts(a, b), ReferenceCompareTexts(a, b)) << '"' << a << "\" vs \"" << b << '"';
+        }
+    }
+}
+
+TEST_P(LargeBookOrder, ResortGivesTheOrderOfInsertingEachRecordInTurn) {
+    core::CardFile book(true, GetParam().caseSensitive, 1);
+    std::vector<const core::CardRecord*> expected;
+    std::map<int32_t, std::vector<std::string>> before;
+    for (auto& record : GeneratedRecords(6000, 3)) {
+        before[record->SerialNumber] = record->Fields;
+        if (core::CardFile::Accepts(record.get())) ReferenceInsert(expected, record.get());
+        book.Records.InsertAt(book.Records.Count(), record);
+    }
+    book.Resort(GetParam().keyStart, GetParam().keyEnd);
+    ASSERT_EQ(Order(book.Records), expected);
+    for (const core::CardRecord* record : expected) EXPECT_EQ(record->Fields, before[record->SerialNumber]);
+}
+
+// A batch into a book holding `inBook` records: the book's own insertion of them all
+// against inserting them one at a time.
+void ExpectInsertAllAsOneByOne(int inBook, int batch, bool batchInOrder, bool bookInOrder) {
+    auto fill = [&](core::CardFile& book) {
+        for (auto& record : GeneratedRecords(inBook, 5)) book.Records.InsertAt(book.Records.Count(), record);
+        if (bookInOrder) book.Resort(core::Ordering().KeyStart, core::Ordering().KeyEnd);
+    };
+    auto records = [&] {
+        std::vector<std::unique_ptr<core::CardRecord>> made = GeneratedRecords(batch, 6);
+        for (auto& record : made) record->SerialNumber += 100000;
+        if (batchInOrder) {
+            std::stable_sort(made.begin(), made.end(),
+                             [](const auto& a, const auto& b) { return ReferenceCompareRecords(*a, *b) < 0; });
+        }
+        return made;
+    };
+    core::CardFile fast(true, core::Ordering().CaseSensitive, 1);
+    core::CardFile oneByOne(true, core::Ordering().CaseSensitive, 1);
+    fill(fast);
+    fill(oneByOne);
+    std::vector<std::unique_ptr<core::CardRecord>> fastBatch = records();
+    std::vector<std::unique_ptr<core::CardRecord>> slowBatch = records();
+
+    const std::size_t handled = fast.InsertAll(fastBatch);
+    std::size_t expectedHandled = 0;
+    while (expectedHandled < slowBatch.size() &&
+           oneByOne.Insert(slowBatch[expectedHandled]) != core::InsertResult::BookFull) {
+        ++expectedHandled;
+    }
+    ASSERT_EQ(handled, expectedHandled);
+    EXPECT_EQ(ContentsOf(Order(fast.Records)), ContentsOf(Order(oneByOne.Records)));
+    for (std::size_t i = 0; i < fastBatch.size(); ++i) {
+        ASSERT_EQ(fastBatch[i] == nullptr, slowBatch[i] == nullptr) << i;
+        if (fastBatch[i]) {
+            EXPECT_EQ(fastBatch[i]->Fields, slowBatch[i]->Fields) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyRanges, LargeBookOrder,
+                         ::testing::Values(OrderCase{0, 0, false, true}, OrderCase{0, 0, false, false},
+                                           OrderCase{1, 0, false, true}, OrderCase{1, 0, true, false},
+                                           OrderCase{2, 0, false, false}, OrderCase{3, 5, false, true},
+                                           OrderCase{2, 4, true, false}, OrderCase{9, 0, false, true},
+                                           OrderCase{11, 0, false, false}),
+                         [](const ::testing::TestParamInfo<OrderCase>& p) {
+                             return "Fields" + std::to_string(p.param.keyStart) + "To" + std::to_string(p.param.keyEnd) +
+                                    (p.param.caseSensitive ? "CaseSensitive" : "") +
+                                    (p.param.serialTieBreak ? "BySerial" : "Reinserted");
+                         });
+
+struct BatchCase {
+    const char* name;
+    int inBook, batch;
+    bool batchInOrder, bookInOrder, serialTieBreak;
+};
+
+class LargeBookBatch : public ::testing::TestWithParam<BatchCase> {
+protected:
+    void SetUp() override {
+        core::Ordering() = core::OrderingState{};
+        core::Ordering().SerialTieBreak = GetParam().serialTieBreak;
+    }
+    void TearDown() override { core::Ordering() = core::OrderingState{}; }
+};
+
+TEST_P(LargeBookBatch, InsertAllPlacesABatchAsInsertingEachInTurn) {
+    const BatchCase& b = GetParam();
+    ExpectInsertAllAsOneByOne(b.inBook, b.batch, b.batchInOrder, b.bookInOrder);
+}
+
+constexpr int Full = core::CardCollection::MaxCount;
+
+INSTANTIATE_TEST_SUITE_P(Batches, LargeBookBatch,
+                         ::testing::Values(BatchCase{"BothInOrder", 3000, 3000, true, true, true},
+                                           BatchCase{"EqualDatesReversed", 3000, 3000, true, true, false},
+                                           BatchCase{"BatchInNoOrder", 3000, 3000, false, true, false},
+                                           BatchCase{"BookInNoOrder", 3000, 3000, true, false, true},
+                                           BatchCase{"IntoAnEmptyBook", 0, 2000, true, true, false},
+                                           BatchCase{"TheBookFillsUp", Full - 700, 2000, true, true, true},
+                                           BatchCase{"IntoAFullBook", Full, 50, true, true, true}),
+                         [](const ::testing::TestParamInfo<BatchCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
