@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 #include "core/card_file.h"
 #include "platform/message_box.h"
@@ -16,6 +17,21 @@ std::string FoldedCopy(const std::string& text) {
     std::string copy = text;
     std::transform(copy.begin(), copy.end(), copy.begin(), Folded);
     return copy;
+}
+
+// First offset from `from` on where `folded` (already folded, not empty) occurs in
+// `text` with its letters folded; npos when nowhere.
+std::size_t FindFolded(std::string_view text, std::size_t from, std::string_view folded) {
+    if (folded.size() > text.size()) return std::string_view::npos;
+    const std::size_t last = text.size() - folded.size();
+    const char first = folded.front();
+    for (std::size_t i = from; i <= last; ++i) {
+        if (Folded(text[i]) != first) continue;
+        std::size_t k = 1;
+        while (k < folded.size() && Folded(text[i + k]) == folded[k]) ++k;
+        if (k == folded.size()) return i;
+    }
+    return std::string_view::npos;
 }
 
 // The widest record of the book, in fields.
@@ -41,8 +57,8 @@ void ResetSearch() {
 
 int FindIgnoringCase(const std::string& text, const std::string& find) {
     if (text.empty() || find.empty()) return -1;
-    const std::size_t at = FoldedCopy(text).find(FoldedCopy(find));
-    return at == std::string::npos ? -1 : static_cast<int>(at);
+    const std::size_t at = FindFolded(text, 0, FoldedCopy(find));
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) { return FoldedCopy(a) == FoldedCopy(b); }
@@ -59,6 +75,7 @@ bool FindText(const core::CardFile& book, const std::string& text, int from, int
     to = std::min(to, WidestRecord(book) - 1);
     if (field < from || field > to) field = from;
     int f = field;
+    const std::string folded = FoldedCopy(text);
 
     while (i < count) {
         const core::CardRecord& r = book.Records.At(i);
@@ -69,11 +86,11 @@ bool FindText(const core::CardFile& book, const std::string& text, int from, int
             continue;
         }
         const std::string& s = r.Field(f);
-        if (!s.empty() && static_cast<std::size_t>(p) <= s.size()) {
-            const int e = FindIgnoringCase(s.substr(static_cast<std::size_t>(p)), text);
-            if (e >= 0) {
+        if (static_cast<std::size_t>(p) < s.size()) {
+            const std::size_t at = FindFolded(s, static_cast<std::size_t>(p), folded);
+            if (at != std::string_view::npos) {
                 record = i;
-                position = p + e;
+                position = static_cast<int>(at);
                 field = f;
                 return true;
             }
