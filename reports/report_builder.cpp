@@ -1,6 +1,7 @@
 #include "reports/report_builder.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/print_field_set.h"
 #include "entry_aids/stored_date.h"
@@ -64,24 +65,63 @@ private:
         else current().resize(size);
     }
 
-    bool takes(const core::CardRecord& record, const std::string* group) const {
-        if (group == nullptr) return true;
+    bool takes(const core::CardRecord& record, const std::string& group) const {
         const std::string& value = record.Field(layout_.groupByField);
-        if (value.empty()) return *group == " ";
-        return EqualFolded(value, *group);
+        if (value.empty()) return group == " ";
+        return EqualFolded(value, group);
+    }
+
+    void emit(const core::CardRecord& record, const std::string& indent, bool grouped) {
+        if (report_.columns) emitRow(record);
+        else emitLines(record, indent, grouped);
     }
 
     // Answers whether a record was taken.
     bool emitRecords(const std::string* group) {
-        const std::string indent = group != nullptr ? GroupIndent : "";
-        bool any = false;
-        for (const core::CardRecord* record : ordered_) {
-            if (!takes(*record, group)) continue;
-            any = true;
-            if (report_.columns) emitRow(*record);
-            else emitLines(*record, indent, group != nullptr);
+        if (group == nullptr) {
+            for (const core::CardRecord* record : ordered_) emit(*record, "", false);
+            return !ordered_.empty();
         }
+        bool any = false;
+        const std::string indent = GroupIndent;
+        auto emitRun = [&](Records::const_iterator first, Records::const_iterator last) {
+            for (; first != last; ++first) {
+                if (!takes(**first, *group)) continue;
+                any = true;
+                emit(**first, indent, true);
+            }
+        };
+        if (!inGroupOrder()) {
+            emitRun(ordered_.begin(), ordered_.end());
+            return any;
+        }
+        // In group order a group's records are one run (the empty values, the group
+        // " " takes too, are a run of their own before it).
+        const int16_t field = layout_.groupByField;
+        if (*group == " ") {
+            emitRun(ordered_.begin(), std::partition_point(ordered_.begin(), ordered_.end(), [&](const core::CardRecord* r) {
+                        return r->Field(field).empty();
+                    }));
+        }
+        auto first = std::lower_bound(ordered_.begin(), ordered_.end(), *group,
+                                      [&](const core::CardRecord* r, const std::string& g) {
+                                          return CompareReportTexts(r->Field(field), g) < 0;
+                                      });
+        auto last = std::upper_bound(first, ordered_.end(), *group, [&](const std::string& g, const core::CardRecord* r) {
+            return CompareReportTexts(g, r->Field(field)) < 0;
+        });
+        emitRun(first, last);
         return any;
+    }
+
+    bool inGroupOrder() {
+        if (!groupOrder_) {
+            const int16_t field = layout_.groupByField;
+            groupOrder_ = std::is_sorted(ordered_.begin(), ordered_.end(), [&](const core::CardRecord* a, const core::CardRecord* b) {
+                return CompareReportTexts(a->Field(field), b->Field(field)) < 0;
+            });
+        }
+        return *groupOrder_;
     }
 
     void emitRow(const core::CardRecord& record) {
@@ -113,9 +153,11 @@ private:
         if (layout_.separatePages) lines.emplace_back(1, PageBreakMark);
     }
 
-    const std::vector<const core::CardRecord*>& ordered_;
+    using Records = std::vector<const core::CardRecord*>;
+    const Records& ordered_;
     const ReportLayout& layout_;
     ReportSections report_;
+    std::optional<bool> groupOrder_;
 };
 }  // namespace
 
