@@ -95,6 +95,15 @@ bool InStream::take(void* out, std::size_t n) {
     }
     while (n > 0) {
         if (position_ < bufferStart_ || position_ >= bufferStart_ + bufferLength_) {
+            if (n >= StreamBufferSize) {
+                // A long run goes straight into its destination.
+                if (file_ == nullptr || std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0 ||
+                    std::fread(dest, 1, n, file_) != n) {
+                    return fail();
+                }
+                position_ += n;
+                return true;
+            }
             if (!fill()) return fail();
         }
         std::size_t offset = static_cast<std::size_t>(position_) - bufferStart_;
@@ -280,6 +289,11 @@ bool OutStream::writeBytes(const void* data, std::size_t n) {
         return true;
     }
     if (failed_ || file_ == nullptr) return fail();
+    if (n >= StreamBufferSize) {
+        // A long run goes to the file in one write.
+        if (!flushBuffer()) return false;
+        return std::fwrite(src, 1, n, file_) == n || fail();
+    }
     while (n > 0) {
         if (bufferLength_ == StreamBufferSize && !flushBuffer()) return false;
         std::size_t chunk = std::min(n, StreamBufferSize - bufferLength_);

@@ -72,7 +72,8 @@ private:
     bool failed_ = false;
 };
 
-// Writes a file through a 2048-byte buffer. The file is built under a temporary name
+// Writes a file through a 2048-byte buffer (a longer run goes to the file in one
+// write). The file is built under a temporary name
 // ("<name>.tmp-XXXXXX") beside its target and only replaces the target on commit(),
 // after it has been flushed to disk: a crash or a full disk never leaves a torn file
 // behind. A target that is a symbolic link is written through to the file it names;

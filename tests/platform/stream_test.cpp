@@ -35,8 +35,12 @@ protected:
 
 TEST_F(StreamTest, NumbersTextsAndCollectionsRoundTripThroughAFile) {
     const std::string longText(65535, 'x');
+    // Every byte differs from its neighbours, so a run read or written from the wrong
+    // offset shows.
+    std::string pattern;
+    for (int i = 0; i < 5000; ++i) pattern += static_cast<char>(1 + i % 251);
     // Long enough to cross several 2048-byte buffers in both directions.
-    std::vector<std::string> texts = {"", "a", "\xC3\xA9t\xC3\xA9", longText, std::string(3000, '\x01')};
+    std::vector<std::string> texts = {"", "a", "\xC3\xA9t\xC3\xA9", longText, std::string(3000, '\x01'), pattern};
     platform::OutStream out;
     ASSERT_TRUE(out.create(Path("f")));
     EXPECT_TRUE(out.writeU8(0xAB));
