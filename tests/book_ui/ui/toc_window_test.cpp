@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +27,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/program_resources.h"
+#include "platform/ui/shade_control.h"
 #include "platform/ui/window_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
@@ -359,6 +364,51 @@ TEST_F(TocWindowTest, ColorsOkRecoloursTheSummaryButtonsAtOnce) {
     EXPECT_EQ(Button(0)->colorPair().background, appearance::RgbColor(255, 0, 0));
     EXPECT_EQ(Button(27)->colorPair().background, appearance::RgbColor(255, 0, 0));
     appearance::CurrentColorScheme() = appearance::ColorScheme{};
+}
+
+// Texts the substitute fonts made too wide for their controls: every one fits now.
+TEST_F(TocWindowTest, TextsFitTheirControlsInTheSubstituteFont) {
+    const auto build = [](const char* name, QWidget& window) {
+        std::string error;
+        ASSERT_TRUE(platform::BuildWindow(*platform::ProgramResources().dialog(name), &window, {}, &error)) << error;
+    };
+    QWidget pages;
+    build("DETAIL_DLG", pages);
+    for (int id : {270, 271}) {
+        auto* label = qobject_cast<QLabel*>(platform::FindControl(&pages, id));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance("16382")) << id;  // the last pages' numbers
+    }
+
+    QWidget options;
+    build("PRINT_OPT", options);
+    for (int id : {126, 127}) {
+        auto* list = qobject_cast<QComboBox*>(platform::FindControl(&options, id));
+        ASSERT_NE(list, nullptr);
+        // The box's text area, as its style draws it, holds the longest entry.
+        QStyleOptionComboBox box;
+        box.initFrom(list);
+        box.frame = true;
+        const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, list);
+        EXPECT_GE(text.width(), list->fontMetrics().horizontalAdvance("Locked Destination")) << id;
+    }
+
+    QWidget help;
+    build("ID_PRTOPT", help);
+    for (QLabel* text : help.findChildren<QLabel*>()) {
+        if (!text->wordWrap()) continue;
+        EXPECT_LE(text->heightForWidth(text->width()), text->height()) << text->text().toStdString();
+    }
+
+    QWidget templates;
+    build("RPT_LOAD", templates);
+    QWidget* list = platform::FindControl(&templates, 101);
+    ASSERT_NE(list, nullptr);
+    for (auto* group : templates.findChildren<platform::ShadeControl*>()) {
+        if (group->geometry().contains(list->geometry().topLeft())) {
+            EXPECT_LE(list->geometry().bottom(), group->geometry().bottom());
+        }
+    }
 }
 
 TEST_F(TocWindowTest, EveryTemplateOfTheProgramBuilds) {
