@@ -77,7 +77,8 @@ void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {
             state.FileIndex = 0;
             host.setProgress(10);
         } else {
-            RegisterWithProgramManager(plan.manifest, plan.targetText, host.messageOwner());
+            RegisterWithProgramManager(plan.manifest, plan.targetText,
+                                       [&host](const platform::Message& message) { return host.tell(message); });
             host.finish();
         }
     } else {

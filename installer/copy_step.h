@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-class QWidget;
+#include "platform/message_box.h"
 
 namespace installer {
 
@@ -28,8 +28,8 @@ public:
     virtual void setCaption(const std::string& caption) = 0;
     // Every file is copied and the program registered: the dialog ends with OK.
     virtual void finish() = 0;
-    // The owner of the boxes that the registration shows.
-    virtual QWidget* messageOwner() = 0;
+    // Shows a box that the registration asks for.
+    virtual platform::MessageResult tell(const platform::Message& message) = 0;
 
 protected:
     ~CopyStepHost() = default;

@@ -2,8 +2,6 @@
 
 #include <limits>
 
-#include "installer/beep.h"
-#include "platform/message_box.h"
 #include "platform/stream.h"
 #include "platform/text_codec.h"
 
@@ -136,17 +134,10 @@ std::optional<Manifest> ParseManifest(platform::InStream& in) {
     }
 }
 
-bool ReadManifest(const std::string& installerDirectory, Manifest& manifest) {
+std::optional<Manifest> ReadManifest(const std::string& installerDirectory) {
     platform::InStream in;
-    std::optional<Manifest> read;
-    if (in.open(installerDirectory + "/" + ManifestFileName)) read = ParseManifest(in);
-    if (!read) {
-        PlaySound(Sound::Stop);
-        platform::ShowMessage(nullptr, "Corrupted or missing file!", "ERROR", platform::MessageIcon::Stop);
-        return false;
-    }
-    manifest = std::move(*read);
-    return true;
+    if (!in.open(installerDirectory + "/" + ManifestFileName)) return std::nullopt;
+    return ParseManifest(in);
 }
 
 }  // namespace installer

@@ -44,9 +44,10 @@ struct Manifest {
 // target directory ("..", a drive, a leading "\", "/").
 std::optional<Manifest> ParseManifest(platform::InStream& in);
 
-// Reads "FILES.DAT" in `installerDirectory`. On failure the user has been told
-// "Corrupted or missing file!" and `manifest` is untouched.
-bool ReadManifest(const std::string& installerDirectory, Manifest& manifest);
+// "FILES.DAT" in `installerDirectory`; none when it is missing or damaged, which the
+// installer tells as ManifestUnreadableText.
+std::optional<Manifest> ReadManifest(const std::string& installerDirectory);
+inline constexpr const char* ManifestUnreadableText = "Corrupted or missing file!";
 
 // A relative path of names separated by "\": no drive, no leading "\", no empty,
 // "." or ".." name, no "/". `trailingSeparator` asks for (true) or forbids (false)

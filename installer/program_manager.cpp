@@ -129,14 +129,14 @@ std::string DesktopExec(const std::string& program) {
     return EntryValue(quoted);
 }
 
-bool RegisterWithProgramManager(const Manifest& manifest, const std::string& targetText, QWidget* owner) {
+bool RegisterWithProgramManager(const Manifest& manifest, const std::string& targetText,
+                                const platform::MessageSink& tell) {
     for (const ManifestComponent& component : manifest.Components) {
         if (!RegisterComponent(component, targetText)) {
             PlaySound(Sound::Information);
-            platform::ShowMessage(owner,
-                                  "Could not install the application into the Program Manager! Try to do it "
-                                  "manually (File/New in Program Manager).",
-                                  "WARNING", platform::MessageIcon::Information);
+            tell({"Could not install the application into the Program Manager! Try to do it manually "
+                  "(File/New in Program Manager).",
+                  "WARNING", platform::MessageIcon::Information});
             return false;
         }
     }

@@ -5,7 +5,7 @@
 // component's program, under the user's XDG data and config directories.
 #include <string>
 
-class QWidget;
+#include "platform/message_box.h"
 
 namespace installer {
 
@@ -13,9 +13,10 @@ struct Manifest;
 
 // For each component in order: the group, then the item titled ComponentTitle that
 // starts targetText + SubDirectory + ProgramFile in its own directory. When a file
-// cannot be written the user is warned once (owned by `owner`) and no further
-// component is registered. Answers whether everything was written.
-bool RegisterWithProgramManager(const Manifest& manifest, const std::string& targetText, QWidget* owner);
+// cannot be written the user is warned once (through `tell`) and no further component
+// is registered. Answers whether everything was written.
+bool RegisterWithProgramManager(const Manifest& manifest, const std::string& targetText,
+                                const platform::MessageSink& tell);
 
 // The Exec value of a desktop entry that starts `program` with no arguments:
 // quoted as an argument, then escaped as a string value.

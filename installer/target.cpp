@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::size_t MaxNameLength = 8;
 
-void Refuse(QWidget* owner, const char* text, const char* caption) {
+void Refuse(const platform::MessageSink& tell, const char* text, const char* caption) {
     PlaySound(Sound::Stop);
-    platform::ShowMessage(owner, text, caption, platform::MessageIcon::Stop);
+    tell({text, caption, platform::MessageIcon::Stop});
 }
 
 // Makes one directory. The last one tried is kept for the check that follows.
@@ -70,19 +70,19 @@ bool IsValidDirectoryName(const std::string& path) {
     return !isDots(std::string_view(path).substr(start));
 }
 
-TargetCheck ValidateTarget(const std::string& targetText, const Manifest& manifest, QWidget* owner) {
+TargetCheck ValidateTarget(const std::string& targetText, const Manifest& manifest, const platform::MessageSink& tell) {
     const char first = targetText.empty() ? '\0' : targetText[0];
     const int drive = (first >= 'a' && first <= 'z' ? first - 'a' + 'A' : static_cast<unsigned char>(first)) - 'A' + 1;
     if (drive < 3) {
-        Refuse(owner, "Invalid disk drive letter!", "INFO");
+        Refuse(tell, "Invalid disk drive letter!", "INFO");
         return TargetCheck::Invalid;
     }
     if (manifest.Components.empty() || FreeSpace(drive) < manifest.Components.front().SpaceNeeded) {
-        Refuse(owner, "Not enough space on the hard disk! ", "ERROR");
+        Refuse(tell, "Not enough space on the hard disk! ", "ERROR");
         return TargetCheck::Invalid;
     }
     if (!IsValidDirectoryName(targetText)) {
-        Refuse(owner, "Invalid directory name! Please use the following format: C:\\MYDIR\\", "ERROR");
+        Refuse(tell, "Invalid directory name! Please use the following format: C:\\MYDIR\\", "ERROR");
         return TargetCheck::Invalid;
     }
 
@@ -107,14 +107,13 @@ TargetCheck ValidateTarget(const std::string& targetText, const Manifest& manife
     if (!failed) return TargetCheck::Valid;
 
     if (!CanEnter(lastTried)) {
-        Refuse(owner, "Could not create the directory!", "ERROR");
+        Refuse(tell, "Could not create the directory!", "ERROR");
         return TargetCheck::Invalid;
     }
-    const platform::MessageResult answer = platform::ShowMessage(
-        owner,
-        "Directory that you have specified already exists.\rPress CANCEL button to specify the different "
-        "directory.\rPress OK button to continue installation (your data WILL NOT BE overwritten).",
-        "INFO", platform::MessageIcon::Information, platform::MessageButtons::OkCancel);
+    const platform::MessageResult answer =
+        tell({"Directory that you have specified already exists.\rPress CANCEL button to specify the different "
+              "directory.\rPress OK button to continue installation (your data WILL NOT BE overwritten).",
+              "INFO", platform::MessageIcon::Information, platform::MessageButtons::OkCancel});
     return answer == platform::MessageResult::Ok ? TargetCheck::Valid : TargetCheck::Stay;
 }
 

@@ -3,7 +3,7 @@
 // directories made for it before anything is copied.
 #include <string>
 
-class QWidget;
+#include "platform/message_box.h"
 
 namespace installer {
 
@@ -19,8 +19,8 @@ std::string TargetText(const std::string& editText);
 bool IsValidDirectoryName(const std::string& path);
 
 // Checks `targetText` (from TargetText) and makes its directories and those of the
-// components. Each failure is told in a box owned by `owner`; Stay when the user
-// chose to pick another directory after hearing that it already exists.
-TargetCheck ValidateTarget(const std::string& targetText, const Manifest& manifest, QWidget* owner);
+// components. Each failure is told through `tell`; Stay when the user chose to pick
+// another directory after hearing that it already exists.
+TargetCheck ValidateTarget(const std::string& targetText, const Manifest& manifest, const platform::MessageSink& tell);
 
 }  // namespace installer

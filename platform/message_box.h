@@ -23,6 +23,17 @@ struct MessageRequest {
 
 using MessagePresenter = std::function<MessageResult(const MessageRequest&)>;
 
+// A box as the logic layers ask for it: what to say. Which window owns it, if any, is
+// for the windowed layer to decide; a program without windows tells it otherwise.
+struct Message {
+    std::string text;
+    std::string caption;
+    MessageIcon icon = MessageIcon::Information;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+// Tells the user a message and answers the button pressed.
+using MessageSink = std::function<MessageResult(const Message&)>;
+
 // Installs the function that shows boxes; returns the one it replaces.
 MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 

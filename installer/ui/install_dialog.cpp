@@ -6,6 +6,7 @@
 #include "installer/target.h"
 #include "installer/ui/installer_colors.h"
 #include "installer/ui/progress_bar.h"
+#include "platform/ui/message_box_window.h"
 
 InstallDialog::InstallDialog(QWidget* owner, const installer::Manifest& manifest, std::string installerDirectory)
     : platform::Dialog(owner, "INSTALL_DLG"), manifest_(manifest), installerDirectory_(std::move(installerDirectory)) {}
@@ -21,7 +22,7 @@ void InstallDialog::setupWindow() {
 
 void InstallDialog::okPressed() {
     const std::string target = installer::TargetText(controlText(TargetId).toStdString());
-    switch (installer::ValidateTarget(target, manifest_, this)) {
+    switch (installer::ValidateTarget(target, manifest_, platform::BoxesOwnedBy(this))) {
         case installer::TargetCheck::Invalid: endDialog(platform::IdCancel); return;
         case installer::TargetCheck::Stay: return;
         case installer::TargetCheck::Valid: break;
@@ -31,6 +32,10 @@ void InstallDialog::okPressed() {
     state_ = installer::CopyState{};
     timer_.start(CopyPeriodMs, this);
     setProgress(4);
+}
+
+platform::MessageResult InstallDialog::tell(const platform::Message& message) {
+    return platform::BoxesOwnedBy(this)(message);
 }
 
 void InstallDialog::copyStep() {

@@ -39,7 +39,7 @@ private:
     void setProgress(int percent) override;
     void setCaption(const std::string& caption) override;
     void finish() override;
-    QWidget* messageOwner() override { return this; }
+    platform::MessageResult tell(const platform::Message& message) override;
 
     const installer::Manifest& manifest_;
     std::string installerDirectory_;

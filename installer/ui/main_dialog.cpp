@@ -34,7 +34,8 @@ void MainDialog::command(int id) {
 }
 
 void MainDialog::install() {
-    if (installer::ReadManifest(installerDirectory_, manifest_)) {
+    if (std::optional<installer::Manifest> read = installer::ReadManifest(installerDirectory_)) {
+        manifest_ = std::move(*read);
         int result = platform::IdCancel;
         {
             // Destroyed before the last message, so that its timer copies nothing more.
@@ -53,6 +54,9 @@ void MainDialog::install() {
             platform::ShowMessage(nullptr, "Installation failed! Aborting the Installation program.", "INFO",
                                   platform::MessageIcon::Stop);
         }
+    } else {
+        installer::PlaySound(installer::Sound::Stop);
+        platform::ShowMessage(nullptr, installer::ManifestUnreadableText, "ERROR", platform::MessageIcon::Stop);
     }
     manifest_ = installer::Manifest{};
     emit quitPosted();

@@ -103,7 +103,9 @@ public:
     void setProgress(int percent) override { progress.push_back(percent); }
     void setCaption(const std::string& caption) override { captions.push_back(caption); }
     void finish() override { ++finished; }
-    QWidget* messageOwner() override { return nullptr; }
+    platform::MessageResult tell(const platform::Message& message) override {
+        return installer_testing::BoxesOwnedBy(nullptr)(message);
+    }
 
     std::vector<int> progress;
     std::vector<std::string> captions;

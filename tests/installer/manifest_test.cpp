@@ -132,28 +132,19 @@ TEST(ManifestTest, SafeRelativePaths) {
     }
 }
 
-TEST(ManifestTest, ReadManifestTellsOfAMissingOrDamagedFile) {
+TEST(ManifestTest, ReadManifestReportsAMissingOrDamagedFileAndShowsNothing) {
     testing_support::TempDir dir;
     MessageRecorder recorder;
-    Manifest manifest;
-    manifest.DefaultTarget = "kept";
-    EXPECT_FALSE(installer::ReadManifest(dir.path(), manifest));
+    EXPECT_FALSE(installer::ReadManifest(dir.path()));
     installer_testing::WriteText(dir.file("FILES.DAT"), Head + Component("G", "T", "", "p", "0", {}));
-    EXPECT_FALSE(installer::ReadManifest(dir.path(), manifest));
-    EXPECT_EQ(manifest.DefaultTarget, "kept");
-    ASSERT_EQ(recorder.messages.size(), 2u);
-    for (const platform::MessageRequest& message : recorder.messages) {
-        EXPECT_EQ(message.text, "Corrupted or missing file!");
-        EXPECT_EQ(message.caption, "ERROR");
-        EXPECT_EQ(message.icon, platform::MessageIcon::Stop);
-        EXPECT_EQ(message.owner, nullptr);
-    }
-    EXPECT_EQ(recorder.sounds, (std::vector<installer::Sound>{installer::Sound::Stop, installer::Sound::Stop}));
+    EXPECT_FALSE(installer::ReadManifest(dir.path()));
 
     installer_testing::WriteText(dir.file("FILES.DAT"), Head + Component("G", "T", "", "p", "9", {"f"}));
-    ASSERT_TRUE(installer::ReadManifest(dir.path(), manifest));
-    EXPECT_EQ(manifest.DefaultTarget, "C:\\KIVROLEN\\");
-    EXPECT_EQ(recorder.messages.size(), 2u);
+    const std::optional<Manifest> manifest = installer::ReadManifest(dir.path());
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->DefaultTarget, "C:\\KIVROLEN\\");
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(recorder.sounds.empty());
 }
 
 }  // namespace
