@@ -34,6 +34,10 @@ void BM_Load(benchmark::State& state, Layout layout, bool ordered) {
     for (auto _ : state) {
         book.Load();
         if (book.Records.Count() != count) state.SkipWithError("the book did not load");
+        // Into an empty book, as at start-up.
+        state.PauseTiming();
+        book.Records.FreeAll();
+        state.ResumeTiming();
     }
     state.SetComplexityN(count);
 }
@@ -65,6 +69,9 @@ void BM_LoadEncrypted(benchmark::State& state, bool ordered) {
     for (auto _ : state) {
         book->Load();
         if (book->Records.Count() != count) state.SkipWithError("the book did not load");
+        state.PauseTiming();
+        book->Records.FreeAll();
+        state.ResumeTiming();
     }
     core::SetPasswordEntry(nullptr);
     core::ClearBookPassword();
@@ -90,6 +97,26 @@ void BM_Save(benchmark::State& state) {
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_Save)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
+
+// Building the bytes alone, of the current layout and of the encrypted one.
+void BM_SaveBytes(benchmark::State& state, bool encrypted) {
+    const int count = static_cast<int>(state.range(0));
+    std::unique_ptr<core::CardFile> book = realistic::Book(count);
+    if (encrypted) {
+        core::BookPassword().Key = core::BookKey::Make(core::SecureText("bench"), crypto_pwhash_argon2id_OPSLIMIT_MIN,
+                                                       crypto_pwhash_argon2id_MEMLIMIT_MIN);
+        core::BookPassword().PasswordRequired = true;
+    }
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        if (!core::DataFileBytes(book->Records, bytes)) state.SkipWithError("not built");
+    }
+    core::ClearBookPassword();
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.SetComplexityN(count);
+}
+BENCHMARK_CAPTURE(BM_SaveBytes, Current, false)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveBytes, Encrypted, true)->Arg(realistic::FullBook)->Unit(benchmark::kMillisecond);
 
 // All records inserted one by one into an empty book.
 void BM_FillByOrderedInsert(benchmark::State& state) {

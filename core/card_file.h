@@ -76,6 +76,11 @@ private:
     std::string keepAside_;
 };
 
+// The bytes Save writes for these records: the current layout, encrypted when the book
+// requires its password and holds its key. False when a record has more fields, or a
+// field more bytes, than the layout can count.
+bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes);
+
 // The data file's backup: everything after the first "." of the file's own name
 // replaced by "$$$", or ".$$$" appended when the name has no ".".
 std::string BackupName(const std::string& path);

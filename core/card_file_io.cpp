@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 #include "core/book_password.h"
@@ -70,7 +72,6 @@ private:
     Header ReadPasswordBlock(uint16_t marker, bool& noSave);
     // Asks for the password of a file of an older layout, and makes the key.
     Header AskLegacyPassword(bool& noSave);
-    std::unique_ptr<CardRecord> ReadRecord();
 
     platform::InStream& in_;
     bool quiet_;
@@ -226,43 +227,92 @@ Header BookReader::ReadHeader(bool& noSave) {
     return Header::Foreign;
 }
 
-std::unique_ptr<CardRecord> BookReader::ReadRecord() {
-    platform::CollectionHeader header;
-    // Every field takes at least its two length bytes: no list longer than the rest
-    // of the file can hold is believed.
-    int most = static_cast<int>(std::min<uint64_t>(0x7FFF, in_.remaining() / 2));
-    if (!in_.readCollectionHeader(header, most)) return nullptr;
-    auto record = std::make_unique<CardRecord>(static_cast<std::size_t>(header.count));
-    std::string text;
-    for (int i = 0; i < header.count; ++i) {
-        if (!in_.readText16(text)) return nullptr;
-        if (StringsScrambled) scrambler_.Apply(text);
-        // Texts hold no zero byte: one that does ends there, as it always did.
-        std::string_view stored(text.data(), std::min(text.size(), text.find('\0')));
-        record->Fields.push_back(platform::StoredTextToUtf8(stored));
+// The records block from bytes in memory, with every check the stream's reads make;
+// the texts are unscrambled in place when `scrambler` is given. One pass, no copy but
+// the fields' own.
+class RecordsParser {
+public:
+    RecordsParser(std::span<uint8_t> bytes, Scrambler* scrambler)
+        : next_(bytes.data()), end_(bytes.data() + bytes.size()), scrambler_(scrambler) {}
+
+    bool Parse(CardCollection& records) {
+        platform::CollectionHeader header;
+        if (!readHeader(header, CardCollection::MaxCount)) return false;
+        const bool typeRegistered = platform::IsStoredTypeRegistered(CardRecordType);
+        for (int i = 0; i < header.count; ++i) {
+            uint16_t type = 0;
+            if (!readU16(type) || type != CardRecordType || !typeRegistered) return false;
+            std::unique_ptr<CardRecord> record = parseRecord();
+            if (!record) return false;
+            // The file's order is kept as it is.
+            records.InsertAt(records.Count(), record);
+        }
+        // The duplicates byte.
+        return remaining() >= 1;
     }
-    return record;
+
+private:
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - next_); }
+
+    bool readU16(uint16_t& value) {
+        if (remaining() < 2) return false;
+        value = static_cast<uint16_t>(next_[0] | (next_[1] << 8));
+        next_ += 2;
+        return true;
+    }
+
+    bool readHeader(platform::CollectionHeader& header, int maxCount) {
+        uint16_t count = 0, limit = 0, delta = 0;
+        if (!readU16(count) || !readU16(limit) || !readU16(delta)) return false;
+        header = {static_cast<int16_t>(count), static_cast<int16_t>(limit), static_cast<int16_t>(delta)};
+        return header.count >= 0 && header.limit >= header.count && header.count <= maxCount;
+    }
+
+    std::unique_ptr<CardRecord> parseRecord() {
+        // Every field takes at least its two length bytes: no list longer than the rest
+        // of the block can hold is believed.
+        const int most = static_cast<int>(std::min<std::size_t>(0x7FFF, remaining() / 2));
+        platform::CollectionHeader header;
+        if (!readHeader(header, most)) return nullptr;
+        auto record = std::make_unique<CardRecord>(static_cast<std::size_t>(header.count));
+        for (int i = 0; i < header.count; ++i) {
+            uint16_t length = 0;
+            if (!readU16(length) || length > remaining()) return nullptr;
+            auto* text = reinterpret_cast<char*>(next_);
+            next_ += length;
+            if (scrambler_ != nullptr) scrambler_->Apply(text, length);
+            // Most texts are ASCII without a zero byte, which is taken as it is.
+            std::size_t ascii = 0;
+            while (ascii < length && static_cast<uint8_t>(text[ascii] - 1) < 0x7F) ++ascii;
+            if (ascii == length) {
+                record->Fields.emplace_back(text, length);
+                continue;
+            }
+            // Texts hold no zero byte: one that does ends there, as it always did.
+            const void* zero = std::memchr(text, 0, length);
+            const std::size_t kept = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length;
+            record->Fields.push_back(platform::StoredTextToUtf8(std::string_view(text, kept)));
+        }
+        return record;
+    }
+
+    uint8_t* next_;
+    uint8_t* end_;
+    Scrambler* scrambler_;
+};
+
+// Parses the block and wipes it: it held the texts in the clear.
+bool ParseRecordsBlock(std::vector<uint8_t>& block, Scrambler* scrambler, CardCollection& records) {
+    const bool parsed = RecordsParser(block, scrambler).Parse(records);
+    sodium_memzero(block.data(), block.size());
+    return parsed;
 }
 
 bool BookReader::ReadRecords(CardCollection& records) {
-    platform::CollectionHeader header;
-    if (!in_.readCollectionHeader(header, CardCollection::MaxCount)) return false;
-    for (int i = 0; i < header.count; ++i) {
-        if (!in_.readTypeNumber(CardRecordType)) return false;
-        std::unique_ptr<CardRecord> record = ReadRecord();
-        if (!record) return false;
-        // The file's order is kept as it is.
-        records.InsertAt(records.Count(), record);
-    }
-    uint8_t duplicates = 0;
-    return in_.readU8(duplicates);
-}
-
-// The records block as the unscrambled layouts hold it, from decrypted bytes.
-bool ReadRecordsBlock(std::vector<uint8_t> bytes, CardCollection& records) {
-    platform::InStream in(std::move(bytes));
-    BookReader reader(in);
-    return reader.ReadRecords(records);
+    // The rest of the file at once; bytes after the records block are ignored.
+    std::vector<uint8_t> block;
+    if (!in_.readBytes(static_cast<std::size_t>(in_.remaining()), block)) return false;
+    return ParseRecordsBlock(block, StringsScrambled ? &scrambler_ : nullptr, records);
 }
 
 // The encrypted layout, read from its start: up to three passwords are tried, each
@@ -301,40 +351,10 @@ Header ReadEncryptedBook(platform::InStream& in, uint64_t markerOffset, CardColl
         return Header::Refused;
     }
     BookPassword().PasswordRequired = true;
-    return ReadRecordsBlock(std::move(recordsBlock), records) ? Header::Records : Header::Corrupt;
+    return ParseRecordsBlock(recordsBlock, nullptr, records) ? Header::Records : Header::Corrupt;
 }
 
-// `scrambler` is none for the records block that is encrypted.
-bool WriteRecord(platform::OutStream& out, const CardRecord& record, Scrambler* scrambler,
-                 std::string& buffer) {
-    if (record.Fields.size() > 0x7FFF) return false;
-    auto count = static_cast<int16_t>(record.Fields.size());
-    if (!out.writeU16(CardRecordType) || !out.writeCollectionHeader({count, count, 1})) return false;
-    for (const std::string& field : record.Fields) {
-        buffer.assign(field);
-        if (scrambler != nullptr) scrambler->Apply(buffer);
-        if (!out.writeText16(buffer)) return false;
-    }
-    return true;
-}
-
-bool WriteRecordsBlock(platform::OutStream& out, const CardCollection& records, Scrambler* scrambler) {
-    auto count = static_cast<int16_t>(records.Count());
-    bool ok = out.writeCollectionHeader({count, count, records.Growth()});
-    std::string buffer;
-    for (int i = 0; ok && i < records.Count(); ++i) ok = WriteRecord(out, records.At(i), scrambler, buffer);
-    sodium_memzero(buffer.data(), buffer.size());
-    return ok && out.writeU8(1);
-}
-
-bool WriteSignature(platform::OutStream& out, uint8_t keyStart, uint8_t keyEnd) {
-    std::string_view signature = ProductSignature;
-    return out.writeU16(SignatureMarker) && out.writeU8(static_cast<uint8_t>(signature.size())) &&
-           out.writeBytes(signature.data(), signature.size()) && out.writeU8(keyStart) && out.writeU8(keyEnd);
-}
-
-// The plain records block's size: its buffer is made that large at once, so that no
-// growth leaves pieces of it behind in freed memory.
+// The records block's size.
 std::size_t RecordsBlockSize(const CardCollection& records) {
     std::size_t size = 6 + 1;  // the collection header, the duplicates flag
     for (int i = 0; i < records.Count(); ++i) {
@@ -344,33 +364,70 @@ std::size_t RecordsBlockSize(const CardCollection& records) {
     return size;
 }
 
-bool WriteEncryptedBook(platform::OutStream& out, const CardCollection& records, uint8_t keyStart,
-                        uint8_t keyEnd, const BookKey& key) {
-    std::vector<uint8_t> signature, recordsBlock;
-    recordsBlock.reserve(RecordsBlockSize(records));
-    platform::OutStream signatureOut(signature), recordsOut(recordsBlock);
-    bool ok = WriteSignature(signatureOut, keyStart, keyEnd) && WriteRecordsBlock(recordsOut, records, nullptr);
-    if (ok) {
-        std::vector<uint8_t> file = EncryptBook(signature, recordsBlock, key);
-        ok = out.writeBytes(file.data(), file.size());
+// Appends the records block; `scrambler` is none for the block that is encrypted.
+// False when a record or a text is too long for the layout to count. The buffer is
+// made large enough at once, so that no growth leaves pieces of the plain texts behind
+// in freed memory.
+bool AppendRecordsBlock(std::vector<uint8_t>& out, const CardCollection& records, Scrambler* scrambler) {
+    out.reserve(out.size() + RecordsBlockSize(records));
+    auto put16 = [](uint8_t* at, uint16_t value) {
+        at[0] = static_cast<uint8_t>(value);
+        at[1] = static_cast<uint8_t>(value >> 8);
+    };
+    auto count = static_cast<uint16_t>(records.Count());
+    std::size_t at = out.size();
+    out.resize(at + 6);
+    put16(out.data() + at, count);
+    put16(out.data() + at + 2, count);
+    put16(out.data() + at + 4, static_cast<uint16_t>(records.Growth()));
+    for (int i = 0; i < records.Count(); ++i) {
+        const std::vector<std::string>& fields = records.At(i).Fields;
+        if (fields.size() > 0x7FFF) return false;
+        std::size_t size = 8;
+        for (const std::string& field : fields) {
+            if (field.size() > 0xFFFF) return false;
+            size += 2 + field.size();
+        }
+        at = out.size();
+        out.resize(at + size);
+        uint8_t* next = out.data() + at;
+        const auto fieldCount = static_cast<uint16_t>(fields.size());
+        put16(next, CardRecordType);
+        put16(next + 2, fieldCount);
+        put16(next + 4, fieldCount);
+        put16(next + 6, 1);
+        next += 8;
+        for (const std::string& field : fields) {
+            put16(next, static_cast<uint16_t>(field.size()));
+            next += 2;
+            if (field.empty()) continue;
+            std::memcpy(next, field.data(), field.size());
+            if (scrambler != nullptr) scrambler->Apply(reinterpret_cast<char*>(next), field.size());
+            next += field.size();
+        }
     }
-    sodium_memzero(recordsBlock.data(), recordsBlock.size());
-    return ok;
+    out.push_back(1);
+    return true;
 }
 
-bool WriteBook(platform::OutStream& out, const CardCollection& records) {
-    const BookPasswordState& password = BookPassword();
-    if (password.PasswordRequired && password.Key) {
-        return WriteEncryptedBook(out, records, Ordering().KeyStart, Ordering().KeyEnd, *password.Key);
-    }
-    // Without a key the verifier read from the file, if any, is kept.
-    Verifier verifier{};
-    if (password.PasswordVerifier) verifier = *password.PasswordVerifier;
-    Scrambler scrambler;
-    return out.writeU16(VerifierMarker) && out.writeU8(password.PasswordRequired ? 1 : 0) &&
-           out.writeBytes(verifier.data(), verifier.size()) &&
-           WriteSignature(out, Ordering().KeyStart, Ordering().KeyEnd) &&
-           WriteRecordsBlock(out, records, &scrambler);
+void AppendSignature(std::vector<uint8_t>& out, uint8_t keyStart, uint8_t keyEnd) {
+    std::string_view signature = ProductSignature;
+    out.push_back(static_cast<uint8_t>(SignatureMarker & 0xFF));
+    out.push_back(static_cast<uint8_t>(SignatureMarker >> 8));
+    out.push_back(static_cast<uint8_t>(signature.size()));
+    out.insert(out.end(), signature.begin(), signature.end());
+    out.push_back(keyStart);
+    out.push_back(keyEnd);
+}
+
+bool EncryptedBookBytes(const CardCollection& records, uint8_t keyStart, uint8_t keyEnd, const BookKey& key,
+                        std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> signature, recordsBlock;
+    AppendSignature(signature, keyStart, keyEnd);
+    const bool ok = AppendRecordsBlock(recordsBlock, records, nullptr);
+    if (ok) bytes = EncryptBook(signature, recordsBlock, key);
+    sodium_memzero(recordsBlock.data(), recordsBlock.size());
+    return ok;
 }
 
 // The first save that encrypts a book must not leave the file it replaces readable as
@@ -386,9 +443,10 @@ bool EncryptOlderBook(const std::string& path, const std::string& backup, const 
     CardCollection older(1, 1);
     if (reader.ReadHeader(noSave) != Header::Records || !reader.ReadRecords(older)) return true;
     in.close();
+    std::vector<uint8_t> bytes;
     platform::OutStream out;
-    if (!out.create(backup) || !WriteEncryptedBook(out, older, reader.KeyStart, reader.KeyEnd, key) ||
-        !out.commit()) {
+    if (!EncryptedBookBytes(older, reader.KeyStart, reader.KeyEnd, key, bytes) || !out.create(backup) ||
+        !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
         out.discard();
         return false;
     }
@@ -397,6 +455,25 @@ bool EncryptOlderBook(const std::string& path, const std::string& backup, const 
 }
 
 }  // namespace
+
+bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const BookPasswordState& password = BookPassword();
+    if (password.PasswordRequired && password.Key) {
+        return EncryptedBookBytes(records, Ordering().KeyStart, Ordering().KeyEnd, *password.Key, bytes);
+    }
+    // Without a key the verifier read from the file, if any, is kept.
+    Verifier verifier{};
+    if (password.PasswordVerifier) verifier = *password.PasswordVerifier;
+    bytes.reserve(3 + VerifierSize + 6 + std::string_view(ProductSignature).size());
+    bytes.push_back(static_cast<uint8_t>(VerifierMarker & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(VerifierMarker >> 8));
+    bytes.push_back(password.PasswordRequired ? 1 : 0);
+    bytes.insert(bytes.end(), verifier.begin(), verifier.end());
+    AppendSignature(bytes, Ordering().KeyStart, Ordering().KeyEnd);
+    Scrambler scrambler;
+    return AppendRecordsBlock(bytes, records, &scrambler);
+}
 
 std::string BackupName(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
@@ -476,8 +553,13 @@ void CardFile::Save() {
         }
         if (written) backup.clear();  // the backup is already in place
     }
+    std::vector<uint8_t> bytes;
     platform::OutStream out;
-    if (!out.create(FileName) || !WriteBook(out, Records) || !out.commit(backup)) {
+    const bool built = DataFileBytes(Records, bytes);
+    const bool written = built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
+    // Scrambling only masks the texts: the copy in memory is wiped.
+    sodium_memzero(bytes.data(), bytes.size());
+    if (!written) {
         out.discard();
         ShowMessage(platform::MainWindow(), "Error Saving data to a file!", "ERROR",
                     MessageIcon::Exclamation);

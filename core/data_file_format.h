@@ -1,6 +1,7 @@
 #pragma once
 // The data file's fixed values and the scrambling of its texts.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,7 +38,8 @@ inline constexpr std::array<uint8_t, 25> PasswordTable = {
 // equals t. The counter runs on across every text of one file.
 class Scrambler {
 public:
-    void Apply(std::string& text);
+    void Apply(char* text, std::size_t size);
+    void Apply(std::string& text) { Apply(text.data(), text.size()); }
     uint32_t ScrambleCounter = 1;
 };
 

@@ -284,10 +284,6 @@ bool OutStream::flushBuffer() {
 
 bool OutStream::writeBytes(const void* data, std::size_t n) {
     const auto* src = static_cast<const uint8_t*>(data);
-    if (memory_ != nullptr && !failed_) {
-        memory_->insert(memory_->end(), src, src + n);
-        return true;
-    }
     if (failed_ || file_ == nullptr) return fail();
     if (n >= StreamBufferSize) {
         // A long run goes to the file in one write.

@@ -82,9 +82,6 @@ private:
 class OutStream {
 public:
     OutStream() = default;
-    // Appends to `memory` instead of a file (for bytes that are encrypted before they
-    // are written); such a stream is never committed.
-    explicit OutStream(std::vector<uint8_t>& memory) : memory_(&memory) {}
     ~OutStream();
     OutStream(const OutStream&) = delete;
     OutStream& operator=(const OutStream&) = delete;
@@ -116,7 +113,6 @@ private:
     bool fail();
 
     std::FILE* file_ = nullptr;
-    std::vector<uint8_t>* memory_ = nullptr;
     std::string target_;
     std::string temporary_;
     uint8_t buffer_[StreamBufferSize] = {};

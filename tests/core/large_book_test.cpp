@@ -68,6 +68,11 @@ struct OrderCase {
     bool caseSensitive, serialTieBreak;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << "fields " << int{c.keyStart} << " to " << int{c.keyEnd} << (c.caseSensitive ? ", case sensitive" : "")
+        << (c.serialTieBreak ? ", by serial" : "");
+}
+
 class LargeBookOrder : public ::testing::TestWithParam<OrderCase> {
 protected:
     void SetUp() override {
@@ -160,6 +165,8 @@ struct BatchCase {
     int inBook, batch;
     bool batchInOrder, bookInOrder, serialTieBreak;
 };
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
 class LargeBookBatch : public ::testing::TestWithParam<BatchCase> {
 protected:
