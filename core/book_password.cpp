@@ -152,16 +152,14 @@ bool CheckPasswordChange(const SecureText& oldPassword, const SecureText& newPas
     return true;
 }
 
-bool ApplyPendingPassword(QWidget* owner, unsigned long long opslimit, std::size_t memlimit) {
+bool ApplyPendingPassword(const platform::MessageSink& tell, unsigned long long opslimit, std::size_t memlimit) {
     BookPasswordState& state = BookPassword();
     if (state.PendingPassword.empty()) return true;
     std::optional<BookKey> key = BookKey::Make(state.PendingPassword, opslimit, memlimit);
     state.PendingPassword.clear();
     if (!key) {
-        platform::ShowMessage(owner,
-                              "The password could not be set: not enough memory.\r"
-                              "The password was not changed.",
-                              "ERROR", platform::MessageIcon::Exclamation);
+        platform::Tell(tell, {"The password could not be set: not enough memory.\rThe password was not changed.",
+                              "ERROR", platform::MessageIcon::Exclamation});
         return false;
     }
     state.Key = std::move(key);

@@ -11,8 +11,7 @@
 
 #include "core/book_key.h"
 #include "core/secure_text.h"
-
-class QWidget;
+#include "platform/message_box.h"
 
 namespace core {
 
@@ -87,8 +86,8 @@ inline constexpr const char* PasswordChangeErrorText = "Error setting password. 
 
 // Puts PendingPassword into force as a key with a fresh salt and erases it.
 // True when there was nothing to do or it succeeded; when the key cannot be made the
-// user is told (boxes owned by `owner`) and the password stays as it was.
-bool ApplyPendingPassword(QWidget* owner, unsigned long long opslimit = KeyOpsLimit,
+// user is told (through `tell`) and the password stays as it was.
+bool ApplyPendingPassword(const platform::MessageSink& tell, unsigned long long opslimit = KeyOpsLimit,
                           std::size_t memlimit = KeyMemLimit);
 
 }  // namespace core

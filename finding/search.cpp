@@ -113,13 +113,13 @@ bool FindAll(const core::CardFile& book, const std::string& text, int& record, i
     return FindText(book, text, 0, 32767, record, field, position);
 }
 
-bool CheckSearchText(QWidget* owner, const std::string& text) {
+bool CheckSearchText(const platform::MessageSink& tell, const std::string& text) {
     if (!text.empty()) return true;
-    platform::ShowMessage(owner, "No text specified!", "INFORMATION", platform::MessageIcon::Information);
+    platform::Tell(tell, {"No text specified!", "INFORMATION", platform::MessageIcon::Information});
     return false;
 }
 
-std::optional<SearchHit> SearchBook(QWidget* owner, const core::CardFile& book, const std::string& text,
+std::optional<SearchHit> SearchBook(const platform::MessageSink& tell, const core::CardFile& book, const std::string& text,
                                     Scope scope) {
     SearchState& state = CurrentSearch();
     state.SearchScope = scope;
@@ -140,21 +140,20 @@ std::optional<SearchHit> SearchBook(QWidget* owner, const core::CardFile& book, 
     }
     if (!found) {
         ResetSearch();
-        platform::ShowMessage(owner,
-                              "Text not found (End of File reached). Next search will start from the "
+        platform::Tell(tell, {"Text not found (End of File reached). Next search will start from the "
                               "beginning of file.",
-                              "INFORMATION", platform::MessageIcon::Information);
+                              "INFORMATION", platform::MessageIcon::Information});
         return std::nullopt;
     }
     return SearchHit{state.SearchRecord, state.SearchField};
 }
 
-std::optional<SearchHit> SearchFromContentsWith(QWidget* owner, const core::CardFile& book,
+std::optional<SearchHit> SearchFromContentsWith(const platform::MessageSink& tell, const core::CardFile& book,
                                                 const std::string& text, Scope scope) {
     ResetSearch();
     CurrentSearch().SearchText = text;
-    if (!CheckSearchText(owner, text)) return std::nullopt;
-    return SearchBook(owner, book, text, scope);
+    if (!CheckSearchText(tell, text)) return std::nullopt;
+    return SearchBook(tell, book, text, scope);
 }
 
 void TakePagesSearchText(const std::string& text) {

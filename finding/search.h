@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-class QWidget;
+#include "platform/message_box.h"
 
 namespace core {
 class CardFile;
@@ -60,16 +60,16 @@ struct SearchHit {
 };
 
 // "No text specified!" when the text is empty; answers whether it holds anything.
-bool CheckSearchText(QWidget* owner, const std::string& text);
+bool CheckSearchText(const platform::MessageSink& tell, const std::string& text);
 // Searches with the scope from the state's position and makes it the state's scope.
 // A hit is left in the state. Without one the state is reset and the user told that
 // the end of the book was reached.
-std::optional<SearchHit> SearchBook(QWidget* owner, const core::CardFile& book, const std::string& text,
+std::optional<SearchHit> SearchBook(const platform::MessageSink& tell, const core::CardFile& book, const std::string& text,
                                     Scope scope);
 
 // What the table of contents' search does once its dialog gave `text` and `scope`:
 // it always starts at the first record.
-std::optional<SearchHit> SearchFromContentsWith(QWidget* owner, const core::CardFile& book,
+std::optional<SearchHit> SearchFromContentsWith(const platform::MessageSink& tell, const core::CardFile& book,
                                                 const std::string& text, Scope scope);
 // The detail pages' dialog gave `text`: a new text (not only other capitals) starts
 // again at the first record.

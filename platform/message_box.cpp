@@ -31,6 +31,17 @@ MessageResult ShowMessage(QWidget* owner, const std::string& text, const std::st
     return MessageResult::Ok;
 }
 
+MessageResult Tell(const MessageSink& sink, const Message& message) {
+    if (sink) return sink(message);
+    return ShowMessage(nullptr, message.text, message.caption, message.icon, message.buttons);
+}
+
+MessageSink BoxesOwnedBy(QWidget* owner) {
+    return [owner](const Message& message) {
+        return ShowMessage(owner, message.text, message.caption, message.icon, message.buttons);
+    };
+}
+
 void SetMainWindow(QWidget* window) { MainWindowSlot() = window; }
 QWidget* MainWindow() { return MainWindowSlot(); }
 

@@ -33,6 +33,10 @@ struct Message {
 };
 // Tells the user a message and answers the button pressed.
 using MessageSink = std::function<MessageResult(const Message&)>;
+// Tells the message through `sink`; without one, as a box that has no owner.
+MessageResult Tell(const MessageSink& sink, const Message& message);
+// Shows the messages that logic asks for as boxes owned by `owner` (none: no owner).
+MessageSink BoxesOwnedBy(QWidget* owner);
 
 // Installs the function that shows boxes; returns the one it replaces.
 MessagePresenter SetMessagePresenter(MessagePresenter presenter);

@@ -96,7 +96,7 @@ bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions, unsign
 
     bool changed = false;
     const bool wasEncrypted = password.PasswordRequired && password.Key;
-    ApplyPendingPassword(owner, opslimit, memlimit);
+    ApplyPendingPassword(platform::BoxesOwnedBy(owner), opslimit, memlimit);
     if (dialog.chosenSecurity()) KeepSecuritySettings(owner, *dialog.chosenSecurity());
     if (options.ColumnFieldsOption != previousColumns) {
         const auto& c = options.ColumnFieldsOption;

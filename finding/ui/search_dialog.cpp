@@ -109,7 +109,7 @@ std::optional<SearchRequest> AskForSearch(QWidget* owner) {
 std::optional<SearchHit> SearchFromContents(QWidget* owner, const core::CardFile& book) {
     std::optional<SearchRequest> request = AskForSearch(owner);
     if (!request) return std::nullopt;
-    return SearchFromContentsWith(owner, book, request->text, request->scope);
+    return SearchFromContentsWith(platform::BoxesOwnedBy(owner), book, request->text, request->scope);
 }
 
 void SearchFromPages(SearchablePages& pages, const core::CardFile& book) {
@@ -126,9 +126,9 @@ void FindNext(SearchablePages& pages, const core::CardFile& book) {
 
 void SearchPages(SearchablePages& pages, const core::CardFile& book, const std::string& text, Scope scope) {
     QWidget* owner = pages.PagesWindow();
-    if (!CheckSearchText(owner, text)) return;
+    if (!CheckSearchText(platform::BoxesOwnedBy(owner), text)) return;
     if (!pages.ConfirmWritePages()) return;
-    std::optional<SearchHit> hit = SearchBook(owner, book, text, scope);
+    std::optional<SearchHit> hit = SearchBook(platform::BoxesOwnedBy(owner), book, text, scope);
     if (!hit) return;
 
     const std::string stored = book.Records.At(hit->record).Field(hit->field);

@@ -177,10 +177,4 @@ void ShowKeptBoxes() {
 
 void Beep() { QApplication::beep(); }
 
-MessageSink BoxesOwnedBy(QWidget* owner) {
-    return [owner](const Message& message) {
-        return ShowMessage(owner, message.text, message.caption, message.icon, message.buttons);
-    };
-}
-
 }  // namespace platform

@@ -42,8 +42,6 @@ enum class BoxAnswers { User, Nobody, NobodyKeep };
 void SetBoxAnswers(BoxAnswers answers);
 // Shows the boxes kept at the last close that nobody attended, then forgets them.
 void ShowKeptBoxes();
-// Shows the messages that logic asks for as boxes owned by `owner` (none: no owner).
-MessageSink BoxesOwnedBy(QWidget* owner);
 // The system beep.
 void Beep();
 

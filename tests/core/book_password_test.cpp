@@ -333,7 +333,7 @@ TEST_F(BookTest, AHashingFailureIsToldAndLeavesThePasswordAsItWas) {
     Verifier before = *core::BookPassword().PasswordVerifier;
     core::BookPassword().PendingPassword.assign("Fresh");
     QWidget* owner = reinterpret_cast<QWidget*>(0x42);
-    EXPECT_FALSE(core::ApplyPendingPassword(owner, crypto_pwhash_argon2id_OPSLIMIT_MIN,
+    EXPECT_FALSE(core::ApplyPendingPassword(platform::BoxesOwnedBy(owner), crypto_pwhash_argon2id_OPSLIMIT_MIN,
                                             crypto_pwhash_argon2id_MEMLIMIT_MAX + 1ULL));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "ERROR");

@@ -104,7 +104,7 @@ public:
     void setCaption(const std::string& caption) override { captions.push_back(caption); }
     void finish() override { ++finished; }
     platform::MessageResult tell(const platform::Message& message) override {
-        return installer_testing::BoxesOwnedBy(nullptr)(message);
+        return platform::BoxesOwnedBy(nullptr)(message);
     }
 
     std::vector<int> progress;

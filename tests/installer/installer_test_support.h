@@ -76,13 +76,6 @@ inline std::string Szdd(const std::string& content, char missing) {
     return file;
 }
 
-// How the installer's windows tell the logic's messages: as boxes owned by `owner`.
-inline platform::MessageSink BoxesOwnedBy(QWidget* owner) {
-    return [owner](const platform::Message& message) {
-        return platform::ShowMessage(owner, message.text, message.caption, message.icon, message.buttons);
-    };
-}
-
 // Records every box (answering from a script, else Ok or Cancel) and every beep.
 class MessageRecorder {
 public:

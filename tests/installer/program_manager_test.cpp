@@ -52,7 +52,7 @@ protected:
 TEST_F(RegistrationTest, WritesGroupMenuAndItem) {
     installer::Manifest manifest;
     manifest.Components.push_back(Component("Tools", "My Book", "", "prog.exe"));
-    ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", installer_testing::BoxesOwnedBy(owner)));
+    ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", platform::BoxesOwnedBy(owner)));
     EXPECT_EQ(ReadText(world.dataHome() + "/desktop-directories/kivrolen-Tools.directory"),
               "[Desktop Entry]\nType=Directory\nName=Tools\n");
     const std::string menu = ReadText(world.configHome() + "/menus/applications-merged/kivrolen-Tools.menu");
@@ -70,7 +70,7 @@ TEST_F(RegistrationTest, EveryComponentGetsItsGroupAndItem) {
     installer::Manifest manifest;
     manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
     manifest.Components.push_back(Component("A&B <x>", "Help \\ Me", "HELP\\", "bin\\view"));
-    ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", installer_testing::BoxesOwnedBy(owner)));
+    ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", platform::BoxesOwnedBy(owner)));
     const std::string group = "A_26B_20_3Cx_3E";
     EXPECT_NE(ReadText(world.configHome() + "/menus/applications-merged/kivrolen-" + group + ".menu")
                   .find("<Name>A&amp;B &lt;x&gt;</Name>"),
@@ -90,7 +90,7 @@ TEST_F(RegistrationTest, AMenuThatCannotBeWrittenIsToldOnce) {
     installer::Manifest manifest;
     manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
     manifest.Components.push_back(Component("Tools", "Help", "", "help"));
-    EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", installer_testing::BoxesOwnedBy(owner)));
+    EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", platform::BoxesOwnedBy(owner)));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
               "Could not install the application into the Program Manager! Try to do it manually (File/New in "
@@ -108,7 +108,7 @@ TEST_F(RegistrationTest, AFailedRegistrationLeavesNoneOfItsFiles) {
     installer_testing::WriteText(world.configHome(), "");
     installer::Manifest manifest;
     manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
-    EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", installer_testing::BoxesOwnedBy(owner)));
+    EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", platform::BoxesOwnedBy(owner)));
     EXPECT_EQ(recorder.messages.size(), 1u);
     EXPECT_TRUE(fs::is_empty(world.dataHome() + "/desktop-directories"));
     EXPECT_FALSE(fs::exists(world.dataHome() + "/applications"));

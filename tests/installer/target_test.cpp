@@ -92,7 +92,7 @@ TEST(DrivesTest, LettersStandForFolders) {
 class ValidateTargetTest : public ::testing::Test {
 protected:
     TargetCheck validate(const std::string& edit, const installer::Manifest& manifest) {
-        return installer::ValidateTarget(installer::TargetText(edit), manifest, installer_testing::BoxesOwnedBy(owner));
+        return installer::ValidateTarget(installer::TargetText(edit), manifest, platform::BoxesOwnedBy(owner));
     }
     void expectOnlyMessage(const std::string& text, const std::string& caption) {
         ASSERT_EQ(recorder.messages.size(), 1u);
