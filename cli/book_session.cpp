@@ -47,8 +47,8 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     std::error_code error;
     std::filesystem::path path = bookPath.empty() ? DefaultBookPath() : bookPath;
     path_ = std::filesystem::absolute(path, error).lexically_normal().string();
+    // The password prompt's own messages ("Try again") still come as boxes.
     previousPresenter_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
-        if (request.caption == "ERROR" || request.icon == platform::MessageIcon::Stop) errorTold_ = true;
         Tell(OneLine(request.text));
         return SafeAnswer(request.buttons);
     });
@@ -110,9 +110,8 @@ bool BookSession::Open(bool forChange) {
     core::SetPrintFieldSet(printed);
     core::Ordering().SerialTieBreak = true;
     book_->FileName = path_;
-    errorTold_ = false;
-    book_->Load();
-    if (book_->NoSave || book_->Status != core::CardFile::StatusIdle || errorTold_) {
+    const core::LoadResult result = book_->Load(Teller());
+    if (result != core::LoadResult::Loaded && !(result == core::LoadResult::NewBook && !exists)) {
         Tell("the book at " + path_ + " was not opened");
         return false;
     }
@@ -121,10 +120,12 @@ bool BookSession::Open(bool forChange) {
 }
 
 bool BookSession::Save() {
-    errorTold_ = false;
     entry_aids::SavePickLists();
-    book_->Save();
-    return book_->Status == core::CardFile::StatusIdle && !errorTold_;
+    return book_->Save(Teller());
+}
+
+core::BookMessageSink BookSession::Teller() {
+    return [this](const platform::Message& message, core::BoxOwner) { Tell(OneLine(message.text)); };
 }
 
 }  // namespace cli

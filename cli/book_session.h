@@ -38,6 +38,8 @@ public:
 
 private:
     void Tell(const std::string& text);
+    // The book's messages, told on err_.
+    core::BookMessageSink Teller();
 
     std::string path_;
     bool passwordStdin_;
@@ -46,7 +48,6 @@ private:
     std::optional<platform::SingleInstance> lock_;
     platform::MessagePresenter previousPresenter_;
     core::PasswordEntry previousEntry_;
-    bool errorTold_ = false;      // a box with an error went to err_
     bool stdinRead_ = false;      // standard input gives one password only
     bool noPasswordTold_ = false;
 };

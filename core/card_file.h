@@ -1,12 +1,14 @@
 #pragma once
 // The open book: its records in order and the data file they live in.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/card_collection.h"
 #include "core/card_record.h"
+#include "platform/message_box.h"
 
 namespace core {
 
@@ -21,6 +23,21 @@ void ReportBookFull();
 
 // The book's file in the current directory, opened at start.
 inline constexpr const char* DefaultBookName = "DATA.dat";
+
+// Whose box a message of the book's file operations is: the main window's, or none.
+enum class BoxOwner { None, MainWindow };
+// Tells a message of Load or Save. Without one, each is a box (platform::ShowMessage)
+// owned as BoxOwner says.
+using BookMessageSink = std::function<void(const platform::Message&, BoxOwner)>;
+
+// What Load found.
+enum class LoadResult {
+    Loaded,      // every record was read
+    NewBook,     // the file could not be opened: the book starts empty under its name
+    Unreadable,  // the file is damaged: the book is empty
+    Foreign,     // another product's file, or no signature: the book starts empty
+    Refused,     // the password was not given: the book is empty and is never saved
+};
 
 class CardFile {
 public:
@@ -60,15 +77,15 @@ public:
     int IndexOfRecord(const CardRecord* record) const { return Records.IndexOf(record); }
     CardRecord* FirstRecord() { return Records.Count() > 0 ? &Records.At(0) : nullptr; }
 
-    // Reads the book from FileName; Records is always present afterwards. Shows a
-    // message for every failure.
-    void Load();
-    // Writes the book to FileName, keeping the previous file as BackupName(FileName).
-    // Nothing happens when NoSave is set.
-    void Save();
+    // Reads the book from FileName; Records is always present afterwards. Every
+    // failure is told through `tell`, in the order it arose.
+    LoadResult Load(const BookMessageSink& tell = {});
+    // Writes the book to FileName, keeping the previous file as BackupName(FileName);
+    // true when it was written. Nothing happens (true) when NoSave is set.
+    bool Save(const BookMessageSink& tell = {});
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read.
-    void OpenBook(const std::string& name);
+    void OpenBook(const std::string& name, const BookMessageSink& tell = {});
 
 private:
     // A file that failed to load or belongs to another product; the first save that

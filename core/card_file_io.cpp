@@ -22,9 +22,16 @@ namespace core {
 namespace {
 
 using platform::MessageIcon;
-using platform::ShowMessage;
+
+void Tell(const BookMessageSink& tell, BoxOwner owner, const std::string& text, const char* caption,
+          MessageIcon icon) {
+    const platform::Message message{text, caption, icon};
+    if (tell) tell(message, owner);
+    else platform::ShowMessage(owner == BoxOwner::MainWindow ? platform::MainWindow() : nullptr, text, caption, icon);
+}
 
 const char* const CorruptText = "Data file corrupted or in the wrong format!\rFile not loaded.";
+const char* const SaveErrorText = "Error Saving data to a file!";
 
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
@@ -56,7 +63,8 @@ enum class Header {
 // replaces) asks for nothing, tells nothing and leaves the password state alone.
 class BookReader {
 public:
-    explicit BookReader(platform::InStream& in, bool quiet = false) : in_(in), quiet_(quiet) {}
+    explicit BookReader(platform::InStream& in, bool quiet = false, const BookMessageSink& tell = {})
+        : in_(in), quiet_(quiet), tell_(tell) {}
 
     Header ReadHeader(bool& noSave);
     bool ReadRecords(CardCollection& records);
@@ -75,6 +83,7 @@ private:
 
     platform::InStream& in_;
     bool quiet_;
+    BookMessageSink tell_;
     bool StringsScrambled = false;
     Scrambler scrambler_;
     SecureText maskedPassword_;  // the older layout's password, until it is checked
@@ -105,9 +114,9 @@ SecureText UnmaskPassword(uint8_t (&field)[PasswordFieldSize]) {
     return password;
 }
 
-void TellNoMemoryForPassword() {
-    ShowMessage(nullptr, "Not enough memory to check the book password.\rFile not loaded.", "ERROR",
-                MessageIcon::Exclamation);
+void TellNoMemoryForPassword(const BookMessageSink& tell) {
+    Tell(tell, BoxOwner::None, "Not enough memory to check the book password.\rFile not loaded.", "ERROR",
+         MessageIcon::Exclamation);
 }
 
 Header BookReader::ReadPasswordBlock(uint16_t marker, bool& noSave) {
@@ -150,7 +159,7 @@ Header BookReader::ReadPasswordBlock(uint16_t marker, bool& noSave) {
     maskedPassword_.clear();
     if (password.PasswordVerifier) return Header::Records;
     // Without a verifier the book would open unprotected: keep it closed and unsaved.
-    TellNoMemoryForPassword();
+    TellNoMemoryForPassword(tell_);
     noSave = true;
     return Header::Refused;
 }
@@ -172,7 +181,7 @@ Header BookReader::AskLegacyPassword(bool& noSave) {
     });
     maskedPassword_.clear();
     if (result == PromptResult::Accepted) return Header::Records;
-    if (outOfMemory) TellNoMemoryForPassword();
+    if (outOfMemory) TellNoMemoryForPassword(tell_);
     noSave = true;
     return Header::Refused;
 }
@@ -216,13 +225,12 @@ Header BookReader::ReadHeader(bool& noSave) {
     }
     if (quiet_) return Header::Foreign;
     if (signature.empty()) {
-        ShowMessage(platform::MainWindow(), CorruptText, "ERROR", MessageIcon::Exclamation);
+        Tell(tell_, BoxOwner::MainWindow, CorruptText, "ERROR", MessageIcon::Exclamation);
     } else {
-        ShowMessage(platform::MainWindow(),
-                    "You are trying to open a data file created by " +
-                        platform::StoredTextToUtf8(signature) +
-                        ". A new file (with the same name) is created.",
-                    "ERROR", MessageIcon::Exclamation);
+        Tell(tell_, BoxOwner::MainWindow,
+             "You are trying to open a data file created by " + platform::StoredTextToUtf8(signature) +
+                 ". A new file (with the same name) is created.",
+             "ERROR", MessageIcon::Exclamation);
     }
     return Header::Foreign;
 }
@@ -318,7 +326,7 @@ bool BookReader::ReadRecords(CardCollection& records) {
 // The encrypted layout, read from its start: up to three passwords are tried, each
 // with one key derivation; the first chunk tells a wrong password.
 Header ReadEncryptedBook(platform::InStream& in, uint64_t markerOffset, CardCollection& records,
-                         bool& noSave) {
+                         bool& noSave, const BookMessageSink& tell) {
     std::vector<uint8_t> bytes;
     EncryptedBook book;
     if (!in.seek(0) || !in.readBytes(in.size(), bytes) || !ParseEncryptedBook(std::move(bytes), markerOffset, book)) {
@@ -346,7 +354,7 @@ Header ReadEncryptedBook(platform::InStream& in, uint64_t markerOffset, CardColl
     });
     if (damaged) return Header::Corrupt;
     if (result != PromptResult::Accepted) {
-        if (outOfMemory) TellNoMemoryForPassword();
+        if (outOfMemory) TellNoMemoryForPassword(tell);
         noSave = true;
         return Header::Refused;
     }
@@ -482,7 +490,7 @@ std::string BackupName(const std::string& path) {
     return path.substr(0, dot + 1) + "$$$";
 }
 
-void CardFile::Load() {
+LoadResult CardFile::Load(const BookMessageSink& tell) {
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
@@ -494,30 +502,35 @@ void CardFile::Load() {
         // A file that is there but cannot be read must survive the save that makes
         // the new book.
         if (IsRegularFile(FileName)) keepAside_ = FileName;
-        ShowMessage(nullptr, "Cannot open the data file!\rA new file will be created.", "WARNING",
-                    MessageIcon::Information);
+        Tell(tell, BoxOwner::None, "Cannot open the data file!\rA new file will be created.", "WARNING",
+             MessageIcon::Information);
         Status = StatusIdle;
-        return;
+        return LoadResult::NewBook;
     }
-    BookReader reader(in);
+    BookReader reader(in, false, tell);
     Header header = reader.ReadHeader(NoSave);
     if (header == Header::Encrypted) {
-        header = ReadEncryptedBook(in, reader.MarkerOffset, Records, NoSave);
+        header = ReadEncryptedBook(in, reader.MarkerOffset, Records, NoSave, tell);
     } else if (header == Header::Records && !reader.ReadRecords(Records)) {
         header = Header::Corrupt;
     }
     const bool failed = header == Header::Corrupt;
     if (header == Header::Foreign) keepAside_ = FileName;
     if (failed) {
-        ShowMessage(nullptr, CorruptText, "ERROR", MessageIcon::Information);
+        Tell(tell, BoxOwner::None, CorruptText, "ERROR", MessageIcon::Information);
         Records.FreeAll();
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
+    switch (header) {
+        case Header::Foreign: return LoadResult::Foreign;
+        case Header::Refused: return LoadResult::Refused;
+        default: return Status == StatusIdle ? LoadResult::Loaded : LoadResult::Unreadable;
+    }
 }
 
-void CardFile::Save() {
-    if (NoSave) return;
+bool CardFile::Save(const BookMessageSink& tell) {
+    if (NoSave) return true;
     Status = StatusSaving;
     if (!keepAside_.empty()) {
         // The file this save replaces failed to load or belongs to another product:
@@ -530,13 +543,11 @@ void CardFile::Save() {
             std::string aside = KeepAsideName(file);
             if (std::rename(file.c_str(), aside.c_str()) != 0) {
                 keepAside_ = original;
-                ShowMessage(platform::MainWindow(), "Error Saving data to a file!", "ERROR",
-                            MessageIcon::Exclamation);
-                return;
+                Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
+                return false;
             }
-            ShowMessage(platform::MainWindow(),
-                        "The data file that could not be loaded is kept as\r" + aside, "INFORMATION",
-                        MessageIcon::Information);
+            Tell(tell, BoxOwner::MainWindow, "The data file that could not be loaded is kept as\r" + aside,
+                 "INFORMATION", MessageIcon::Information);
         }
     }
     // The backup sits beside the file written, which a link's target may be.
@@ -547,9 +558,8 @@ void CardFile::Save() {
     if (!backup.empty() && password.PasswordRequired && password.Key) {
         bool written = false;
         if (!EncryptOlderBook(target, backup, *password.Key, written)) {
-            ShowMessage(platform::MainWindow(), "Error Saving data to a file!", "ERROR",
-                        MessageIcon::Exclamation);
-            return;
+            Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
+            return false;
         }
         if (written) backup.clear();  // the backup is already in place
     }
@@ -561,20 +571,20 @@ void CardFile::Save() {
     sodium_memzero(bytes.data(), bytes.size());
     if (!written) {
         out.discard();
-        ShowMessage(platform::MainWindow(), "Error Saving data to a file!", "ERROR",
-                    MessageIcon::Exclamation);
-        return;
+        Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
+        return false;
     }
     Status = StatusIdle;
+    return true;
 }
 
-void CardFile::OpenBook(const std::string& name) {
+void CardFile::OpenBook(const std::string& name, const BookMessageSink& tell) {
     std::string previous = FileName;
     FileName = name;
-    Load();
+    Load(tell);
     if (Status != StatusIdle) {
         FileName = previous;
-        Load();
+        Load(tell);
     }
     if (NoSave) FileName = previous;
 }
