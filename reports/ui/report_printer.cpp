@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/stream.h"
 #include "reports/print_options.h"
@@ -109,8 +112,18 @@ QFont MakeReportFont(const ReportFontDescription& description) {
 }
 
 TextWidth PrinterTextWidth(const QFont& font, QPrinter& printer) {
-    return [metrics = QFontMetrics(font, &printer)](std::string_view text) {
-        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // Laying out a text is the dear part of a report; indents, dates, Types and
+    // Categories come back again and again, so short texts keep their widths.
+    constexpr std::size_t KeptLength = 10;
+    auto kept = std::make_shared<std::unordered_map<std::string, int>>();
+    return [metrics = QFontMetrics(font, &printer), kept](std::string_view text) {
+        auto measure = [&] {
+            return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        };
+        if (text.size() > KeptLength) return measure();
+        auto [entry, added] = kept->try_emplace(std::string(text), 0);
+        if (added) entry->second = measure();
+        return entry->second;
     };
 }
 
