@@ -8,6 +8,7 @@
 #include "installer/expansion.h"
 #include "installer/manifest.h"
 #include "installer/program_manager.h"
+#include "platform/message_box.h"
 
 namespace installer {
 
@@ -39,7 +40,7 @@ bool IsKeptDataName(const std::string& name) {
     return false;
 }
 
-void CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file) {
+bool CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file) {
     const ManifestComponent& current = plan.manifest.Components[component];
     const std::string& sourceName = current.SourceFiles[file];
     std::string source = sourceName;
@@ -51,15 +52,18 @@ void CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t 
     // the disk it came from.
     const std::optional<std::string> name = ExpandedName(source, sourceName.substr(sourceName.rfind('\\') + 1));
     const std::optional<std::string> directory = HostPath(plan.targetText + current.SubDirectory);
-    if (!name || !directory) return;
+    // A file the disk lacks is skipped, as it always was; a target that does not take
+    // a file is not.
+    if (!name) return true;
+    if (!directory) return false;
     const std::string destination = *directory + *name;
     struct stat existing {};
-    if (IsKeptDataName(*name) && ::lstat(destination.c_str(), &existing) == 0) return;
+    if (IsKeptDataName(*name) && ::lstat(destination.c_str(), &existing) == 0) return true;
     // The program runs whatever mode its compressed form had on the disk.
     const std::optional<std::string> program = HostPath(plan.targetText + current.SubDirectory + current.ProgramFile);
-    if (CopyWithExpansion(source, destination) && program && destination == *program) {
-        ::chmod(destination.c_str(), 0755);
-    }
+    if (!CopyWithExpansion(source, destination)) return false;
+    if (program && destination == *program) ::chmod(destination.c_str(), 0755);
+    return true;
 }
 
 void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {
@@ -82,7 +86,15 @@ void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {
             host.finish();
         }
     } else {
-        CopyComponentFile(plan, state.ComponentIndex, k);
+        if (!CopyComponentFile(plan, state.ComponentIndex, k)) {
+            // A target that does not take a file must not end in a program that is
+            // registered but not there.
+            host.tell({"Cannot copy the files to the directory " + plan.targetText + "!", "ERROR",
+                       platform::MessageIcon::Stop});
+            state.Busy = false;
+            host.copyFailed();
+            return;
+        }
         ++state.FileIndex;
         host.setProgress(Percent(k + 1, n));
     }

@@ -30,6 +30,9 @@ public:
     virtual void finish() = 0;
     // Shows a box that the registration asks for.
     virtual platform::MessageResult tell(const platform::Message& message) = 0;
+    // A file could not be copied: the user has been told, nothing is registered and
+    // the dialog ends as failed.
+    virtual void copyFailed() = 0;
 
 protected:
     ~CopyStepHost() = default;
@@ -47,8 +50,9 @@ void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host);
 
 // Copies source file `file` of component `component` into the component's
 // directory under its expanded name, unless that name is a data file's that
-// already exists there. Failures are skipped silently.
-void CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file);
+// already exists there. A source file that cannot be read is skipped; false when
+// the target did not take the file.
+bool CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file);
 
 // The names of the user's files that an installation keeps: "data..." and those
 // whose text after the first "." begins with DAT, CNT, SHR, LST, CMB, CAT or STD,

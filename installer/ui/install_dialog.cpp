@@ -60,6 +60,8 @@ void InstallDialog::setCaption(const std::string& caption) { setWindowTitle(QStr
 
 void InstallDialog::finish() { endDialog(platform::IdOk); }
 
+void InstallDialog::copyFailed() { endDialog(platform::IdCancel); }
+
 void InstallDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), InstallerCyan);

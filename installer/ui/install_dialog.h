@@ -40,6 +40,7 @@ private:
     void setCaption(const std::string& caption) override;
     void finish() override;
     platform::MessageResult tell(const platform::Message& message) override;
+    void copyFailed() override;
 
     const installer::Manifest& manifest_;
     std::string installerDirectory_;

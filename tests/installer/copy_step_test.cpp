@@ -8,6 +8,7 @@
 #include "installer/expansion.h"
 #include "installer/manifest.h"
 #include "tests/installer/installer_test_support.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -106,10 +107,12 @@ public:
     platform::MessageResult tell(const platform::Message& message) override {
         return platform::BoxesOwnedBy(nullptr)(message);
     }
+    void copyFailed() override { ++failed; }
 
     std::vector<int> progress;
     std::vector<std::string> captions;
     int finished = 0;
+    int failed = 0;
 };
 
 class CopyStepTest : public ::testing::Test {
@@ -237,6 +240,24 @@ TEST_F(CopyStepTest, FilesFromDiskFoldersLandInTheComponentDirectory) {
     manifest.Components[0].SourceFiles.push_back("DISK1\\PROG.EX_");
     runToEnd();
     EXPECT_EQ(ReadText(world.home("BOOK/PROG.EXE")), "prog");
+}
+
+// A target that does not take a file (here a full disk) ends the copying there, with
+// the user told and nothing registered.
+TEST_F(CopyStepTest, ATargetThatDoesNotTakeAFileStopsThereAndRegistersNothing) {
+    addFile(0, "kivrolen", "program");
+    addFile(0, "README", "read me");
+    {
+        testing_support::FullDisk full;
+        installer::CopyStep(plan(), state, host);
+    }
+    EXPECT_EQ(host.failed, 1);
+    EXPECT_EQ(host.finished, 0);
+    EXPECT_TRUE(host.progress.empty());
+    EXPECT_FALSE(state.Busy);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Cannot copy the files to the directory C:\\BOOK\\!");
+    EXPECT_FALSE(fs::exists(world.dataHome() + "/applications/kivrolen-Tools-My_20Book.desktop"));
 }
 
 TEST_F(CopyStepTest, FilesThatCannotBeCopiedAreSkippedSilently) {

@@ -15,6 +15,7 @@
 #include "installer/ui/progress_bar.h"
 #include "platform/ui/control_id.h"
 #include "tests/installer/installer_test_support.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/test_driver.h"
 
 namespace {
@@ -189,6 +190,38 @@ TEST_F(InstallFlowTest, AMenuThatCannotBeWrittenStillInstalls) {
     expectLast("The application installed on your hard disk! Open Program Manager and double-click on the program "
                "icon in the Tools Group.",
                "INFORMATION", MessageIcon::Exclamation);
+}
+
+// A target that exists but cannot be written: the user hears that the files could not
+// be copied, the installation fails, and no menu entry points at a missing program.
+TEST_F(InstallFlowTest, ATargetThatCannotBeWrittenFailsAndRegistersNothing) {
+    fs::create_directories(world.home("LOCKED"));
+    fs::permissions(world.home("LOCKED"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // The disk stays readable to the ordinary user the installer runs as.
+    const auto readable = [](const fs::path& path) {
+        fs::permissions(path, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+    };
+    readable(fs::path(world.home()).parent_path());
+    readable(world.disk());
+    for (const auto& entry : fs::directory_iterator(world.disk())) readable(entry.path());
+    testing_support::AsOrdinaryUser ordinary;
+    driver.onDialog("INSTALL_DLG", [this](DialogHandle& dialog) {
+        Retype(dialog, "C:\\LOCKED");
+        driver.answerMessages({MessageResult::Ok});  // install into the existing directory
+        dialog.click(platform::IdOk);
+        while (Install(dialog).copying()) Install(dialog).copyStep();
+    });
+    EXPECT_TRUE(pressOk());
+    ASSERT_EQ(driver.messages().size(), 3u);
+    EXPECT_EQ(driver.messages()[1].text, "Cannot copy the files to the directory C:\\LOCKED\\!");
+    EXPECT_EQ(driver.messages()[1].caption, "ERROR");
+    EXPECT_EQ(driver.messages()[1].icon, MessageIcon::Stop);
+    expectLast(Failed, "INFO", MessageIcon::Stop);
+    EXPECT_TRUE(fs::is_empty(world.home("LOCKED")));
+    EXPECT_FALSE(fs::exists(world.dataHome() + "/applications/kivrolen-Tools-My_20Book.desktop"));
+    EXPECT_FALSE(fs::exists(world.configHome() + "/menus/applications-merged/kivrolen-Tools.menu"));
 }
 
 TEST_F(InstallFlowTest, AMissingManifestEndsTheInstaller) {
