@@ -421,7 +421,7 @@ bool DetailWindow::WritePages() {
             case core::InsertResult::Discarded: break;
             case core::InsertResult::BookFull:
                 // Only a new record meets a full book; its text stays on the page.
-                core::ReportBookFull();
+                core::ReportBookFull(platform::BoxesOwnedBy(platform::MainWindow()));
                 record.reset();
                 bookFullOnWrite_ = true;
                 stored = false;

@@ -128,7 +128,7 @@ TocWindow::~TocWindow() {
     if (abandoned_) return;
     core::SaveOptions();
     appearance::SaveColorScheme();
-    if (Book) finding::RestoreHiddenRecords(*Book);
+    if (Book) finding::RestoreHiddenRecords(*Book, platform::BoxesOwnedBy(platform::MainWindow()));
     entry_aids::SavePickLists();
     hide();
     Page.reset();
@@ -344,7 +344,7 @@ void TocWindow::DeleteRecord() {
 
 void TocWindow::LoadBook() {
     if (finding::HasHiddenRecords()) {
-        finding::RestoreHiddenRecords(*Book);
+        finding::RestoreHiddenRecords(*Book, platform::BoxesOwnedBy(platform::MainWindow()));
         RefreshContents();
         // Records that found no room stay hidden; they belong to this book, not the next.
         if (finding::HasHiddenRecords()) return;

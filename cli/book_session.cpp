@@ -47,7 +47,7 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     std::error_code error;
     std::filesystem::path path = bookPath.empty() ? DefaultBookPath() : bookPath;
     path_ = std::filesystem::absolute(path, error).lexically_normal().string();
-    // The password prompt's own messages ("Try again") still come as boxes.
+    // A box that logic shows without a sink goes to standard error as well.
     previousPresenter_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
         Tell(OneLine(request.text));
         return SafeAnswer(request.buttons);

@@ -99,23 +99,22 @@ PasswordEntry SetPasswordEntry(PasswordEntry entry) {
 
 namespace {
 // One prompt; Wrong after Esc as well, without a message.
-PasswordCheck PromptOnce(const PasswordChecker& check) {
+PasswordCheck PromptOnce(const PasswordChecker& check, const platform::MessageSink& tell) {
     std::optional<SecureText> typed;
     if (Entry()) typed = Entry()();
     if (!typed) return PasswordCheck::Wrong;
     PasswordCheck answer = check(*typed);
     typed.reset();
     if (answer == PasswordCheck::Wrong) {
-        platform::ShowMessage(nullptr, "Incorrect PASSWORD!\rTry again.", "PASSWORD",
-                              platform::MessageIcon::Information);
+        platform::Tell(tell, {"Incorrect PASSWORD!\rTry again.", "PASSWORD", platform::MessageIcon::Information});
     }
     return answer;
 }
 }  // namespace
 
-PromptResult AskForBookPassword(const PasswordChecker& check) {
+PromptResult AskForBookPassword(const PasswordChecker& check, const platform::MessageSink& tell) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        switch (PromptOnce(check)) {
+        switch (PromptOnce(check, tell)) {
             case PasswordCheck::Accepted:
                 return PromptResult::Accepted;
             case PasswordCheck::Stop:
@@ -124,16 +123,18 @@ PromptResult AskForBookPassword(const PasswordChecker& check) {
                 break;
         }
     }
-    platform::ShowMessage(nullptr, "Incorrect PASSWORD!\rEXIT the program and start again!", "PASSWORD",
-                          platform::MessageIcon::Stop);
+    platform::Tell(tell, {"Incorrect PASSWORD!\rEXIT the program and start again!", "PASSWORD",
+                          platform::MessageIcon::Stop});
     return PromptResult::Refused;
 }
 
-bool AskBookPassword() {
+bool AskBookPassword(const platform::MessageSink& tell) {
     if (!BookPassword().PasswordRequired || !HasBookPassword()) return true;
-    return PromptOnce([](const SecureText& typed) {
-               return BookPasswordMatches(typed) ? PasswordCheck::Accepted : PasswordCheck::Wrong;
-           }) == PasswordCheck::Accepted;
+    return PromptOnce(
+               [](const SecureText& typed) {
+                   return BookPasswordMatches(typed) ? PasswordCheck::Accepted : PasswordCheck::Wrong;
+               },
+               tell) == PasswordCheck::Accepted;
 }
 
 bool CheckPasswordChange(const SecureText& oldPassword, const SecureText& newPassword,

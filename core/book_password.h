@@ -69,12 +69,13 @@ enum class PromptResult {
     Stopped,  // the check stopped
 };
 // Up to three prompts for the password of the book being opened. Each typed text
-// goes to `check` and is wiped right after; a wrong one is told "Try again".
-PromptResult AskForBookPassword(const PasswordChecker& check);
+// goes to `check` and is wiped right after; a wrong one is told "Try again" through
+// `tell`, and so are three failed tries.
+PromptResult AskForBookPassword(const PasswordChecker& check, const platform::MessageSink& tell = {});
 
 // One prompt for the open book's password. True at once when the book is not
 // protected; false after a wrong password (with a message) or Esc (without).
-bool AskBookPassword();
+bool AskBookPassword(const platform::MessageSink& tell = {});
 
 // The OK checks of the password dialog, in order; true when the new password is
 // accepted. The old password is checked with BookPasswordMatches. PendingPassword

@@ -9,11 +9,10 @@
 
 namespace core {
 
-void ReportBookFull() {
-    platform::ShowMessage(platform::MainWindow(),
-                          "The book is full: it holds " + std::to_string(CardCollection::MaxCount) +
+void ReportBookFull(const platform::MessageSink& tell) {
+    platform::Tell(tell, {"The book is full: it holds " + std::to_string(CardCollection::MaxCount) +
                               " records.\rThe record was not added.",
-                          "ERROR", platform::MessageIcon::Exclamation);
+                          "ERROR", platform::MessageIcon::Exclamation});
 }
 
 CardFile::CardFile(bool sorted, bool caseSensitive, uint16_t fieldCount)

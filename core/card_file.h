@@ -19,7 +19,7 @@ enum class InsertResult {
 };
 
 // Tells the user that a record could not be added because the book is full.
-void ReportBookFull();
+void ReportBookFull(const platform::MessageSink& tell = {});
 
 // The book's file in the current directory, opened at start.
 inline constexpr const char* DefaultBookName = "DATA.dat";

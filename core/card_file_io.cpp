@@ -30,6 +30,15 @@ void Tell(const BookMessageSink& tell, BoxOwner owner, const std::string& text, 
     else platform::ShowMessage(owner == BoxOwner::MainWindow ? platform::MainWindow() : nullptr, text, caption, icon);
 }
 
+// The password prompt's messages are boxes with no owner.
+platform::MessageSink Unowned(const BookMessageSink& tell) {
+    if (!tell) return {};
+    return [tell](const platform::Message& message) {
+        tell(message, BoxOwner::None);
+        return platform::MessageResult::Ok;
+    };
+}
+
 const char* const CorruptText = "Data file corrupted or in the wrong format!\rFile not loaded.";
 const char* const SaveErrorText = "Error Saving data to a file!";
 
@@ -178,7 +187,7 @@ Header BookReader::AskLegacyPassword(bool& noSave) {
         }
         password.PasswordVerifier.reset();
         return PasswordCheck::Accepted;
-    });
+    }, Unowned(tell_));
     maskedPassword_.clear();
     if (result == PromptResult::Accepted) return Header::Records;
     if (outOfMemory) TellNoMemoryForPassword(tell_);
@@ -351,7 +360,7 @@ Header ReadEncryptedBook(platform::InStream& in, uint64_t markerOffset, CardColl
         }
         BookPassword().Key = std::move(key);
         return PasswordCheck::Accepted;
-    });
+    }, Unowned(tell));
     if (damaged) return Header::Corrupt;
     if (result != PromptResult::Accepted) {
         if (outOfMemory) TellNoMemoryForPassword(tell);

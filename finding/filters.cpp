@@ -17,12 +17,11 @@ std::unique_ptr<core::CardCollection>& Hidden() {
     return hidden;
 }
 
-void ReportRecordsKeptHidden(int count) {
-    platform::ShowMessage(platform::MainWindow(),
-                          "The book is full: " + std::to_string(count) +
+void ReportRecordsKeptHidden(int count, const platform::MessageSink& tell) {
+    platform::Tell(tell, {"The book is full: " + std::to_string(count) +
                               " hidden records could not be returned to it.\rThey stay hidden "
                               "until there is room for them.",
-                          "ERROR", platform::MessageIcon::Exclamation);
+                          "ERROR", platform::MessageIcon::Exclamation});
 }
 
 }  // namespace
@@ -41,7 +40,7 @@ bool RecordPassesFilters(const core::CardRecord& record) {
     return true;
 }
 
-void RestoreHiddenRecords(core::CardFile& book) {
+void RestoreHiddenRecords(core::CardFile& book, const platform::MessageSink& tell) {
     std::unique_ptr<core::CardCollection>& hidden = Hidden();
     if (!hidden) return;
     std::vector<std::unique_ptr<core::CardRecord>> waiting = hidden->TakeAll();
@@ -53,11 +52,11 @@ void RestoreHiddenRecords(core::CardFile& book) {
     // Only records added while the filter was in force can have filled the book; the
     // rest keep their order and wait for room rather than being lost.
     for (std::size_t i = returned; i < waiting.size(); ++i) hidden->InsertAt(hidden->Count(), waiting[i]);
-    ReportRecordsKeptHidden(hidden->Count());
+    ReportRecordsKeptHidden(hidden->Count(), tell);
 }
 
-void ApplyFilters(core::CardFile& book) {
-    RestoreHiddenRecords(book);
+void ApplyFilters(core::CardFile& book, const platform::MessageSink& tell) {
+    RestoreHiddenRecords(book, tell);
     std::unique_ptr<core::CardCollection>& hidden = Hidden();
     // Records still waiting for room in the book stay in the collection.
     if (!hidden) hidden = std::make_unique<core::CardCollection>(1, 1);

@@ -4,6 +4,7 @@
 // a collection of their own, so every other part simply sees a smaller book.
 #include "core/card_collection.h"
 #include "core/card_record.h"
+#include "platform/message_box.h"
 
 namespace core {
 class CardFile;
@@ -25,12 +26,12 @@ bool RecordPassesFilters(const core::CardRecord& record);
 
 // Puts every hidden record back at its ordered place in the book (one without a Date
 // is discarded, as the book's insertion does) and ends the filtering. Records that
-// no longer fit because the book filled up meanwhile stay hidden, and the user is told;
-// HasHiddenRecords() then stays true.
-void RestoreHiddenRecords(core::CardFile& book);
+// no longer fit because the book filled up meanwhile stay hidden, and the user is told
+// through `tell`; HasHiddenRecords() then stays true.
+void RestoreHiddenRecords(core::CardFile& book, const platform::MessageSink& tell = {});
 
 // Returns the hidden records, then hides every record of the book that fails the
 // filters. Afterwards a filter is in force, even when nothing was hidden.
-void ApplyFilters(core::CardFile& book);
+void ApplyFilters(core::CardFile& book, const platform::MessageSink& tell = {});
 
 }  // namespace finding

@@ -6,6 +6,7 @@
 
 #include "entry_aids/pick_list.h"
 #include "finding/filters.h"
+#include "platform/message_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/help_reference.h"
 
@@ -146,7 +147,7 @@ bool ShowFiltersDialog(QWidget* owner, core::CardFile& book) {
     for (int number = 1; number <= entry_aids::PickListCount; ++number) {
         entry_aids::PickListNumber(number).selectedItems = dialog.selections()[static_cast<std::size_t>(number - 1)];
     }
-    ApplyFilters(book);
+    ApplyFilters(book, platform::BoxesOwnedBy(platform::MainWindow()));
     return true;
 }
 

@@ -60,13 +60,27 @@ TEST_F(LoadOutcomeTest, ARefusedPasswordAndAFailedSave) {
                    FileBuilder().verifierBlock(true, CheapVerifier("secret")).signature().records({Card("25/01/01")}).bytes);
     core::CardFile book = NewBook();
     EXPECT_EQ(book.Load(Sink()), LoadResult::Refused);
-    EXPECT_TRUE(told.empty());  // the prompt tells its own refusal
+    // Three prompts left with Esc: the refusal alone is told, through the same sink.
+    EXPECT_EQ(told, (std::vector<Told>{{"Incorrect PASSWORD!\rEXIT the program and start again!", BoxOwner::None}}));
+    EXPECT_TRUE(messages.empty());
+    told.clear();
     EXPECT_TRUE(book.Save(Sink()));  // a refused book is never saved, and that is no failure
 
     core::CardFile elsewhere = NewBook();
     elsewhere.FileName = Path("missing/DATA.dat");
     EXPECT_FALSE(elsewhere.Save(Sink()));
     EXPECT_EQ(told, (std::vector<Told>{{"Error Saving data to a file!", BoxOwner::MainWindow}}));
+}
+
+TEST_F(LoadOutcomeTest, AWrongPasswordIsToldThroughTheSinkBeforeTheRightOne) {
+    WriteFileBytes(Path("DATA.dat"),
+                   FileBuilder().verifierBlock(true, CheapVerifier("secret")).signature().records({Card("25/01/01")}).bytes);
+    answers = {"wrong", "secret"};
+    core::CardFile book = NewBook();
+    EXPECT_EQ(book.Load(Sink()), LoadResult::Loaded);
+    EXPECT_EQ(told, (std::vector<Told>{{"Incorrect PASSWORD!\rTry again.", BoxOwner::None}}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(prompts, 2);
 }
 
 }  // namespace
