@@ -16,6 +16,7 @@
 
 #include "appearance/color_scheme.h"
 #include "appearance/ui/qt_color.h"
+#include "book_ui/book_autosave.h"
 #include "book_ui/field_combo_box.h"
 #include "book_ui/help_button.h"
 #include "book_ui/main_window.h"
@@ -373,6 +374,9 @@ bool DetailWindow::AcceptRecord(core::CardRecord& record) {
 }
 
 bool DetailWindow::WritePages() {
+    // The pages' records are out of the book until both are back.
+    BookAutosave::Hold writing;
+    BookAutosave::NoteChange();
     LearnBoxValues();
     refusedOnWrite_ = false;
     bookFullOnWrite_ = false;
@@ -480,8 +484,12 @@ void DetailWindow::DeleteRecord(int side) {
     // The record the page shows, wherever a write has put it; a blank page is emptied.
     const core::CardRecord* shown = shownRecords_[static_cast<std::size_t>(side)];
     const int index = shown != nullptr ? Book.IndexOfRecord(shown) : -1;
-    if (index >= 0) Book.Records.Free(index);
-    else ClearPage(side);
+    if (index >= 0) {
+        Book.Records.Free(index);
+        BookAutosave::NoteChange();
+    } else {
+        ClearPage(side);
+    }
     ShowPages();
     FocusDate(side);
 }

@@ -8,6 +8,7 @@
 #include "appearance/color_scheme.h"
 #include "appearance/ui/colors_dialog.h"
 #include "appearance/ui/qt_color.h"
+#include "book_ui/book_autosave.h"
 #include "book_ui/book_window_colors.h"
 #include "book_ui/detail_window.h"
 #include "book_ui/help_viewer.h"
@@ -94,6 +95,7 @@ void TocWindow::setupWindow() {
     core::SetPrintFieldSet(printed);
     core::Ordering().SerialTieBreak = true;
     Book->Load();
+    autosave_ = std::make_unique<BookAutosave>([this] { SaveBook(); });
     finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*Book);
     // Creation 9: the pop-up menu of the summary buttons.
@@ -123,6 +125,8 @@ void TocWindow::setupWindow() {
 
 TocWindow::~TocWindow() {
     // Everything the user changed is saved here, in this order.
+    // The saves below are the last; none may start in between.
+    autosave_.reset();
     delete QuickMenu;
     QuickMenu = nullptr;
     if (abandoned_) return;
@@ -187,10 +191,16 @@ void TocWindow::command(int id) {
             }
             return;
         case IdSort:
-            if (finding::ShowSortDialog(this, *Book)) ShowFirstSpread();
+            if (finding::ShowSortDialog(this, *Book)) {
+                autosave_->bookChanged();
+                ShowFirstSpread();
+            }
             return;
         case IdFilters:
-            if (finding::ShowFiltersDialog(this, *Book)) ShowFirstSpread();
+            if (finding::ShowFiltersDialog(this, *Book)) {
+                autosave_->bookChanged();
+                ShowFirstSpread();
+            }
             return;
         case IdOptions:
             core::ShowOptionsDialog(this, {[this](int c1, int c2, int c3) { ShowColumnTitles(c1, c2, c3); },
@@ -339,6 +349,7 @@ void TocWindow::DeleteRecord() {
         TopIndex = static_cast<int16_t>(TopIndex - SpreadSize);
     }
     Book->Records.Free(index);
+    autosave_->bookChanged();
     RefreshContents();
 }
 
@@ -359,7 +370,9 @@ void TocWindow::LoadBook() {
     platform::NotifyModalStarted(&dialog, "FILE_OPEN");
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().front();
     if (!chosen.isEmpty()) {
-        Book->Save();
+        // The book is empty, or another, until it is open.
+        BookAutosave::Hold opening;
+        SaveBook();
         Book->Records.TakeAll();
         Book->OpenBook(chosen.toStdString());
         TopIndex = 0;
@@ -371,8 +384,11 @@ void TocWindow::LoadBook() {
 
 void TocWindow::SortBy(int16_t field) {
     finding::ApplySortField(*Book, field);
+    autosave_->bookChanged();
     ShowFirstSpread();
 }
+
+void TocWindow::SaveBook() { Book->Save({}, finding::HiddenRecords()); }
 
 void TocWindow::ShowAbout() {
     platform::Dialog about(this, "ABOUT_DLG");

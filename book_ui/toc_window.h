@@ -11,6 +11,7 @@
 #include "platform/ui/child_window.h"
 #include "platform/ui/shade_control.h"
 
+class BookAutosave;
 class QAction;
 class QMenu;
 class TocRecordPage;
@@ -64,6 +65,8 @@ private:
     void CopyPopupField(int field);
     void LoadBook();
     void SortBy(int16_t field);
+    // The whole book, records hidden by the filters too.
+    void SaveBook();
     void ShowAbout();
 
     std::unique_ptr<core::CardFile> Book;
@@ -78,4 +81,5 @@ private:
     QAction* CopyPasswordItem = nullptr;
     BookWindowColors colors_;
     bool abandoned_ = false;
+    std::unique_ptr<BookAutosave> autosave_;
 };

@@ -80,9 +80,11 @@ public:
     // Reads the book from FileName; Records is always present afterwards. Every
     // failure is told through `tell`, in the order it arose.
     LoadResult Load(const BookMessageSink& tell = {});
-    // Writes the book to FileName, keeping the previous file as BackupName(FileName);
-    // true when it was written. Nothing happens (true) when NoSave is set.
-    bool Save(const BookMessageSink& tell = {});
+    // Writes the book to FileName, with `hidden` (records the filters took out of the
+    // book, ordered like it) at their places; true when it was written. The first save
+    // after a Load keeps the previous file as BackupName(FileName); later saves leave
+    // that backup alone. Nothing happens (true) when NoSave is set.
+    bool Save(const BookMessageSink& tell = {}, const CardCollection* hidden = nullptr);
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read.
     void OpenBook(const std::string& name, const BookMessageSink& tell = {});
@@ -91,12 +93,14 @@ private:
     // A file that failed to load or belongs to another product; the first save that
     // would replace it moves it aside first (see Save).
     std::string keepAside_;
+    bool backupMade_ = false;
 };
 
-// The bytes Save writes for these records: the current layout, encrypted when the book
-// requires its password and holds its key. False when a record has more fields, or a
-// field more bytes, than the layout can count.
-bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes);
+// The bytes Save writes for these records (with `hidden` at their ordered places): the
+// current layout, encrypted when the book requires its password and holds its key.
+// False when a record has more fields, or a field more bytes, than the layout can count.
+bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes,
+                   const CardCollection* hidden = nullptr);
 
 // The data file's backup: everything after the first "." of the file's own name
 // replaced by "$$$", or ".$$$" appended when the name has no ".".

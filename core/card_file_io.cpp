@@ -371,12 +371,30 @@ Header ReadEncryptedBook(platform::InStream& in, uint64_t markerOffset, CardColl
     return ParseRecordsBlock(recordsBlock, nullptr, records) ? Header::Records : Header::Corrupt;
 }
 
-// The records block's size.
-std::size_t RecordsBlockSize(const CardCollection& records) {
-    std::size_t size = 6 + 1;  // the collection header, the duplicates flag
+// The book's records and, at their ordered places among them, `hidden` (ordered the
+// same way), as one sequence: the file holds the whole book, whatever the filters show.
+std::vector<const CardRecord*> RecordsToWrite(const CardCollection& records, const CardCollection* hidden) {
+    std::vector<const CardRecord*> all;
+    all.reserve(static_cast<std::size_t>(records.Count() + (hidden != nullptr ? hidden->Count() : 0)));
+    int h = 0;
     for (int i = 0; i < records.Count(); ++i) {
+        // A hidden record goes before the first book record that does not compare
+        // lower, as putting it back into the book would place it.
+        while (hidden != nullptr && h < hidden->Count() && CompareRecords(records.At(i), hidden->At(h)) >= 0) {
+            all.push_back(&hidden->At(h++));
+        }
+        all.push_back(&records.At(i));
+    }
+    while (hidden != nullptr && h < hidden->Count()) all.push_back(&hidden->At(h++));
+    return all;
+}
+
+// The records block's size.
+std::size_t RecordsBlockSize(const std::vector<const CardRecord*>& records) {
+    std::size_t size = 6 + 1;  // the collection header, the duplicates flag
+    for (const CardRecord* record : records) {
         size += 2 + 6;  // type number, field list header
-        for (const std::string& field : records.At(i).Fields) size += 2 + field.size();
+        for (const std::string& field : record->Fields) size += 2 + field.size();
     }
     return size;
 }
@@ -385,20 +403,22 @@ std::size_t RecordsBlockSize(const CardCollection& records) {
 // False when a record or a text is too long for the layout to count. The buffer is
 // made large enough at once, so that no growth leaves pieces of the plain texts behind
 // in freed memory.
-bool AppendRecordsBlock(std::vector<uint8_t>& out, const CardCollection& records, Scrambler* scrambler) {
+bool AppendRecordsBlock(std::vector<uint8_t>& out, const std::vector<const CardRecord*>& records, int16_t growth,
+                        Scrambler* scrambler) {
+    if (records.size() > static_cast<std::size_t>(CardCollection::MaxCount)) return false;
     out.reserve(out.size() + RecordsBlockSize(records));
     auto put16 = [](uint8_t* at, uint16_t value) {
         at[0] = static_cast<uint8_t>(value);
         at[1] = static_cast<uint8_t>(value >> 8);
     };
-    auto count = static_cast<uint16_t>(records.Count());
+    auto count = static_cast<uint16_t>(records.size());
     std::size_t at = out.size();
     out.resize(at + 6);
     put16(out.data() + at, count);
     put16(out.data() + at + 2, count);
-    put16(out.data() + at + 4, static_cast<uint16_t>(records.Growth()));
-    for (int i = 0; i < records.Count(); ++i) {
-        const std::vector<std::string>& fields = records.At(i).Fields;
+    put16(out.data() + at + 4, static_cast<uint16_t>(growth));
+    for (const CardRecord* record : records) {
+        const std::vector<std::string>& fields = record->Fields;
         if (fields.size() > 0x7FFF) return false;
         std::size_t size = 8;
         for (const std::string& field : fields) {
@@ -437,11 +457,11 @@ void AppendSignature(std::vector<uint8_t>& out, uint8_t keyStart, uint8_t keyEnd
     out.push_back(keyEnd);
 }
 
-bool EncryptedBookBytes(const CardCollection& records, uint8_t keyStart, uint8_t keyEnd, const BookKey& key,
-                        std::vector<uint8_t>& bytes) {
+bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t growth, uint8_t keyStart,
+                        uint8_t keyEnd, const BookKey& key, std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> signature, recordsBlock;
     AppendSignature(signature, keyStart, keyEnd);
-    const bool ok = AppendRecordsBlock(recordsBlock, records, nullptr);
+    const bool ok = AppendRecordsBlock(recordsBlock, records, growth, nullptr);
     if (ok) bytes = EncryptBook(signature, recordsBlock, key);
     sodium_memzero(recordsBlock.data(), recordsBlock.size());
     return ok;
@@ -462,7 +482,9 @@ bool EncryptOlderBook(const std::string& path, const std::string& backup, const 
     in.close();
     std::vector<uint8_t> bytes;
     platform::OutStream out;
-    if (!EncryptedBookBytes(older, reader.KeyStart, reader.KeyEnd, key, bytes) || !out.create(backup) ||
+    if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.Growth(), reader.KeyStart, reader.KeyEnd, key,
+                            bytes) ||
+        !out.create(backup) ||
         !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
         out.discard();
         return false;
@@ -473,11 +495,12 @@ bool EncryptOlderBook(const std::string& path, const std::string& backup, const 
 
 }  // namespace
 
-bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes) {
+bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, const CardCollection* hidden) {
     bytes.clear();
+    const std::vector<const CardRecord*> all = RecordsToWrite(records, hidden);
     const BookPasswordState& password = BookPassword();
     if (password.PasswordRequired && password.Key) {
-        return EncryptedBookBytes(records, Ordering().KeyStart, Ordering().KeyEnd, *password.Key, bytes);
+        return EncryptedBookBytes(all, records.Growth(), Ordering().KeyStart, Ordering().KeyEnd, *password.Key, bytes);
     }
     // Without a key the verifier read from the file, if any, is kept.
     Verifier verifier{};
@@ -489,7 +512,7 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes) {
     bytes.insert(bytes.end(), verifier.begin(), verifier.end());
     AppendSignature(bytes, Ordering().KeyStart, Ordering().KeyEnd);
     Scrambler scrambler;
-    return AppendRecordsBlock(bytes, records, &scrambler);
+    return AppendRecordsBlock(bytes, all, records.Growth(), &scrambler);
 }
 
 std::string BackupName(const std::string& path) {
@@ -505,6 +528,7 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     Status = StatusLoading;
     Records = CardCollection(1, 1);
     keepAside_.clear();
+    backupMade_ = false;
 
     platform::InStream in;
     if (!in.open(FileName)) {
@@ -538,7 +562,7 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     }
 }
 
-bool CardFile::Save(const BookMessageSink& tell) {
+bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
     if (NoSave) return true;
     Status = StatusSaving;
     if (!keepAside_.empty()) {
@@ -559,9 +583,10 @@ bool CardFile::Save(const BookMessageSink& tell) {
                  "INFORMATION", MessageIcon::Information);
         }
     }
-    // The backup sits beside the file written, which a link's target may be.
+    // The backup sits beside the file written, which a link's target may be. It keeps
+    // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
-    std::string backup = BackupName(target);
+    std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     const BookPasswordState& password = BookPassword();
     if (!backup.empty() && password.PasswordRequired && password.Key) {
@@ -574,8 +599,9 @@ bool CardFile::Save(const BookMessageSink& tell) {
     }
     std::vector<uint8_t> bytes;
     platform::OutStream out;
-    const bool built = DataFileBytes(Records, bytes);
-    const bool written = built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
+    const bool built = DataFileBytes(Records, bytes, hidden);
+    const bool written =
+        built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
     // Scrambling only masks the texts: the copy in memory is wiped.
     sodium_memzero(bytes.data(), bytes.size());
     if (!written) {
@@ -583,6 +609,7 @@ bool CardFile::Save(const BookMessageSink& tell) {
         Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
         return false;
     }
+    backupMade_ = true;
     Status = StatusIdle;
     return true;
 }

@@ -24,23 +24,64 @@ std::vector<std::string> FilesIn(const std::string& dir) {
     return names;
 }
 
-TEST_F(BookTest, EachSaveKeepsThePreviousVersionAsTheBackup) {
+// The backup is the book as the run found it, however often the run saves; the next
+// run's first save makes the next backup.
+TEST_F(BookTest, TheBackupKeepsTheBookAsTheRunOpenedIt) {
+    core::CardFile first = NewBook();
+    AddRecord(first, "25/01/01", "first");
+    first.Save();
+    first.Save();
+    EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));  // there was no book before
+    const Bytes atStart = ReadFileBytes(first.FileName);
+
     core::CardFile book = NewBook();
-    AddRecord(book, "25/01/01", "first");
-    book.Save();
-    Bytes first = ReadFileBytes(book.FileName);
-    EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));
+    book.Load();
+    for (const char* name : {"second", "third", "fourth"}) {
+        AddRecord(book, "25/01/02", name);
+        book.Save();
+        EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), atStart) << name;
+    }
+    const Bytes atEnd = ReadFileBytes(book.FileName);
+    EXPECT_NE(atEnd, atStart);
 
-    AddRecord(book, "25/01/02", "second");
-    book.Save();
-    Bytes second = ReadFileBytes(book.FileName);
-    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), first);
-
-    AddRecord(book, "25/01/03", "third");
-    book.Save();
-    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), second);
+    core::CardFile next = NewBook();
+    next.Load();
+    EXPECT_EQ(next.Records.Count(), 4);
+    next.Save();
+    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), atEnd);
     EXPECT_EQ(FilesIn(workDir.path()), (std::vector<std::string>{"DATA.$$$", "DATA.dat"}));
     EXPECT_TRUE(messages.empty());
+}
+
+// Records the filters hide are written at the places they will take in the book.
+TEST_F(BookTest, HiddenRecordsAreSavedAtTheirOrderedPlaces) {
+    core::CardFile::SetKeyRange(1, 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> shown, hidden, saved;
+    };
+    const Case cases[] = {
+        {"interleaved", {"A", "C", "E"}, {"B", "D", "F"}, {"A", "B", "C", "D", "E", "F"}},
+        {"before and after", {"M"}, {"B", "Z"}, {"B", "M", "Z"}},
+        {"nothing shown", {}, {"B", "C"}, {"B", "C"}},
+        {"nothing hidden", {"B", "C"}, {}, {"B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::CardFile book = NewBook();
+        core::CardCollection hidden;
+        for (const std::string& name : c.shown) AddRecord(book, "25/01/01", name);
+        for (const std::string& name : c.hidden) {
+            auto record = MakeRecord(Card("25/01/01", {name}));
+            ASSERT_TRUE(hidden.Insert(record));
+        }
+        book.Save({}, &hidden);
+        core::CardFile again = NewBook();
+        again.Load();
+        std::vector<std::string> names;
+        for (int i = 0; i < again.Records.Count(); ++i) names.push_back(again.Records.At(i).Field(1));
+        EXPECT_EQ(names, c.saved);
+    }
 }
 
 // With no data file to replace, an existing backup may be the only copy left: it stays.
@@ -74,6 +115,8 @@ protected:
         book.FileName = Path("DATA.dat");
         for (int i = 0; i < 3000; ++i) AddRecord(book, "25/01/01", "record " + std::to_string(i));
         book.Save();
+        // The next run saves once: the first file becomes the backup.
+        book.Load();
         AddRecord(book, "25/01/02", "newer");
         book.Save();
         data = ReadFileBytes(Path("DATA.dat"));
@@ -121,11 +164,12 @@ TEST_F(FailedSaveTest, WhenWritingStopsHalfway) {
     }
     ExpectErrorAndOldFilesIntact();
 
-    // Once the disk has room again, the same book saves.
+    // Once the disk has room again, the same book saves; the backup stays the run's.
     messages.clear();
     book.Save();
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), data);
+    EXPECT_NE(ReadFileBytes(Path("DATA.dat")), data);
+    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), backup);
 }
 
 struct BackupCase {

@@ -22,6 +22,8 @@
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
+#include "entry_aids/ui/date_edit.h"
+#include "tests/support/file_bytes.h"
 #include "core/ui/kivrolen_app.h"
 #include "entry_aids/pick_list.h"
 #include "platform/ui/control_id.h"
@@ -249,6 +251,59 @@ TEST_F(TocWindowTest, ARightPressOnACopyItemOpensItsHelpInsteadOfCopying) {
     for (int wait = 0; wait < 100 && caption.empty(); ++wait) QTest::qWait(10);
     EXPECT_EQ(caption, "COPY PASSWORD");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+// The records of the data file as a fresh read finds them: Locked Destinations.
+std::vector<std::string> NamesOnDisk(const std::string& path) {
+    core::CardFile book(true, false, 1);
+    book.FileName = path;
+    book.Load();
+    std::vector<std::string> names;
+    for (int i = 0; i < book.Records.Count(); ++i) names.push_back(book.Records.At(i).Field(1));
+    return names;
+}
+
+// Waits (a few seconds at most) until the data file holds `names`.
+void ExpectOnDiskSoon(const std::string& path, const std::vector<std::string>& names) {
+    for (int wait = 0; wait < 300 && NamesOnDisk(path) != names; ++wait) QTest::qWait(10);
+    EXPECT_EQ(NamesOnDisk(path), names);
+}
+
+TEST_F(TocWindowTest, EveryChangeReachesTheDiskSoonAndTheBackupStaysTheRunsStart) {
+    Open(3);
+    const std::string path = dir.file("DATA.dat");
+    const auto atStart = testing_support::ReadFileBytes(path);
+
+    // A record written back by the detail pages, New's record.
+    driver.onDialog("DETAIL_DLG", [](testing_driver::DialogHandle& pages) {
+        // The right page is blank: a record dated last, its user name sorting first.
+        qobject_cast<entry_aids::DateEdit*>(pages.control(205))->SetStoredDate("99/12/31");
+        qobject_cast<QLineEdit*>(pages.control(207))->setText("Site new");
+        qobject_cast<QLineEdit*>(pages.control(213))->setText("aaa");
+        pages.click(122);  // First: both pages written back
+        pages.click(144);
+    });
+    toc->command(131);
+    ExpectOnDiskSoon(path, {"Site 0", "Site 1", "Site 2", "Site new"});
+
+    // A delete from the pop-up menu.
+    LastRightClickedButton = 160;
+    driver.answerMessages({MessageResult::Yes});
+    toc->command(148);
+    ExpectOnDiskSoon(path, {"Site 1", "Site 2", "Site new"});
+
+    // A sort.
+    RunQuickMenu(toc, 160, [](QMenu* menu) {
+        for (QAction* item : menu->actions()) {
+            if (item->menu() == nullptr || item->text() != "Sort Records By") continue;
+            for (QAction* sort : item->menu()->actions()) {
+                if (sort->text() == "User Name") sort->trigger();
+            }
+        }
+    });
+    ExpectOnDiskSoon(path, {"Site new", "Site 1", "Site 2"});
+
+    EXPECT_EQ(testing_support::ReadFileBytes(dir.file("DATA.$$$")), atStart);
 }
 
 TEST_F(TocWindowTest, LoadSavesTheBookAndOpensTheChosenOne) {
