@@ -376,7 +376,6 @@ bool DetailWindow::AcceptRecord(core::CardRecord& record) {
 bool DetailWindow::WritePages() {
     // The pages' records are out of the book until both are back.
     BookAutosave::Hold writing;
-    BookAutosave::NoteChange();
     LearnBoxValues();
     refusedOnWrite_ = false;
     bookFullOnWrite_ = false;
@@ -399,6 +398,7 @@ bool DetailWindow::WritePages() {
         }
         shownRecords_[k] = nullptr;
     }
+    if (!onlyViewed[0] || !onlyViewed[1]) BookAutosave::NoteChange();
     bool stored = true;
     for (int side = 0; side < 2; ++side) {
         const auto k = static_cast<std::size_t>(side);
