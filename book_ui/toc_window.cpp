@@ -124,9 +124,9 @@ void TocWindow::setupWindow() {
 }
 
 TocWindow::~TocWindow() {
-    // Everything the user changed is saved here, in this order.
     // The saves below are the last; none may start in between.
     autosave_.reset();
+    // Everything the user changed is saved here, in this order.
     delete QuickMenu;
     QuickMenu = nullptr;
     if (abandoned_) return;
