@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/card_collection.h"
 #include "core/card_record.h"
 #include "platform/message_box.h"
+#include "core/disk_version.h"
 
 namespace core {
 
@@ -83,7 +85,9 @@ public:
     // Writes the book to FileName, with `hidden` (records the filters took out of the
     // book, ordered like it) at their places; true when it was written. The first save
     // after a Load keeps the previous file as BackupName(FileName); later saves leave
-    // that backup alone. Nothing happens (true) when NoSave is set.
+    // that backup alone. A file that another program changed since the last Load or
+    // Save is first kept as ConflictName (the user is told); one that vanished is
+    // written anew. Nothing happens (true) when NoSave is set.
     bool Save(const BookMessageSink& tell = {}, const CardCollection* hidden = nullptr);
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read.
@@ -94,6 +98,12 @@ private:
     // would replace it moves it aside first (see Save).
     std::string keepAside_;
     bool backupMade_ = false;
+    // Before a save: another program's version of the file, when one replaced what
+    // this book last read or wrote, is kept beside it and the user told. False when
+    // it could not be kept; the save must then not replace it.
+    bool KeepOtherVersion(const std::string& target, const BookMessageSink& tell);
+    // The file as the last Load or Save left it; none when that is not known.
+    std::optional<DiskVersion> lastSeen_;
 };
 
 // The bytes Save writes for these records (with `hidden` at their ordered places): the

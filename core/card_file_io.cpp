@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <span>
 #include <string_view>
 
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
+#include "core/disk_version.h"
 #include "core/encrypted_layout.h"
 #include "core/ordering.h"
 #include "platform/message_box.h"
@@ -538,6 +540,7 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         Tell(tell, BoxOwner::None, "Cannot open the data file!\rA new file will be created.", "WARNING",
              MessageIcon::Information);
         Status = StatusIdle;
+        lastSeen_ = ReadDiskVersion(FileName);
         return LoadResult::NewBook;
     }
     BookReader reader(in, false, tell);
@@ -555,6 +558,7 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
+    lastSeen_ = ReadDiskVersion(FileName);
     switch (header) {
         case Header::Foreign: return LoadResult::Foreign;
         case Header::Refused: return LoadResult::Refused;
@@ -586,6 +590,7 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
     // The backup sits beside the file written, which a link's target may be. It keeps
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
+    if (keepAside_.empty() && !KeepOtherVersion(target, tell)) return false;
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     const BookPasswordState& password = BookPassword();
@@ -610,7 +615,29 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
         return false;
     }
     backupMade_ = true;
+    lastSeen_ = ReadDiskVersion(FileName);
     Status = StatusIdle;
+    return true;
+}
+
+bool CardFile::KeepOtherVersion(const std::string& target, const BookMessageSink& tell) {
+    if (!lastSeen_) return true;
+    std::string bytes;
+    const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);
+    // A book that vanished is written anew; one that cannot be read is replaced as ever.
+    if (!now || !now->exists || !ChangedSince(*lastSeen_, *now)) return true;
+    const std::string aside = ConflictName(target, std::time(nullptr));
+    platform::OutStream out;
+    if (!out.create(aside) || !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
+        out.discard();
+        // Ours would replace theirs with nothing kept: better not written at all.
+        Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
+        return false;
+    }
+    Tell(tell, BoxOwner::MainWindow,
+         "Another program changed the data file since Kivrolen read it. Kivrolen saves its own book "
+         "as usual and keeps the other version as\r" + aside,
+         "WARNING", MessageIcon::Exclamation);
     return true;
 }
 

@@ -1,0 +1,49 @@
+#include "core/disk_version.h"
+
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace core {
+
+std::optional<DiskVersion> ReadDiskVersion(const std::string& path, std::string* bytes) {
+    DiskVersion version;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT ? std::optional(version) : std::nullopt;
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    version.exists = true;
+    version.size = content.size();
+    version.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    crypto_generichash(version.hash.data(), version.hash.size(), reinterpret_cast<const unsigned char*>(content.data()),
+                       content.size(), nullptr, 0);
+    if (bytes != nullptr) *bytes = std::move(content);
+    return version;
+}
+
+bool ChangedSince(const DiskVersion& seen, const DiskVersion& now) {
+    if (seen.exists != now.exists || seen.size != now.size) return true;
+    if (!now.exists || seen.modifiedNs == now.modifiedNs) return false;
+    return seen.hash != now.hash;
+}
+
+std::string ConflictName(const std::string& path, std::time_t when) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, ".conflict-%Y%m%d-%H%M%S", &local);
+    const std::string stem = path.substr(0, dot) + stamp;
+    std::string name = stem + ".dat";
+    struct stat info {};
+    for (int n = 2; ::lstat(name.c_str(), &info) == 0; ++n) name = stem + "-" + std::to_string(n) + ".dat";
+    return name;
+}
+
+}  // namespace core

@@ -1,0 +1,32 @@
+#pragma once
+// What a file held when the program last read or wrote it, so that a save can tell
+// whether another program (a sync client, a second machine) changed the file since.
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace core {
+
+struct DiskVersion {
+    bool exists = false;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    std::array<uint8_t, 32> hash{};
+};
+
+// The file as it is now (exists false when there is none), with its bytes when asked
+// for; nothing when it is there but cannot be read.
+std::optional<DiskVersion> ReadDiskVersion(const std::string& path, std::string* bytes = nullptr);
+
+// True when `now` holds other bytes than `seen` did. The same size and modification
+// time count as the same file; otherwise the contents decide.
+bool ChangedSince(const DiskVersion& seen, const DiskVersion& now);
+
+// Where another program's version of the book is kept: the book's name up to the
+// first "." of the file's own name, ".conflict-YYYYMMDD-HHMMSS" (local time) and
+// ".dat"; "-2", "-3"... before ".dat" while that names a file already.
+std::string ConflictName(const std::string& path, std::time_t when);
+
+}  // namespace core

@@ -1,0 +1,160 @@
+// A book file that another program changed between our load or save and the next save.
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <regex>
+
+#include "book_test_support.h"
+
+namespace {
+
+using namespace booktest;
+
+class ConflictTest : public BookTest {
+protected:
+    // The book of the run: DATA.dat with one record, loaded.
+    void SetUp() override {
+        BookTest::SetUp();
+        core::CardFile::SetKeyRange(1, 1);
+        core::CardFile first = NewBook();
+        Add(first, "ours at start");
+        first.Save();
+        atStart = ReadFileBytes(Path("DATA.dat"));
+        book.FileName = Path("DATA.dat");
+        book.Load();
+        Add(book, "ours later");
+    }
+
+    static void Add(core::CardFile& into, const std::string& name) {
+        auto record = MakeRecord(Card("25/01/01", {name}));
+        ASSERT_EQ(into.Insert(record), core::InsertResult::Inserted);
+    }
+
+    // Files whose name says they are conflict versions of DATA.dat.
+    std::vector<std::string> ConflictFiles() const {
+        static const std::regex pattern(R"(DATA\.conflict-\d{8}-\d{6}(-\d+)?\.dat)");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(workDir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (std::regex_match(name, pattern)) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::vector<std::string> NamesOnDisk() {
+        core::CardFile again = NewBook();
+        again.Load();
+        std::vector<std::string> names;
+        for (int i = 0; i < again.Records.Count(); ++i) names.push_back(again.Records.At(i).Field(1));
+        return names;
+    }
+
+    core::CardFile book{true, false, 1};
+    Bytes atStart;
+};
+
+TEST_F(ConflictTest, AnotherProgramsVersionIsKeptByteForByteAndOursIsSaved) {
+    // The other program: a different book of its own, written in place.
+    core::CardFile other = NewBook("OTHER.dat");
+    Add(other, "theirs");
+    other.Save();
+    const Bytes theirs = ReadFileBytes(Path("OTHER.dat"));
+    WriteFileBytes(Path("DATA.dat"), theirs);
+
+    book.Save();
+    const std::vector<std::string> kept = ConflictFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(Path(kept[0])), theirs);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"ours at start", "ours later"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              "Another program changed the data file since Kivrolen read it. Kivrolen saves its own book as usual "
+              "and keeps the other version as\r" + Path(kept[0]));
+    EXPECT_EQ(messages[0].caption, "WARNING");
+    EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
+
+    // What we wrote is what we compare with next: our own saves raise nothing.
+    messages.clear();
+    Add(book, "ours again");
+    book.Save();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(ConflictFiles().size(), 1u);
+}
+
+TEST_F(ConflictTest, OnlyOtherBytesCountAsAChange) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> meanwhile;
+        std::size_t conflicts;
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&) {}, 0},
+        {"touched, the same bytes",
+         [](const std::string& path) {
+             struct utimbuf times {1000000000, 1000000000};
+             utime(path.c_str(), &times);
+         },
+         0},
+        {"vanished: written anew", [](const std::string& path) { std::filesystem::remove(path); }, 0},
+        {"the same size, other bytes, other time",
+         [](const std::string& path) {
+             Bytes bytes = ReadFileBytes(path);
+             bytes.back() ^= 0x55;
+             WriteFileBytes(path, bytes);
+             struct utimbuf times {1000000000, 1000000000};
+             utime(path.c_str(), &times);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : ConflictFiles()) std::filesystem::remove(Path(name));
+        messages.clear();
+        WriteFileBytes(Path("DATA.dat"), atStart);
+        book.Load();
+        Add(book, "ours later");
+        c.meanwhile(Path("DATA.dat"));
+        book.Save();
+        EXPECT_EQ(ConflictFiles().size(), c.conflicts);
+        EXPECT_EQ(messages.size(), c.conflicts);
+        EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"ours at start", "ours later"}));
+    }
+}
+
+TEST_F(ConflictTest, ABookThatWasNewWhenOpenedKeepsAFileThatAppearedMeanwhile) {
+    core::CardFile fresh = NewBook("NEW.dat");
+    fresh.Load();  // no such file: a new book
+    messages.clear();
+    Add(fresh, "ours");
+    WriteFileBytes(Path("NEW.dat"), {1, 2, 3});
+    fresh.Save();
+    ASSERT_EQ(messages.size(), 1u);
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(workDir.path())) {
+        if (entry.path().filename().string().rfind("NEW.conflict-", 0) == 0) {
+            kept = ReadFileBytes(entry.path().string()) == Bytes{1, 2, 3};
+        }
+    }
+    EXPECT_TRUE(kept);
+}
+
+TEST(ConflictName, NamesTheTimeAndAvoidsTakenNames) {
+    testing_support::TempDir dir;
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 20;
+    when.tm_hour = 9;
+    when.tm_min = 5;
+    when.tm_sec = 7;
+    when.tm_isdst = -1;
+    const std::time_t at = std::mktime(&when);
+    const std::string first = core::ConflictName(dir.file("DATA.dat"), at);
+    EXPECT_EQ(first, dir.file("DATA.conflict-20261220-090507.dat"));
+    WriteFileBytes(first, {1});
+    EXPECT_EQ(core::ConflictName(dir.file("DATA.dat"), at), dir.file("DATA.conflict-20261220-090507-2.dat"));
+    EXPECT_EQ(core::ConflictName(dir.file("book"), at), dir.file("book.conflict-20261220-090507.dat"));
+}
+
+}  // namespace
