@@ -62,6 +62,8 @@ public:
     void UpdatePageLabels();
 
     int16_t firstIndex() const { return FirstIndex; }
+    // The record a page (0 left, 1 right) shows, or null for a blank page.
+    const core::CardRecord* shownRecord(int side) const { return shownRecords_[side == 0 ? 0 : 1]; }
     // The program became active again: the left Date field takes the focus.
     void takeActivation();
 

@@ -254,8 +254,10 @@ bool TocWindow::IsFirstSpread() const { return TopIndex == 0; }
 
 bool TocWindow::IsLastSpread() const { return TopIndex + SpreadSize >= Book->Records.Count(); }
 
-void TocWindow::ShowFirstSpread() {
-    TopIndex = 0;
+void TocWindow::ShowFirstSpread() { ShowSpread(0); }
+
+void TocWindow::ShowSpread(int16_t topIndex) {
+    TopIndex = topIndex;
     RefreshContents();
 }
 

@@ -47,6 +47,12 @@ public:
     // The start-up was cut short (the program closes before it ran): nothing it read
     // is written back when the window goes.
     void abandon() { abandoned_ = true; }
+    // The whole book, records hidden by the filters too.
+    void SaveBook();
+    // The spread that starts at `topIndex`, redrawn.
+    void ShowSpread(int16_t topIndex);
+    // The detail pages again at a record index (after the book was locked).
+    void ReopenDetailPages(int index) { OpenDetailAt(index); }
 
     std::optional<QColor> shadeColor(const platform::ShadeControl* shade) override;
     // The pop-up menu of a summary button, at a screen position.
@@ -65,8 +71,6 @@ private:
     void CopyPopupField(int field);
     void LoadBook();
     void SortBy(int16_t field);
-    // The whole book, records hidden by the filters too.
-    void SaveBook();
     void ShowAbout();
 
     std::unique_ptr<core::CardFile> Book;

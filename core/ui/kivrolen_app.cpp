@@ -10,6 +10,7 @@
 #include "appearance/color_scheme.h"
 #include "appearance/color_template.h"
 #include "book_ui/help_dialog.h"
+#include "book_ui/idle_lock.h"
 #include "book_ui/main_window.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
@@ -141,6 +142,10 @@ int KivrolenApp::Execute() {
     }
     MainWindow* window = frame.get();
     platform::Accelerators accelerators(*hotkeys, window, [window](int id) { window->command(id); });
+    // A book with a password locks itself when the user has left it.
+    IdleLock idleLock(
+        window, [] { return std::chrono::minutes(core::CurrentSecuritySettings().IdleLockMinutes); },
+        [] { return core::CurrentSecuritySettings().LockOnScreenLock; });
     QEventLoop loop;
     QObject::connect(&close, &platform::ProgramClose::readyToSave, &loop, &QEventLoop::quit);
     window->show();
