@@ -62,6 +62,11 @@ void OptionsDialog::command(int id) {
 }
 
 void OptionsDialog::okPressed() {
+    // A ticked box without a password would promise a protection the book lacks.
+    if (PasswordBoxOn && !HasBookPassword() && BookPassword().PendingPassword.empty()) {
+        platform::ShowMessage(this, NoPasswordText, "PASSWORD", platform::MessageIcon::Exclamation);
+        return;
+    }
     for (std::size_t column = 0; column < ColumnLists.size(); ++column) {
         if (auto* list = controlAs<QComboBox>(ColumnLists[column]); list != nullptr && list->currentIndex() >= 0) {
             columns_[column] = static_cast<int16_t>(list->currentIndex());

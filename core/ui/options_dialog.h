@@ -60,8 +60,12 @@ private:
     std::optional<SecuritySettings> security_;
 };
 
-// Told when OK turns "Password" off for a book that was encrypted.
-inline constexpr const char* UnencryptedSaveText = "The book will be saved without encryption.";
+// Told when OK turns "Password" off for a book that was encrypted: its password is not
+// kept in the file, so turning the box on again after a restart needs a new one.
+inline constexpr const char* UnencryptedSaveText =
+    "The book will be saved without encryption and without its password.";
+// OK with "Password" on and no password to protect the book with: the dialog stays open.
+inline constexpr const char* NoPasswordText = "Set a password first, or clear the Password box.";
 
 // Runs the Options dialog on the program's options and book password; true when it
 // ended with OK. A password set in it becomes a key made at the given cost.

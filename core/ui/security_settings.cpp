@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <chrono>
 
+#include "platform/ui/program_settings.h"
 #include "platform/ui/secret_clipboard.h"
 
 namespace core {
@@ -12,8 +13,6 @@ namespace {
 const char* const IdleLockKey = "Security/IdleLockMinutes";
 const char* const ScreenLockKey = "Security/LockOnScreenLock";
 const char* const ClipboardKey = "Security/ClipboardClearSeconds";
-
-QSettings SettingsFile() { return QSettings(QSettings::IniFormat, QSettings::UserScope, "kivrolen", "kivrolen"); }
 
 int ReadInt(const QSettings& file, const char* key, int low, int high, int fallback) {
     bool ok = false;
@@ -36,7 +35,7 @@ void PutInForce(const SecuritySettings& settings) {
 }
 
 SecuritySettings LoadSecuritySettings() {
-    const QSettings file = SettingsFile();
+    const QSettings file = platform::ProgramSettings();
     const SecuritySettings defaults;
     SecuritySettings settings;
     settings.IdleLockMinutes =
@@ -49,7 +48,7 @@ SecuritySettings LoadSecuritySettings() {
 }
 
 bool SaveSecuritySettings(const SecuritySettings& settings) {
-    QSettings file = SettingsFile();
+    QSettings file = platform::ProgramSettings();
     file.setValue(IdleLockKey, settings.IdleLockMinutes);
     file.setValue(ScreenLockKey, settings.LockOnScreenLock);
     file.setValue(ClipboardKey, settings.ClipboardClearSeconds);
@@ -57,6 +56,6 @@ bool SaveSecuritySettings(const SecuritySettings& settings) {
     return file.status() == QSettings::NoError;
 }
 
-std::string SecuritySettingsPath() { return SettingsFile().fileName().toStdString(); }
+std::string SecuritySettingsPath() { return platform::ProgramSettings().fileName().toStdString(); }
 
 }  // namespace core

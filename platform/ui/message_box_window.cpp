@@ -5,10 +5,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QDir>
 #include <QSettings>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cstdio>
+
+#include "platform/ui/program_settings.h"
 
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/modal_observer.h"
@@ -38,11 +41,13 @@ void WriteToStandardError(const MessageRequest& request) {
     std::fprintf(stderr, "kivrolen: %s: %s\n", request.caption.c_str(), text.c_str());
 }
 
+// A kept box belongs to the book folder it came from (the program works in its book
+// folder): another folder's start must not report this book's failed save.
 void KeepForNextStart(const MessageRequest& request) {
-    QSettings settings("kivrolen", "kivrolen");
+    QSettings settings = ProgramSettings();
     QVariantList kept = settings.value(KeptBoxesKey).toList();
     kept.append(QStringList{QString::fromStdString(request.caption), QString::fromStdString(request.text),
-                            QString::number(static_cast<int>(request.icon))});
+                            QString::number(static_cast<int>(request.icon)), QDir::currentPath()});
     settings.setValue(KeptBoxesKey, kept);
 }
 
@@ -159,14 +164,23 @@ void InstallMessageBoxWindows() {
 void SetBoxAnswers(BoxAnswers answers) { Answers = answers; }
 
 void ShowKeptBoxes() {
-    QSettings settings("kivrolen", "kivrolen");
+    QSettings settings = ProgramSettings();
     const QVariantList kept = settings.value(KeptBoxesKey).toList();
     if (kept.isEmpty()) return;
-    settings.remove(KeptBoxesKey);
-    settings.sync();
+    const QString here = QDir::currentPath();
+    QVariantList shown;
+    QVariantList others;
     for (const QVariant& entry : kept) {
         const QStringList parts = entry.toStringList();
-        if (parts.size() != 3) continue;
+        (parts.size() == 4 && parts[3] != here ? others : shown).append(entry);
+    }
+    if (shown.isEmpty()) return;
+    if (others.isEmpty()) settings.remove(KeptBoxesKey);
+    else settings.setValue(KeptBoxesKey, others);
+    settings.sync();
+    for (const QVariant& entry : shown) {
+        const QStringList parts = entry.toStringList();
+        if (parts.size() < 3) continue;
         const int icon = parts[2].toInt();
         const bool known = icon >= static_cast<int>(MessageIcon::Information) &&
                            icon <= static_cast<int>(MessageIcon::Question);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTimer>
 
 namespace platform {
 
@@ -18,14 +19,27 @@ QByteArray Digest(const QString& text) {
     return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
 }
 
-// Copies and cuts in a line edit go through the program's clipboard as secrets.
+// Copies and cuts in a line edit go through the program's clipboard as secrets, and
+// a selection made in it never stays in the X selection: the edit offers every
+// selection there (a middle click anywhere would paste the password, unhinted).
 class SecretCopyFilter : public QObject {
 public:
-    explicit SecretCopyFilter(QLineEdit* edit) : QObject(edit), edit_(edit) {}
+    explicit SecretCopyFilter(QLineEdit* edit) : QObject(edit), edit_(edit) {
+        connect(edit, &QLineEdit::selectionChanged, this, &SecretCopyFilter::dropSelectionLater);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
+        if (watched != edit_) return false;
+        switch (event->type()) {
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyRelease:
+            case QEvent::FocusIn: dropSelectionLater(); return false;
+            case QEvent::KeyPress: break;
+            default: return false;
+        }
+        dropSelectionLater();
         auto* key = static_cast<QKeyEvent*>(event);
         const bool cut = key->matches(QKeySequence::Cut);
         if (!cut && !key->matches(QKeySequence::Copy)) return false;
@@ -36,6 +50,15 @@ protected:
     }
 
 private:
+    // The edit writes the X selection after its own handling of the event.
+    void dropSelectionLater() { QTimer::singleShot(0, this, &SecretCopyFilter::dropSelection); }
+    void dropSelection() {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection() || !clipboard->ownsSelection()) return;
+        const QString offered = clipboard->text(QClipboard::Selection);
+        if (!offered.isEmpty() && edit_->text().contains(offered)) clipboard->clear(QClipboard::Selection);
+    }
+
     QLineEdit* edit_;
 };
 

@@ -170,6 +170,26 @@ TEST_F(OptionsDialogTest, SetPaswordIsEnabledExactlyWhileTheBoxIsOn) {
     EXPECT_FALSE(Run());
 }
 
+// A ticked box with no password behind it would leave the book unprotected while the
+// dialog says otherwise: OK asks for a password first and the dialog stays open.
+TEST_F(OptionsDialogTest, OkWithTheBoxOnAndNoPasswordAsksForOneFirst) {
+    driver_.onDialog("OPTIONS_DLG", [this](DialogHandle& d) {
+        d.click(PasswordCheckBox);
+        d.click(platform::IdOk);
+        ASSERT_EQ(driver_.messages().size(), 1u);
+        EXPECT_EQ(driver_.messages()[0].text, NoPasswordText);
+        EXPECT_EQ(driver_.messages()[0].caption, "PASSWORD");
+        EXPECT_EQ(driver_.messages()[0].icon, platform::MessageIcon::Exclamation);
+        SetPassword(d, "", "Fresh");
+        d.click(platform::IdOk);
+    });
+    EXPECT_TRUE(Run());
+    EXPECT_TRUE(BookPassword().PasswordRequired);
+    ASSERT_TRUE(BookPassword().Key);
+    EXPECT_TRUE(BookPassword().Key->Matches(SecureText("Fresh")));
+    EXPECT_EQ(driver_.messages().size(), 1u);
+}
+
 TEST_F(OptionsDialogTest, APasswordSetThenCancelledNeverComesBack) {
     BookPassword().PasswordVerifier = CheapVerifier("Old");
     BookPassword().PasswordRequired = true;

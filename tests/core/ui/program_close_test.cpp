@@ -296,7 +296,17 @@ TEST_F(ProgramCloseTest, AnUnattendedCloseShowsNoBoxAndTheNextStartTellsWhatFail
     EXPECT_NE(stderrText.find("kivrolen: ERROR: Error Saving data to a file!"), std::string::npos) << stderrText;
     EXPECT_TRUE(fs::is_directory(dir.file("DATA.dat/inside")));
 
-    // The next start shows the box once, before anything else.
+    // A start in another book folder is not told of this book's failed save.
+    {
+        testing_support::TempWorkDir elsewhere;
+        ModalScript script({{"MESSAGE_BOX", [](QDialog*) { raise(SIGTERM); }}});
+        KivrolenApp other;
+        EXPECT_EQ(other.Execute(), 0);
+        // Only the new book's own "Cannot open the data file!" box.
+        EXPECT_EQ(script.seen, std::vector<std::string>{"MESSAGE_BOX"});
+    }
+
+    // The next start in its own folder shows the box once, before anything else.
     std::string shown;
     ModalScript script({{"MESSAGE_BOX", [&shown](QDialog* box) {
                              shown = BoxText(box);
