@@ -49,14 +49,18 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     path_ = std::filesystem::absolute(path, error).lexically_normal().string();
     // A box that logic shows without a sink goes to standard error as well.
     previousPresenter_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
-        Tell(OneLine(request.text));
+        TellBox(request.text);
         return SafeAnswer(request.buttons);
     });
     previousEntry_ = core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
         if (passwordStdin_) {
             if (stdinRead_) return std::nullopt;
             stdinRead_ = true;
-            return ReadSecretLine(stdin);
+            std::optional<core::SecureText> line = ReadSecretLine(stdin);
+            if (line && !line->empty()) return line;
+            noPasswordTold_ = true;
+            Tell("the book has a password, and standard input gave none");
+            return std::nullopt;
         }
         std::optional<core::SecureText> typed = ReadSecretFromTerminal("Book password: ");
         if (!typed && !noPasswordTold_) {
@@ -75,6 +79,12 @@ BookSession::~BookSession() {
 void BookSession::Tell(const std::string& text) {
     std::fputs(("kivrolen-cli: " + text + "\n").c_str(), err_);
     std::fflush(err_);
+}
+
+void BookSession::TellBox(const std::string& text) {
+    // Once told that no password was given, "Incorrect PASSWORD!" would only mislead.
+    if (noPasswordTold_ && text.rfind("Incorrect PASSWORD!", 0) == 0) return;
+    Tell(OneLine(text));
 }
 
 bool BookSession::Open(bool forChange) {
@@ -125,7 +135,7 @@ bool BookSession::Save() {
 }
 
 core::BookMessageSink BookSession::Teller() {
-    return [this](const platform::Message& message, core::BoxOwner) { Tell(OneLine(message.text)); };
+    return [this](const platform::Message& message, core::BoxOwner) { TellBox(message.text); };
 }
 
 }  // namespace cli

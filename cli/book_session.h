@@ -38,6 +38,8 @@ public:
 
 private:
     void Tell(const std::string& text);
+    // A box's text, on one line.
+    void TellBox(const std::string& text);
     // The book's messages, told on err_.
     core::BookMessageSink Teller();
 

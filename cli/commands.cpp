@@ -13,6 +13,7 @@
 #include "cli/book_session.h"
 #include "cli/record_output.h"
 #include "cli/terminal.h"
+#include "core/book_options.h"
 #include "core/data_file_format.h"
 #include "core/ordering.h"
 #include "core/print_field_set.h"
@@ -67,7 +68,8 @@ const std::vector<CommandSpec>& Commands() {
          "  --json                 a JSON array for scripts\n"
          "Letters a to z match in either case, as in the Search dialog.\n"},
         {"show", "N", 1, 1, {"json", "show-passwords"}, {}, "show every field of record N",
-         "  --show-passwords       show the passwords instead of ********\n"
+         "  --show-passwords       show the passwords instead of ********; without it --json\n"
+         "                         leaves the password keys out\n"
          "  --json                 a JSON object for scripts (the Date in its stored form YY/MM/DD)\n"},
         {"add", "", 0, 0, {}, FieldOptions, "add a record", FieldOptionsHelp},
         {"edit", "N", 1, 1, {}, FieldOptions, "change fields of record N (an empty value empties the field)",
@@ -227,7 +229,18 @@ int Show(const Context& context) {
     return ExitDone;
 }
 
+// The display format of the options, in which --date is typed.
+const char* DisplayDateForm() {
+    switch (core::CurrentOptions().DateFormat) {
+        case 0: return "YY/MM/DD";
+        case 2: return "DD/MM/YY";
+        default: break;
+    }
+    return "MM/DD/YY";
+}
+
 // Fills `fields` from the field options given; false (told) when a value cannot be taken.
+// The book's options must be loaded: they give the form of the Date.
 bool TakeFieldOptions(const Context& context, exchange::RecordFields& fields, int& status) {
     for (int field = 0; field < core::CardFieldCount; ++field) {
         std::optional<std::string> value = context.arguments.option(FieldKey(field));
@@ -242,8 +255,13 @@ bool TakeFieldOptions(const Context& context, exchange::RecordFields& fields, in
             target.assign(typed->view());
             continue;
         }
-        target = *value;
-        if (field == core::DateField) entry_aids::DateToStorage(target);
+        target = field == core::NotesField ? exchange::NotesWithBookLineBreaks(*value) : *value;
+        if (field != core::DateField) continue;
+        entry_aids::DateToStorage(target);
+        if (!target.empty() && !exchange::IsStoredDate(target)) {
+            status = context.Fail("Date \"" + *value + "\" is not a date in the form " + DisplayDateForm());
+            return false;
+        }
     }
     if (fields[core::DateField].empty()) {
         status = context.Usage("a record needs a Date");
@@ -257,10 +275,11 @@ bool TakeFieldOptions(const Context& context, exchange::RecordFields& fields, in
     return true;
 }
 
-// Puts the record into the book at its ordered place, as the detail pages do, and
-// lets the pick lists learn its Type and Category. Answers its new number.
-int Store(core::CardFile& book, const exchange::RecordFields& fields) {
-    auto record = std::make_unique<core::CardRecord>();
+// Puts the record, holding `fields`, into the book at its ordered place, as the detail
+// pages do, and lets the pick lists learn its Type and Category. A record taken out of
+// the book keeps its serial number, and so its place among records of equal keys.
+// Answers its new number.
+int Store(core::CardFile& book, std::unique_ptr<core::CardRecord> record, const exchange::RecordFields& fields) {
     record->Fields.assign(fields.begin(), fields.end());
     const core::CardRecord* stored = record.get();
     book.Insert(record);
@@ -272,13 +291,13 @@ int Store(core::CardFile& book, const exchange::RecordFields& fields) {
 int Add(const Context& context) {
     exchange::RecordFields fields;
     fields[core::DateField] = entry_aids::TodayAsStoredDate();
-    int status = ExitDone;
-    if (!TakeFieldOptions(context, fields, status)) return status;
     auto session = context.Session();
     if (!session->Open(true)) return ExitFailure;
+    int status = ExitDone;
+    if (!TakeFieldOptions(context, fields, status)) return status;
     core::CardFile& book = session->book();
     if (book.Records.Full()) return context.Fail("the book is full: it holds " + std::to_string(book.Records.Count()) + " records");
-    const int number = Store(book, fields);
+    const int number = Store(book, std::make_unique<core::CardRecord>(), fields);
     if (!session->Save()) return ExitFailure;
     context.Print("Added record " + std::to_string(number) + "\n");
     return ExitDone;
@@ -294,9 +313,13 @@ int Edit(const Context& context) {
     for (int field = 0; field < core::CardFieldCount; ++field) {
         fields[static_cast<std::size_t>(field)] = book.Records.At(*index).Field(field);
     }
+    const exchange::RecordFields stored = fields;
     if (!TakeFieldOptions(context, fields, status)) return status;
-    book.Records.Free(*index);
-    const int number = Store(book, fields);
+    if (fields == stored) {
+        context.Print("Record " + context.arguments.operands.front() + " is unchanged\n");
+        return ExitDone;
+    }
+    const int number = Store(book, book.Records.Remove(*index), fields);
     if (!session->Save()) return ExitFailure;
     context.Print("Changed record " + context.arguments.operands.front() + ", now record " + std::to_string(number) + "\n");
     return ExitDone;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "entry_aids/stored_date.h"
+#include "exchange/record_check.h"
 #include "finding/search.h"
 
 namespace cli {
@@ -82,6 +83,9 @@ std::string RecordText(int number, const core::CardRecord& record, bool showPass
     std::string text = "Record " + std::to_string(number) + "\n";
     for (int field = 0; field < core::CardFieldCount; ++field) {
         std::string value = Shown(field, record, showPasswords, true);
+        // Each line break, whatever its form, ends a terminal line.
+        value = exchange::NotesWithBookLineBreaks(value);
+        std::erase(value, '\r');
         for (std::size_t at = value.find('\n'); at != std::string::npos; at = value.find('\n', at + 1)) {
             value.insert(at + 1, "    ");
         }
@@ -93,6 +97,8 @@ std::string RecordText(int number, const core::CardRecord& record, bool showPass
 std::string RecordJson(int number, const core::CardRecord& record, bool showPasswords) {
     std::string json = "{\"number\":" + std::to_string(number);
     for (int field = 0; field < core::CardFieldCount; ++field) {
+        // A hidden password is left out: no placeholder could be told from a real one.
+        if (IsPasswordField(field) && !showPasswords) continue;
         json += ",\"" + std::string(FieldKeys[field]) + "\":" + JsonString(Shown(field, record, showPasswords, false));
     }
     return json + "}";

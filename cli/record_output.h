@@ -26,6 +26,7 @@ std::string SummaryJson(int number, const core::CardRecord& record);
 
 // Every field, one "Title: value" line each; a Notes line break goes on indented.
 std::string RecordText(int number, const core::CardRecord& record, bool showPasswords);
+// Every field as a key; the password keys only when `showPasswords`.
 std::string RecordJson(int number, const core::CardRecord& record, bool showPasswords);
 
 }  // namespace cli

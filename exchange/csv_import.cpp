@@ -70,11 +70,11 @@ Fields MapForeignRow(const Header& header, const std::vector<std::string>& row, 
         if (rule != rules.end()) {
             fields[static_cast<std::size_t>(rule->field)] = rule->lastGroupElement ? LastGroupElement(value) : value;
         } else if (!value.empty()) {
-            extra += "\n" + header[column] + ": " + value;
+            extra += "\r\n" + header[column] + ": " + value;
         }
     }
     std::string& notes = fields[core::NotesField];
-    notes += notes.empty() && !extra.empty() ? extra.substr(1) : extra;
+    notes += notes.empty() && !extra.empty() ? extra.substr(2) : extra;
     return fields;
 }
 
@@ -117,6 +117,7 @@ ImportOutcome PlanImport(std::string_view bytes, const std::string& today) {
             case CsvDialect::Bitwarden: fields = MapForeignRow(header, row.fields, BitwardenRules); break;
         }
         if (fields[core::DateField].empty()) fields[core::DateField] = today;
+        fields[core::NotesField] = NotesWithBookLineBreaks(fields[core::NotesField]);
         std::string reason = RecordProblem(fields);
         if (reason.empty()) plan.records.push_back({row.line, std::move(fields)});
         else plan.refused.push_back({row.line, std::move(reason)});

@@ -23,7 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int field = 0; field < core::CardFieldCount; ++field) {
                 const std::string& text = record.fields[static_cast<std::size_t>(field)];
                 if (platform::CharacterCount(text) > core::FieldTextLimit(field)) std::abort();
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    const auto c = static_cast<unsigned char>(text[i]);
+                    if (c >= 0x20 && c != 0x7F) continue;
+                    // Only the Notes hold control characters: tabs, and line breaks as "\r\n".
+                    if (field != core::NotesField) std::abort();
+                    const bool pair = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+                    if (pair) ++i;
+                    else if (c != '\t') std::abort();
+                }
             }
+            if (record.fields[core::LockedDestinationField].empty()) std::abort();
         }
     }
     return 0;

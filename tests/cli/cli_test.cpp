@@ -66,7 +66,7 @@ protected:
         core::CardFile book(true, false, 1);
         book.FileName = Book();
         const std::vector<std::vector<std::string>> records = {
-            {"24/01/31", "Mail", "Web", "Home", "ann", "pw1", "", "", "", "line one\nline two"},
+            {"24/01/31", "Mail", "Web", "Home", "ann", "pw1", "", "", "", "line one\r\nline two"},
             {"23/05/02", "Bank", "Card", "", "bob", "1234", "", "", "25/12", ""},
             {"24/02/10", "Router", "", "Office", "admin", "", "", "", "", ""},
         };
@@ -163,6 +163,10 @@ TEST_F(CliTest, ReadingCommands) {
          "\"user\":\"bob\",\"password1\":\"1234\",\"password2\":\"\",\"password3\":\"\",\"expiry\":\"25/12\","
          "\"notes\":\"\"}\n",
          ""},
+        {"show json leaves hidden passwords out", {"show", "1", "--json"}, 0,
+         "{\"number\":1,\"date\":\"23/05/02\",\"destination\":\"Bank\",\"type\":\"Card\",\"category\":\"\","
+         "\"user\":\"bob\",\"expiry\":\"25/12\",\"notes\":\"\"}\n",
+         ""},
         {"show a record the book lacks", {"show", "9"}, 1, "", "there is no record 9 (the book holds 3)"},
         {"show no number", {"show", "two"}, 2, "", "\"two\" is not a record number"},
         {"unknown command", {"frobnicate"}, 2, "", "unknown command \"frobnicate\""},
@@ -202,7 +206,7 @@ TEST_F(CliTest, HelpGeneratorReportAndExport) {
     EXPECT_EQ(exported.status, 0);
     EXPECT_EQ(exported.out.substr(0, exported.out.find('\n') + 1),
               "Date,Locked Destination,Type,Category,User Name,Password 1,Password 2,Password 3,Expiry,Notes\r\n");
-    EXPECT_NE(exported.out.find("24/01/31,Mail,Web,Home,ann,pw1,,,,\"line one\nline two\"\r\n"), std::string::npos);
+    EXPECT_NE(exported.out.find("24/01/31,Mail,Web,Home,ann,pw1,,,,\"line one\r\nline two\"\r\n"), std::string::npos);
 }
 
 TEST_F(CliTest, ChangingCommandsSaveAsTheWindowProgramDoes) {
@@ -216,7 +220,13 @@ TEST_F(CliTest, ChangingCommandsSaveAsTheWindowProgramDoes) {
         {"a value too long", {"add", "--destination", std::string(79, 'x')}, 1, "",
          "Locked Destination has 79 characters, at most 78 fit"},
         {"a date of another form", {"add", "--destination", "x", "--date", "2024-01-02"}, 1, "",
-         "is not a date in the form YY/MM/DD"},
+         "Date \"2024-01-02\" is not a date in the form MM/DD/YY"},
+        {"no destination", {"add", "--user", "x"}, 1, "", "The Locked Destination field cannot be empty!"},
+        {"a bare add", {"add"}, 1, "", "The Locked Destination field cannot be empty!"},
+        {"destination emptied", {"edit", "1", "--destination", ""}, 1, "", "The Locked Destination field cannot be empty!"},
+        {"a tab in a line", {"add", "--destination", "a\tb"}, 1, "", "Locked Destination holds a control character"},
+        {"an escape in a line", {"edit", "2", "--user", "x\x1By"}, 1, "", "User Name holds a control character"},
+        {"a control in the notes", {"edit", "2", "--notes", "a\x7F"}, 1, "", "Notes holds a control character"},
         {"listed after", {"ls"}, 0, "1\tBank 2\tCard\t\tbob\n2\tShop\tStore\t\tcarol\n3\tRouter\t\tOffice\tadmin\n", ""},
     };
     for (const Case& c : cases) Check(c, Cli(c.args));
@@ -224,6 +234,39 @@ TEST_F(CliTest, ChangingCommandsSaveAsTheWindowProgramDoes) {
     EXPECT_NE(ReadFileBytes(dir_.file("DATA.$$$")), before);
     const auto list = ReadFileBytes(dir_.file("LIST1.cmb"));
     EXPECT_NE(std::search(list.begin(), list.end(), std::begin("Store"), std::end("Store") - 1), list.end());
+}
+
+TEST_F(CliTest, EditsKeepTheirPlaceAndNotesTheBooksLineBreaks) {
+    MakeBook();
+    // Three records of one Date, after Bank and Mail and before Router.
+    for (const char* destination : {"A", "B", "C"}) {
+        ASSERT_EQ(Cli({"add", "--destination", destination, "--date", "02/01/24"}).status, 0);
+    }
+    const Case edits[] = {
+        {"edit", {"edit", "3", "--user", "u1"}, 0, "Changed record 3, now record 3\n", ""},
+        {"edit again", {"edit", "3", "--user", "u2", "--notes", "l1\nl2\rl3\r\nl4"}, 0,
+         "Changed record 3, now record 3\n", ""},
+        {"edit the next", {"edit", "4", "--date", "02/01/24"}, 0, "Record 4 is unchanged\n", ""},
+        {"add with notes", {"add", "--destination", "D", "--date", "02/01/24", "--notes", "x\ny"}, 0,
+         "Added record 6\n", ""},
+        {"listed after", {"ls"}, 0,
+         "1\tBank\tCard\t\tbob\n2\tMail\tWeb\tHome\tann\n3\tA\t\t\tu2\n4\tB\t\t\t\n5\tC\t\t\t\n"
+         "6\tD\t\t\t\n7\tRouter\t\tOffice\tadmin\n",
+         ""},
+        {"shown", {"show", "3", "--json"}, 0,
+         "{\"number\":3,\"date\":\"24/02/01\",\"destination\":\"A\",\"type\":\"\",\"category\":\"\","
+         "\"user\":\"u2\",\"expiry\":\"\",\"notes\":\"l1\\r\\nl2\\r\\nl3\\r\\nl4\"}\n",
+         ""},
+    };
+    for (const Case& c : edits) Check(c, Cli(c.args));
+    // An edit that changes nothing leaves the file alone.
+    const auto before = ReadFileBytes(Book());
+    Check({"no field", {}, 0, "Record 5 is unchanged\n", ""}, Cli({"edit", "5"}));
+    EXPECT_EQ(ReadFileBytes(Book()), before);
+    // The text report keeps the lines of a note apart.
+    CliRun report = Cli({"report"});
+    EXPECT_NE(report.out.find("x\r\n"), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.find("xy"), std::string::npos) << report.out;
 }
 
 TEST_F(CliTest, ChangesWaitForTheWindowProgramToClose) {
@@ -245,6 +288,11 @@ TEST_F(CliTest, ABookWithAPassword) {
                                "2\tMail\tWeb\tHome\tann\n", ""};
     Check(withPassword, Cli(withPassword.args, "sesame\n"));
     Check({"wrong password", {"ls", "--password-stdin"}, 1, "", "Incorrect PASSWORD!"}, Cli({"ls", "--password-stdin"}, "Sesame\n"));
+    for (const char* input : {"", "\n"}) {
+        CliRun none = Cli({"ls", "--password-stdin"}, input);
+        Check({"no password on standard input", {}, 1, "", "the book has a password, and standard input gave none"}, none);
+        EXPECT_EQ(none.err.find("Incorrect"), std::string::npos) << none.err;
+    }
     Check({"no terminal", {"ls"}, 1, "", "the book has a password"}, Cli({"ls"}, "sesame\n"));
     // A change keeps the password.
     Check({"add", {}, 0, "Added record 4\n", ""}, Cli({"--password-stdin", "add", "--destination", "Zoo", "--date", "12/31/24"}, "sesame\n"));

@@ -40,7 +40,7 @@ TEST(CsvImport, KeePassXCExport) {
     EXPECT_EQ(outcome.plan->records[0].line, 2);
     EXPECT_EQ(outcome.plan->records[0].fields,
               Record(Today, "Post, office", "", "Work", "ann", "p\"w",
-                     "first\nsecond\nURL: https://post.example\nIcon: 0\nLast Modified: 2024-01-31T10:00:00Z\n"
+                     "first\r\nsecond\r\nURL: https://post.example\r\nIcon: 0\r\nLast Modified: 2024-01-31T10:00:00Z\r\n"
                      "Created: 2024-01-30T09:00:00Z"));
     EXPECT_EQ(outcome.plan->records[1].line, 4);
     EXPECT_EQ(outcome.plan->records[1].fields, Record(Today, "Caf\xC3\xA9", "", "Root", "", "", ""));
@@ -57,9 +57,9 @@ TEST(CsvImport, BitwardenExport) {
     ASSERT_EQ(outcome.plan->records.size(), 2u);
     EXPECT_EQ(outcome.plan->records[0].fields,
               Record(Today, "Chat", "", "Social", "me@example.com", "password123",
-                     "favorite: 1\ntype: login\nreprompt: 0\nlogin_uri: chat.example"));
+                     "favorite: 1\r\ntype: login\r\nreprompt: 0\r\nlogin_uri: chat.example"));
     EXPECT_EQ(outcome.plan->records[1].fields,
-              Record(Today, "My Note", "", "", "", "", "A secure note,\nover two lines.\ntype: note"));
+              Record(Today, "My Note", "", "", "", "", "A secure note,\r\nover two lines.\r\ntype: note"));
 }
 
 TEST(CsvImport, RefusesWhatItCannotHoldAndTakesTheRest) {
@@ -72,15 +72,24 @@ TEST(CsvImport, RefusesWhatItCannotHoldAndTakesTheRest) {
         ",Too long," + long79 + ",,,,,,,\n"
         "2024-01-31,Bad date,,,,,,,,\n"
         "24/01/31,\"Two\nlines\",,,,,,,,\n"
-        "24/01/31,Long notes,,,,,,,,\"" + notes + "\"\n");
+        "24/01/31,Long notes,,,,,,,,\"" + notes + "\"\n"
+        "24/01/31,,Web,,,,,,,\n"
+        "24/01/31,Tab,,,a\tb,,,,,\n"
+        "24/01/31,Bell,,,,,,,,\"ring\x07\"\n"
+        "24/01/31,Breaks,,,,,,,,\"a\rb\r\nc\nd\te\"\n");
     ASSERT_TRUE(outcome.plan) << outcome.error;
-    ASSERT_EQ(outcome.plan->records.size(), 2u);
+    ASSERT_EQ(outcome.plan->records.size(), 3u);
     EXPECT_EQ(outcome.plan->records[0].fields, Record("24/01/31", "Good", "Web", "Home", "ann", "pw", ""));
     EXPECT_EQ(outcome.plan->records[1].line, 7);
+    // Every line break of the Notes becomes the book's "\r\n"; a tab stays.
+    EXPECT_EQ(outcome.plan->records[2].fields, Record("24/01/31", "Breaks", "", "", "", "", "a\r\nb\r\nc\r\nd\te"));
     const std::vector<std::pair<int, std::string>> refused = {
         {3, "Type has 79 characters, at most 78 fit"},
         {4, "Date \"2024-01-31\" is not a date in the form YY/MM/DD"},
         {5, "Locked Destination holds a line break"},
+        {8, "The Locked Destination field cannot be empty!"},
+        {9, "User Name holds a control character"},
+        {10, "Notes holds a control character"},
     };
     ASSERT_EQ(outcome.plan->refused.size(), refused.size());
     for (std::size_t i = 0; i < refused.size(); ++i) {
@@ -93,7 +102,7 @@ TEST(CsvImport, RefusesWhatItCannotHoldAndTakesTheRest) {
         "\"Root\",\"Site\",\"\",\"\",\"https://site.example\",\"" + std::string(4090, 'n') + "\"\n");
     ASSERT_TRUE(appended.plan);
     ASSERT_EQ(appended.plan->refused.size(), 1u);
-    EXPECT_EQ(appended.plan->refused[0].reason, "Notes has 4116 characters, at most 4095 fit");
+    EXPECT_EQ(appended.plan->refused[0].reason, "Notes has 4117 characters, at most 4095 fit");
 }
 
 TEST(CsvImport, FilesItCannotTake) {
@@ -133,7 +142,7 @@ protected:
 
 TEST_F(CsvRoundTrip, ExportThenImportGivesTheSameBook) {
     core::CardFile book(true, false, 1);
-    Add(book, Record("24/01/31", "Mail, work", "Web", "Office", "ann", "p\"w", "two\nlines"));
+    Add(book, Record("24/01/31", "Mail, work", "Web", "Office", "ann", "p\"w", "two\r\nlines"));
     Add(book, Record("23/12/01", "Z\xC3\xBCrich bank", "Bank", "Home", "", "1234", ""));
     Add(book, {"24/01/31", "Door", "", "", "", "a", "b", "c", "soon", ""});
     const std::string csv = exchange::ExportCsv(book.Records);
