@@ -27,7 +27,7 @@ std::vector<std::string> Arguments::values(const std::string& name) const {
     return found == options.end() ? std::vector<std::string>{} : found->second;
 }
 
-ParseResult ParseArguments(const std::vector<std::string>& words, const std::vector<CommandSpec>& commands) {
+ParseResult ParseArguments(const std::vector<std::string>& words, const std::vector<CommandSyntax>& commands) {
     ParseResult result;
     Arguments& arguments = result.arguments;
     bool operandsOnly = false;
@@ -43,14 +43,14 @@ ParseResult ParseArguments(const std::vector<std::string>& words, const std::vec
             continue;
         }
         if (!isOption) {
-            if (result.spec == nullptr) {
+            if (result.syntax == nullptr) {
                 auto found = std::find_if(commands.begin(), commands.end(),
-                                          [&](const CommandSpec& c) { return word == c.name; });
+                                          [&](const CommandSyntax& c) { return word == c.name; });
                 if (found == commands.end()) {
                     result.error = "unknown command \"" + word + "\"";
                     return result;
                 }
-                result.spec = &*found;
+                result.syntax = &*found;
                 arguments.command = word;
             } else {
                 arguments.operands.push_back(word);
@@ -65,11 +65,11 @@ ParseResult ParseArguments(const std::vector<std::string>& words, const std::vec
         }
         const bool global = name == "book" || name == "password-stdin";
         const bool takesValue =
-            name == "book" || (result.spec != nullptr && Listed(result.spec->options, name));
+            name == "book" || (result.syntax != nullptr && Listed(result.syntax->options, name));
         const bool isFlag =
-            name == "password-stdin" || (result.spec != nullptr && Listed(result.spec->flags, name));
+            name == "password-stdin" || (result.syntax != nullptr && Listed(result.syntax->flags, name));
         if (!takesValue && !isFlag) {
-            result.error = "unknown option --" + name + (result.spec ? std::string(" for ") + result.spec->name : "");
+            result.error = "unknown option --" + name + (result.syntax ? std::string(" for ") + result.syntax->name : "");
             return result;
         }
         if (isFlag) {
@@ -91,10 +91,10 @@ ParseResult ParseArguments(const std::vector<std::string>& words, const std::vec
         if (global) arguments.book = *value;
         else arguments.options[name].push_back(*value);
     }
-    if (result.spec != nullptr && !arguments.help) {
+    if (result.syntax != nullptr && !arguments.help) {
         const int count = static_cast<int>(arguments.operands.size());
-        if (count < result.spec->minOperands || count > result.spec->maxOperands) {
-            result.error = count < result.spec->minOperands ? "an operand is missing" : "too many operands";
+        if (count < result.syntax->minOperands || count > result.syntax->maxOperands) {
+            result.error = count < result.syntax->minOperands ? "an operand is missing" : "too many operands";
         }
     }
     return result;

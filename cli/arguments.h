@@ -8,7 +8,7 @@
 
 namespace cli {
 
-struct CommandSpec {
+struct CommandSyntax {
     const char* name;
     const char* operands;  // as the usage line shows them, e.g. "N" or "TEXT"
     int minOperands;
@@ -36,10 +36,10 @@ struct Arguments {
 
 struct ParseResult {
     Arguments arguments;
-    const CommandSpec* spec = nullptr;  // none for no command (or only --help)
+    const CommandSyntax* syntax = nullptr;  // none for no command (or only --help)
     std::string error;                  // wrong usage
 };
 
-ParseResult ParseArguments(const std::vector<std::string>& words, const std::vector<CommandSpec>& commands);
+ParseResult ParseArguments(const std::vector<std::string>& words, const std::vector<CommandSyntax>& commands);
 
 }  // namespace cli

@@ -54,8 +54,8 @@ const char* const FieldOptionsHelp =
 const std::vector<const char*> FieldOptions = {"date",      "destination", "type",   "category", "user",
                                                "password1", "password2",   "password3", "expiry", "notes"};
 
-const std::vector<CommandSpec>& Commands() {
-    static const std::vector<CommandSpec> commands = {
+const std::vector<CommandSyntax>& Commands() {
+    static const std::vector<CommandSyntax> commands = {
         {"ls", "", 0, 0, {"json"}, {"sort", "type", "category"}, "list the records",
          "  --sort FIELD           list in the order of date, destination, type, category, user,\n"
          "                         password1 or expiry (the numbers stay the book's)\n"
@@ -481,10 +481,10 @@ const Handler* HandlerFor(const std::string& command) {
     return nullptr;
 }
 
-std::string UsageLine(const CommandSpec& spec) {
-    std::string line = std::string("usage: kivrolen-cli [--book PATH] [--password-stdin] ") + spec.name;
-    if (!spec.flags.empty() || !spec.options.empty()) line += " [OPTIONS]";
-    if (*spec.operands != '\0') line += std::string(" ") + spec.operands;
+std::string UsageLine(const CommandSyntax& syntax) {
+    std::string line = std::string("usage: kivrolen-cli [--book PATH] [--password-stdin] ") + syntax.name;
+    if (!syntax.flags.empty() || !syntax.options.empty()) line += " [OPTIONS]";
+    if (*syntax.operands != '\0') line += std::string(" ") + syntax.operands;
     return line + "\n";
 }
 
@@ -500,10 +500,10 @@ std::string ProgramHelp() {
         "Kivrolen is running, and saves as Kivrolen does, keeping the previous file as the backup.\n"
         "\n"
         "Commands:\n";
-    for (const CommandSpec& spec : Commands()) {
-        std::string name = spec.name;
+    for (const CommandSyntax& syntax : Commands()) {
+        std::string name = syntax.name;
         name.resize(10, ' ');
-        help += "  " + name + spec.summary + "\n";
+        help += "  " + name + syntax.summary + "\n";
     }
     help +=
         "\n"
@@ -518,17 +518,17 @@ int RunCommandLine(const std::vector<std::string>& words, std::FILE* out, std::F
     ParseResult parsed = ParseArguments(words, Commands());
     if (!parsed.error.empty()) {
         std::string text = "kivrolen-cli: " + parsed.error + "\n";
-        text += parsed.spec != nullptr ? UsageLine(*parsed.spec) : "Run \"kivrolen-cli --help\" for the commands.\n";
+        text += parsed.syntax != nullptr ? UsageLine(*parsed.syntax) : "Run \"kivrolen-cli --help\" for the commands.\n";
         std::fputs(text.c_str(), err);
         return ExitUsage;
     }
-    if (parsed.spec == nullptr) {
+    if (parsed.syntax == nullptr) {
         std::fputs(ProgramHelp().c_str(), parsed.arguments.help ? out : err);
         return parsed.arguments.help ? ExitDone : ExitUsage;
     }
     if (parsed.arguments.help) {
-        std::string help = UsageLine(*parsed.spec) + "\n" + parsed.spec->summary + ".\n";
-        if (*parsed.spec->help != '\0') help += std::string("\nOptions:\n") + parsed.spec->help;
+        std::string help = UsageLine(*parsed.syntax) + "\n" + parsed.syntax->summary + ".\n";
+        if (*parsed.syntax->help != '\0') help += std::string("\nOptions:\n") + parsed.syntax->help;
         std::fputs(help.c_str(), out);
         return ExitDone;
     }
