@@ -32,7 +32,7 @@
 #include "entry_aids/ui/lists_dialog.h"
 #include "finding/filters.h"
 #include "finding/ui/search_dialog.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/control_text.h"
 #include "reports/ui/print_report.h"
 #include "platform/ui/control_id.h"

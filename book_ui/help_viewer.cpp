@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 
 namespace {
 constexpr const char* ContentsAnchor = "contents";

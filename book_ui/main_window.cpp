@@ -4,7 +4,7 @@
 
 #include "book_ui/toc_window.h"
 #include "finding/search.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/program_close.h"
 #include "resources/pictures/pictures.h"

@@ -29,7 +29,7 @@
 #include "finding/ui/filters_dialog.h"
 #include "finding/ui/search_dialog.h"
 #include "finding/ui/sort_dialog.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "reports/ui/print_report.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog.h"

@@ -17,15 +17,6 @@ namespace cli {
 
 namespace {
 
-platform::MessageResult SafeAnswer(platform::MessageButtons buttons) {
-    switch (buttons) {
-        case platform::MessageButtons::YesNo: return platform::MessageResult::No;
-        case platform::MessageButtons::OkCancel: return platform::MessageResult::Cancel;
-        case platform::MessageButtons::Ok: break;
-    }
-    return platform::MessageResult::Ok;
-}
-
 // A box's text on one line: its line breaks become spaces.
 std::string OneLine(std::string text) {
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
@@ -50,7 +41,7 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     // A box that logic shows without a sink goes to standard error as well.
     previousPresenter_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
         TellBox(request.text);
-        return SafeAnswer(request.buttons);
+        return platform::SafeAnswer(request.buttons);
     });
     previousEntry_ = core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
         if (passwordStdin_) {

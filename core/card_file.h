@@ -27,8 +27,8 @@ void ReportBookFull(const platform::MessageSink& tell = {});
 inline constexpr const char* DefaultBookName = "DATA.dat";
 
 // Whose box a message of the book's file operations is: the main window's, or none.
-enum class BoxOwner { None, MainWindow };
-// Tells a message of Load or Save. Without one, each is a box (platform::ShowMessage)
+using BoxOwner = platform::BoxOwner;
+// Tells a message of Load or Save. Without one, each goes to platform::Present, a box
 // owned as BoxOwner says.
 using BookMessageSink = std::function<void(const platform::Message&, BoxOwner)>;
 

@@ -29,7 +29,7 @@ void Tell(const BookMessageSink& tell, BoxOwner owner, const std::string& text, 
           MessageIcon icon) {
     const platform::Message message{text, caption, icon};
     if (tell) tell(message, owner);
-    else platform::ShowMessage(owner == BoxOwner::MainWindow ? platform::MainWindow() : nullptr, text, caption, icon);
+    else platform::Present(owner, message);
 }
 
 // The password prompt's messages are boxes with no owner.

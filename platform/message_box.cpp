@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -7,22 +9,9 @@ MessagePresenter& Presenter() {
     static MessagePresenter presenter;
     return presenter;
 }
-QWidget*& MainWindowSlot() {
-    static QWidget* window = nullptr;
-    return window;
-}
 }  // namespace
 
-MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
-    MessagePresenter previous = std::move(Presenter());
-    Presenter() = std::move(presenter);
-    return previous;
-}
-
-MessageResult ShowMessage(QWidget* owner, const std::string& text, const std::string& caption,
-                          MessageIcon icon, MessageButtons buttons) {
-    MessageRequest request{owner, text, caption, icon, buttons};
-    if (Presenter()) return Presenter()(request);
+MessageResult SafeAnswer(MessageButtons buttons) {
     switch (buttons) {
         case MessageButtons::YesNo: return MessageResult::No;
         case MessageButtons::OkCancel: return MessageResult::Cancel;
@@ -31,18 +20,20 @@ MessageResult ShowMessage(QWidget* owner, const std::string& text, const std::st
     return MessageResult::Ok;
 }
 
+MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
+    MessagePresenter previous = std::move(Presenter());
+    Presenter() = std::move(presenter);
+    return previous;
+}
+
+MessageResult Present(BoxOwner owner, const Message& message) {
+    if (Presenter()) return Presenter()({owner, message.text, message.caption, message.icon, message.buttons});
+    return SafeAnswer(message.buttons);
+}
+
 MessageResult Tell(const MessageSink& sink, const Message& message) {
     if (sink) return sink(message);
-    return ShowMessage(nullptr, message.text, message.caption, message.icon, message.buttons);
+    return Present(BoxOwner::None, message);
 }
-
-MessageSink BoxesOwnedBy(QWidget* owner) {
-    return [owner](const Message& message) {
-        return ShowMessage(owner, message.text, message.caption, message.icon, message.buttons);
-    };
-}
-
-void SetMainWindow(QWidget* window) { MainWindowSlot() = window; }
-QWidget* MainWindow() { return MainWindowSlot(); }
 
 }  // namespace platform

@@ -1,11 +1,9 @@
 #pragma once
-// Message boxes as every subsystem asks for them. The logic layers call ShowMessage
-// without knowing any window toolkit; the windowed layer installs the presenter that
-// shows the real box (platform/ui/message_box_window.h).
+// Messages as the logic layers tell them, without knowing any window toolkit: what to
+// say, and a sink that tells it. The windowed layer shows them as boxes
+// (platform/ui/show_message.h); a program without windows tells them otherwise.
 #include <functional>
 #include <string>
-
-class QWidget;
 
 namespace platform {
 
@@ -13,42 +11,39 @@ enum class MessageIcon { Information, Exclamation, Stop, Question };
 enum class MessageButtons { Ok, YesNo, OkCancel };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
-struct MessageRequest {
-    QWidget* owner = nullptr;  // none: the box has no owner window
-    std::string text;          // "\r" (and "\n") break the line
-    std::string caption;
-    MessageIcon icon = MessageIcon::Information;
-    MessageButtons buttons = MessageButtons::Ok;
-};
-
-using MessagePresenter = std::function<MessageResult(const MessageRequest&)>;
-
 // A box as the logic layers ask for it: what to say. Which window owns it, if any, is
-// for the windowed layer to decide; a program without windows tells it otherwise.
+// for the windowed layer to decide.
 struct Message {
-    std::string text;
+    std::string text;  // "\r" (and "\n") break the line
     std::string caption;
     MessageIcon icon = MessageIcon::Information;
     MessageButtons buttons = MessageButtons::Ok;
 };
 // Tells the user a message and answers the button pressed.
 using MessageSink = std::function<MessageResult(const Message&)>;
-// Tells the message through `sink`; without one, as a box that has no owner.
-MessageResult Tell(const MessageSink& sink, const Message& message);
-// Shows the messages that logic asks for as boxes owned by `owner` (none: no owner).
-MessageSink BoxesOwnedBy(QWidget* owner);
 
-// Installs the function that shows boxes; returns the one it replaces.
+// Whose box a message told without a sink is: none, or the main window's.
+enum class BoxOwner { None, MainWindow };
+struct MessageRequest {
+    BoxOwner owner = BoxOwner::None;
+    std::string text;
+    std::string caption;
+    MessageIcon icon = MessageIcon::Information;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+// The answer that changes nothing: No or Cancel for a question, Ok otherwise.
+MessageResult SafeAnswer(MessageButtons buttons);
+
+// Tells the messages that come without a sink; the windowed layer installs boxes.
+using MessagePresenter = std::function<MessageResult(const MessageRequest&)>;
+// Installs the presenter; returns the one it replaces.
 MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 
-// Shows a modal box and answers the button pressed. Without a presenter (no
-// windows at all) the box cannot be shown and the answer is the safe one: No or
-// Cancel for a question, Ok otherwise.
-MessageResult ShowMessage(QWidget* owner, const std::string& text, const std::string& caption,
-                          MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
-
-// The main window, owner of the boxes that the book's own operations show.
-void SetMainWindow(QWidget* window);
-QWidget* MainWindow();
+// Tells the message through `sink`; without one, through the presenter as a box with
+// no owner.
+MessageResult Tell(const MessageSink& sink, const Message& message);
+// Tells the message through the presenter as a box that `owner` owns. Without a
+// presenter (no windows at all) it cannot be told and the answer is SafeAnswer.
+MessageResult Present(BoxOwner owner, const Message& message);
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include "appearance/ui/list_input_watcher.h"
 #include "appearance/ui/template_list_dialog.h"
 #include "appearance/ui/template_name_dialog.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 
 namespace appearance {
 

@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 
 namespace appearance {
 

@@ -22,7 +22,7 @@
 #include "core/ui/security_settings.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/ui/entry_aid_controls.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "reports/report_template.h"
 #include "platform/single_instance.h"
 #include "platform/stream.h"

@@ -6,7 +6,7 @@
 #include "core/card_record.h"
 #include "core/ui/password_dialog.h"
 #include "core/ui/security_dialog.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/help_reference.h"
 
 namespace core {

@@ -4,7 +4,7 @@
 
 #include "core/book_password.h"
 #include "core/ui/typed_password.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 
 namespace core {
 

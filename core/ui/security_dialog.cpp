@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/help_reference.h"
 
 namespace core {

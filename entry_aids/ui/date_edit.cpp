@@ -8,7 +8,7 @@
 #include "entry_aids/stored_date.h"
 #include "entry_aids/ui/date_picture.h"
 #include "entry_aids/ui/field_edit.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog.h"
 

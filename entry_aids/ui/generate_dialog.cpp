@@ -11,7 +11,7 @@
 #include <initializer_list>
 
 #include "entry_aids/password_generator.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/help_reference.h"

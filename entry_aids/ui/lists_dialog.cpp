@@ -4,7 +4,7 @@
 #include <QListWidget>
 
 #include "core/card_file.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/message_box_window.h"
 

@@ -6,7 +6,7 @@
 
 #include "entry_aids/pick_list.h"
 #include "finding/filters.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/help_reference.h"
 

@@ -9,6 +9,7 @@
 
 #include "core/card_file.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/show_message.h"
 
 namespace finding {
 

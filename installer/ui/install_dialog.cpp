@@ -6,6 +6,7 @@
 #include "installer/target.h"
 #include "installer/ui/installer_colors.h"
 #include "installer/ui/progress_bar.h"
+#include "platform/ui/show_message.h"
 
 InstallDialog::InstallDialog(QWidget* owner, const installer::Manifest& manifest, std::string installerDirectory)
     : platform::Dialog(owner, "INSTALL_DLG"), manifest_(manifest), installerDirectory_(std::move(installerDirectory)) {}

@@ -7,7 +7,7 @@
 #include "installer/ui/main_dialog.h"
 #include "installer/ui/progress_bar.h"
 #include "installer/ui/target_edit.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/single_instance.h"
 #include "platform/ui/control_classes.h"
 #include "platform/ui/message_box_window.h"

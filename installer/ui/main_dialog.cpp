@@ -8,7 +8,7 @@
 #include "installer/ui/install_dialog.h"
 #include "installer/ui/installer_colors.h"
 #include "installer/ui/title_picture.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/program_resources.h"

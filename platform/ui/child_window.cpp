@@ -1,6 +1,6 @@
 #include "platform/ui/child_window.h"
 
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/program_resources.h"

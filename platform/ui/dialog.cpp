@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/dialog_units.h"

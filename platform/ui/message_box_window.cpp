@@ -33,7 +33,7 @@ BoxAnswers Answers = BoxAnswers::User;
 
 constexpr const char* KeptBoxesKey = "close/keptBoxes";
 
-void WriteToStandardError(const MessageRequest& request) {
+void WriteToStandardError(const BoxRequest& request) {
     std::string text = request.text;
     for (char& c : text) {
         if (c == '\r' || c == '\n') c = ' ';
@@ -43,7 +43,7 @@ void WriteToStandardError(const MessageRequest& request) {
 
 // A kept box belongs to the book folder it came from (the program works in its book
 // folder): another folder's start must not report this book's failed save.
-void KeepForNextStart(const MessageRequest& request) {
+void KeepForNextStart(const BoxRequest& request) {
     QSettings settings = ProgramSettings();
     QVariantList kept = settings.value(KeptBoxesKey).toList();
     kept.append(QStringList{QString::fromStdString(request.caption), QString::fromStdString(request.text),
@@ -51,18 +51,10 @@ void KeepForNextStart(const MessageRequest& request) {
     settings.setValue(KeptBoxesKey, kept);
 }
 
-MessageResult CancelAnswer(MessageButtons buttons) {
-    switch (buttons) {
-        case MessageButtons::YesNo: return MessageResult::No;
-        case MessageButtons::OkCancel: return MessageResult::Cancel;
-        case MessageButtons::Ok: break;
-    }
-    return MessageResult::Ok;
-}
 }  // namespace
 
-MessageBoxWindow::MessageBoxWindow(const MessageRequest& request)
-    : QDialog(request.owner), request_(request), result_(CancelAnswer(request.buttons)) {
+MessageBoxWindow::MessageBoxWindow(const BoxRequest& request)
+    : QDialog(request.owner), request_(request), result_(SafeAnswer(request.buttons)) {
     setObjectName("MESSAGE_BOX");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromStdString(request.caption));
@@ -141,16 +133,16 @@ void MessageBoxWindow::keyPressEvent(QKeyEvent* event) {
 
 void MessageBoxWindow::reject() {
     // Esc or the close box: the answer that changes nothing.
-    result_ = CancelAnswer(request_.buttons);
+    result_ = SafeAnswer(request_.buttons);
     QDialog::reject();
 }
 
 void InstallMessageBoxWindows() {
-    SetMessagePresenter([](const MessageRequest& request) {
+    SetBoxPresenter([](const BoxRequest& request) {
         if (Answers != BoxAnswers::User) {
             WriteToStandardError(request);
             if (Answers == BoxAnswers::NobodyKeep) KeepForNextStart(request);
-            return CancelAnswer(request.buttons);
+            return SafeAnswer(request.buttons);
         }
         MessageBoxWindow box(request);
         NotifyModalStarted(&box, "MESSAGE_BOX");

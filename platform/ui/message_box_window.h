@@ -5,16 +5,16 @@
 #include <utility>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 
 namespace platform {
 
 class MessageBoxWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit MessageBoxWindow(const MessageRequest& request);
+    explicit MessageBoxWindow(const BoxRequest& request);
 
-    const MessageRequest& request() const { return request_; }
+    const BoxRequest& request() const { return request_; }
     MessageResult result() const { return result_; }
     // Presses the button for that answer, as a click would (test driver, keys).
     void answer(MessageResult result);
@@ -24,7 +24,7 @@ protected:
     void reject() override;
 
 private:
-    MessageRequest request_;
+    BoxRequest request_;
     MessageResult result_;
     // Each button's letter (Qt key code of the capital) and its answer.
     std::vector<std::pair<int, MessageResult>> letterAnswers_;

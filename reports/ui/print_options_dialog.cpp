@@ -11,7 +11,7 @@
 
 #include "appearance/ui/template_list_dialog.h"
 #include "appearance/ui/template_name_dialog.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/modal_observer.h"
 #include "reports/report_template.h"

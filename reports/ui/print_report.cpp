@@ -4,7 +4,7 @@
 
 #include "core/card_file.h"
 #include "core/print_field_set.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "reports/report_builder.h"
 #include "reports/report_file.h"
 #include "reports/ui/print_options_dialog.h"

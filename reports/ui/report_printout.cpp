@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/dialog.h"
 #include "reports/report_file.h"
 #include "reports/report_font.h"

@@ -112,7 +112,7 @@ TEST_P(PasswordPromptTest, OpensTheBookWithinThreeTries) {
         EXPECT_EQ(message.text, TryAgain);
         EXPECT_EQ(message.caption, "PASSWORD");
         EXPECT_EQ(message.icon, platform::MessageIcon::Information);
-        EXPECT_EQ(message.owner, nullptr);
+        EXPECT_EQ(message.owner, platform::BoxOwner::None);
     }
     EXPECT_EQ(FieldsOf(book.Records), cards);
     EXPECT_FALSE(book.NoSave);
@@ -144,7 +144,7 @@ TEST_F(ProtectedBookTest, ThreeFailuresLeaveAnEmptyBookThatIsNeverSaved) {
     EXPECT_EQ(messages[2].text, Refused);
     EXPECT_EQ(messages[2].caption, "PASSWORD");
     EXPECT_EQ(messages[2].icon, platform::MessageIcon::Stop);
-    EXPECT_EQ(messages[2].owner, nullptr);
+    EXPECT_EQ(messages[2].owner, platform::BoxOwner::None);
     EXPECT_TRUE(book.NoSave);
     EXPECT_EQ(book.Records.Count(), 0);
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
@@ -332,12 +332,16 @@ TEST_F(BookTest, AHashingFailureIsToldAndLeavesThePasswordAsItWas) {
     core::BookPassword().PasswordVerifier = CheapVerifier("Old");
     Verifier before = *core::BookPassword().PasswordVerifier;
     core::BookPassword().PendingPassword.assign("Fresh");
-    QWidget* owner = reinterpret_cast<QWidget*>(0x42);
-    EXPECT_FALSE(core::ApplyPendingPassword(platform::BoxesOwnedBy(owner), crypto_pwhash_argon2id_OPSLIMIT_MIN,
+    std::vector<platform::Message> told;
+    const platform::MessageSink sink = [&](const platform::Message& message) {
+        told.push_back(message);
+        return platform::MessageResult::Ok;
+    };
+    EXPECT_FALSE(core::ApplyPendingPassword(sink, crypto_pwhash_argon2id_OPSLIMIT_MIN,
                                             crypto_pwhash_argon2id_MEMLIMIT_MAX + 1ULL));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].caption, "ERROR");
-    EXPECT_EQ(messages[0].owner, owner);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].caption, "ERROR");
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(*core::BookPassword().PasswordVerifier, before);
     EXPECT_TRUE(core::BookPassword().PendingPassword.empty());
 }

@@ -70,7 +70,7 @@ TEST_P(DamagedFileTest, GivesTheCorruptionMessageAndAnEmptyBook) {
     EXPECT_EQ(messages[0].text, CorruptText);
     EXPECT_EQ(messages[0].caption, "ERROR");
     EXPECT_EQ(messages[0].icon, platform::MessageIcon::Information);
-    EXPECT_EQ(messages[0].owner, nullptr);
+    EXPECT_EQ(messages[0].owner, platform::BoxOwner::None);
     EXPECT_EQ(book.Records.Count(), 0);
     EXPECT_EQ(book.Status, core::CardFile::StatusLoading);
     EXPECT_FALSE(book.NoSave);
@@ -81,33 +81,27 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedFileTest, ::testing::ValuesIn(Damages()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BookTest, ASignatureOfAnotherProductIsNamedAndGivesAnEmptyBook) {
-    QWidget* mainWindow = reinterpret_cast<QWidget*>(0x1234);
-    platform::SetMainWindow(mainWindow);
     WriteFileBytes(Path("DATA.dat"), FileBuilder().signature("Other\xE9").records({Card("1")}).bytes);
     core::CardFile book = NewBook();
     book.Load();
-    platform::SetMainWindow(nullptr);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
               "You are trying to open a data file created by Other\xC3\xA9. A new file (with the same name) is created.");
     EXPECT_EQ(messages[0].caption, "ERROR");
     EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
-    EXPECT_EQ(messages[0].owner, mainWindow);
+    EXPECT_EQ(messages[0].owner, platform::BoxOwner::MainWindow);
     EXPECT_EQ(book.Records.Count(), 0);
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
 }
 
 TEST_F(BookTest, AnEmptySignatureIsCorruptionShownByTheMainWindow) {
-    QWidget* mainWindow = reinterpret_cast<QWidget*>(0x1234);
-    platform::SetMainWindow(mainWindow);
     WriteFileBytes(Path("DATA.dat"), FileBuilder().signature("").records({Card("1")}).bytes);
     core::CardFile book = NewBook();
     book.Load();
-    platform::SetMainWindow(nullptr);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, CorruptText);
     EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
-    EXPECT_EQ(messages[0].owner, mainWindow);
+    EXPECT_EQ(messages[0].owner, platform::BoxOwner::MainWindow);
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
 }
 
@@ -118,7 +112,7 @@ TEST_F(BookTest, AMissingFileGivesANewEmptyBook) {
     EXPECT_EQ(messages[0].text, "Cannot open the data file!\rA new file will be created.");
     EXPECT_EQ(messages[0].caption, "WARNING");
     EXPECT_EQ(messages[0].icon, platform::MessageIcon::Information);
-    EXPECT_EQ(messages[0].owner, nullptr);
+    EXPECT_EQ(messages[0].owner, platform::BoxOwner::None);
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_EQ(book.Records.Count(), 0);
     auto record = MakeRecord(Card("25/01/01"));

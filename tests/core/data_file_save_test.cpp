@@ -122,18 +122,13 @@ protected:
         data = ReadFileBytes(Path("DATA.dat"));
         backup = ReadFileBytes(Path("DATA.$$$"));
         AddRecord(book, "25/01/03", "newest");
-        platform::SetMainWindow(mainWindow);
-    }
-    void TearDown() override {
-        platform::SetMainWindow(nullptr);
-        BookTest::TearDown();
     }
     void ExpectErrorAndOldFilesIntact() {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, "Error Saving data to a file!");
         EXPECT_EQ(messages[0].caption, "ERROR");
         EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
-        EXPECT_EQ(messages[0].owner, mainWindow);
+        EXPECT_EQ(messages[0].owner, platform::BoxOwner::MainWindow);
         EXPECT_EQ(book.Status, core::CardFile::StatusSaving);
         EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), data);
         EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), backup);
@@ -142,7 +137,6 @@ protected:
 
     core::CardFile book{true, false, 1};
     Bytes data, backup;
-    QWidget* mainWindow = reinterpret_cast<QWidget*>(0x5678);
 };
 
 TEST_F(FailedSaveTest, InAReadOnlyDirectory) {

@@ -105,7 +105,7 @@ public:
     void setCaption(const std::string& caption) override { captions.push_back(caption); }
     void finish() override { ++finished; }
     platform::MessageResult tell(const platform::Message& message) override {
-        return platform::BoxesOwnedBy(nullptr)(message);
+        return platform::Tell({}, message);
     }
     void copyFailed() override { ++failed; }
 

@@ -80,16 +80,7 @@ inline std::string Szdd(const std::string& content, char missing) {
 class MessageRecorder {
 public:
     MessageRecorder() {
-        previous_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
-            messages.push_back(request);
-            if (!answers.empty()) {
-                platform::MessageResult answer = answers.front();
-                answers.erase(answers.begin());
-                return answer;
-            }
-            return request.buttons == platform::MessageButtons::Ok ? platform::MessageResult::Ok
-                                                                   : platform::MessageResult::Cancel;
-        });
+        previous_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) { return record(request); });
         previousSounds_ = installer::SetSoundPlayer([this](installer::Sound sound) { sounds.push_back(sound); });
     }
     ~MessageRecorder() {
@@ -99,11 +90,35 @@ public:
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
+    void clear() {
+        messages.clear();
+        sunk = 0;
+    }
+    // A sink that records as the boxes do and counts what came through it.
+    platform::MessageSink sink() {
+        return [this](const platform::Message& message) {
+            ++sunk;
+            return record({platform::BoxOwner::None, message.text, message.caption, message.icon, message.buttons});
+        };
+    }
+
     std::vector<platform::MessageRequest> messages;
     std::vector<platform::MessageResult> answers;
     std::vector<installer::Sound> sounds;
+    std::size_t sunk = 0;
 
 private:
+    platform::MessageResult record(const platform::MessageRequest& request) {
+        messages.push_back(request);
+        if (!answers.empty()) {
+            platform::MessageResult answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        }
+        return request.buttons == platform::MessageButtons::Ok ? platform::MessageResult::Ok
+                                                               : platform::MessageResult::Cancel;
+    }
+
     platform::MessagePresenter previous_;
     installer::SoundPlayer previousSounds_;
 };

@@ -45,14 +45,12 @@ class RegistrationTest : public ::testing::Test {
 protected:
     InstallerWorld world;
     installer_testing::MessageRecorder recorder;
-    int ownerTag = 0;
-    QWidget* owner = reinterpret_cast<QWidget*>(&ownerTag);
 };
 
 TEST_F(RegistrationTest, WritesGroupMenuAndItem) {
     installer::Manifest manifest;
     manifest.Components.push_back(Component("Tools", "My Book", "", "prog.exe"));
-    ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", platform::BoxesOwnedBy(owner)));
+    ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", recorder.sink()));
     EXPECT_EQ(ReadText(world.dataHome() + "/desktop-directories/kivrolen-Tools.directory"),
               "[Desktop Entry]\nType=Directory\nName=Tools\n");
     const std::string menu = ReadText(world.configHome() + "/menus/applications-merged/kivrolen-Tools.menu");
@@ -73,7 +71,7 @@ TEST_F(RegistrationTest, EveryComponentGetsItsGroupAndItem) {
     installer::Manifest manifest;
     manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
     manifest.Components.push_back(Component("A&B <x>", "Help \\ Me", "HELP\\", "bin\\view"));
-    ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", platform::BoxesOwnedBy(owner)));
+    ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", recorder.sink()));
     const std::string group = "A_26B_20_3Cx_3E";
     EXPECT_NE(ReadText(world.configHome() + "/menus/applications-merged/kivrolen-" + group + ".menu")
                   .find("<Name>A&amp;B &lt;x&gt;</Name>"),
@@ -93,14 +91,14 @@ TEST_F(RegistrationTest, AMenuThatCannotBeWrittenIsToldOnce) {
     installer::Manifest manifest;
     manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
     manifest.Components.push_back(Component("Tools", "Help", "", "help"));
-    EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", platform::BoxesOwnedBy(owner)));
+    EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", recorder.sink()));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
               "Could not install the application into the Program Manager! Try to do it manually (File/New in "
               "Program Manager).");
     EXPECT_EQ(recorder.messages[0].caption, "WARNING");
     EXPECT_EQ(recorder.messages[0].icon, platform::MessageIcon::Information);
-    EXPECT_EQ(recorder.messages[0].owner, owner);
+    EXPECT_EQ(recorder.sunk, 1u);
     EXPECT_EQ(recorder.sounds, std::vector<installer::Sound>{installer::Sound::Information});
 }
 
@@ -111,7 +109,7 @@ TEST_F(RegistrationTest, AFailedRegistrationLeavesNoneOfItsFiles) {
     installer_testing::WriteText(world.configHome(), "");
     installer::Manifest manifest;
     manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
-    EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", platform::BoxesOwnedBy(owner)));
+    EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", recorder.sink()));
     EXPECT_EQ(recorder.messages.size(), 1u);
     EXPECT_TRUE(fs::is_empty(world.dataHome() + "/desktop-directories"));
     EXPECT_FALSE(fs::exists(world.dataHome() + "/applications"));

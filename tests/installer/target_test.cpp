@@ -92,27 +92,24 @@ TEST(DrivesTest, LettersStandForFolders) {
 class ValidateTargetTest : public ::testing::Test {
 protected:
     TargetCheck validate(const std::string& edit, const installer::Manifest& manifest) {
-        return installer::ValidateTarget(installer::TargetText(edit), manifest, platform::BoxesOwnedBy(owner));
+        return installer::ValidateTarget(installer::TargetText(edit), manifest, recorder.sink());
     }
     void expectOnlyMessage(const std::string& text, const std::string& caption) {
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_EQ(recorder.messages[0].text, text);
         EXPECT_EQ(recorder.messages[0].caption, caption);
         EXPECT_EQ(recorder.messages[0].icon, platform::MessageIcon::Stop);
-        EXPECT_EQ(recorder.messages[0].owner, owner);
+        EXPECT_EQ(recorder.sunk, 1u);
         EXPECT_EQ(recorder.sounds, std::vector<installer::Sound>{installer::Sound::Stop});
     }
 
     InstallerWorld world;
     MessageRecorder recorder;
-    // Stands for the installation dialog; the boxes only pass it on.
-    int ownerTag = 0;
-    QWidget* owner = reinterpret_cast<QWidget*>(&ownerTag);
 };
 
 TEST_F(ValidateTargetTest, FloppyAndNonLetterDrivesAreRefused) {
     for (const char* target : {"A:\\BOOK", "b:\\BOOK", "1:\\BOOK", "@:\\BOOK"}) {
-        recorder.messages.clear();
+        recorder.clear();
         recorder.sounds.clear();
         EXPECT_EQ(validate(target, OneComponent()), TargetCheck::Invalid) << target;
         expectOnlyMessage("Invalid disk drive letter!", "INFO");
@@ -122,7 +119,7 @@ TEST_F(ValidateTargetTest, FloppyAndNonLetterDrivesAreRefused) {
 TEST_F(ValidateTargetTest, AMissingDriveHasNoSpace) {
     // An empty target is "\", whose first character lies beyond the letters.
     for (const char* target : {"D:\\BOOK", "Z:\\BOOK", "[:\\BOOK", ""}) {
-        recorder.messages.clear();
+        recorder.clear();
         recorder.sounds.clear();
         EXPECT_EQ(validate(target, OneComponent()), TargetCheck::Invalid) << target;
         expectOnlyMessage("Not enough space on the hard disk! ", "ERROR");
@@ -134,7 +131,7 @@ TEST_F(ValidateTargetTest, AMissingDriveHasNoSpace) {
 
 TEST_F(ValidateTargetTest, BadNamesAreRefusedBeforeAnythingIsMade) {
     for (const char* target : {"C:\\MY DIR\\", "C:\\LONGDIRNAME\\"}) {
-        recorder.messages.clear();
+        recorder.clear();
         recorder.sounds.clear();
         EXPECT_EQ(validate(target, OneComponent()), TargetCheck::Invalid);
         expectOnlyMessage("Invalid directory name! Please use the following format: C:\\MYDIR\\", "ERROR");
@@ -180,8 +177,8 @@ TEST_F(ValidateTargetTest, AnExistingTargetIsQuestioned) {
         EXPECT_EQ(message.caption, "INFO");
         EXPECT_EQ(message.icon, platform::MessageIcon::Information);
         EXPECT_EQ(message.buttons, platform::MessageButtons::OkCancel);
-        EXPECT_EQ(message.owner, owner);
     }
+    EXPECT_EQ(recorder.sunk, 2u);
     EXPECT_TRUE(recorder.sounds.empty());
 }
 

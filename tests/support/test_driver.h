@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/ui/modal_observer.h"
 
 namespace testing_driver {
@@ -73,7 +73,6 @@ private:
     std::vector<RecordedMessage> messages_;
     std::deque<platform::MessageResult> answers_;
     std::deque<ExpectedDialog> dialogs_;
-    platform::MessagePresenter previous_;
 };
 
 }  // namespace testing_driver

@@ -18,7 +18,7 @@
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/ui/kivrolen_app.h"
-#include "platform/message_box.h"
+#include "platform/ui/show_message.h"
 #include "platform/single_instance.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog.h"

@@ -164,7 +164,7 @@ TEST_F(FieldDialogTest, TwoBadDatesDoNotLoopWhileTheDialogStaysActive) {
     // A box that leaves the dialog active: giving the focus back takes it from the
     // other field at once.
     int boxes = 0;
-    platform::MessagePresenter boxWindows = platform::SetMessagePresenter([&](const platform::MessageRequest&) {
+    platform::BoxPresenter boxWindows = platform::SetBoxPresenter([&](const platform::BoxRequest&) {
         ++boxes;
         return platform::MessageResult::Ok;
     });
@@ -173,7 +173,7 @@ TEST_F(FieldDialogTest, TwoBadDatesDoNotLoopWhileTheDialogStaysActive) {
     focus(LeftDate);
     focus(RightDate);
     for (int i = 0; i < 5; ++i) settle();
-    platform::SetMessagePresenter(boxWindows);
+    platform::SetBoxPresenter(boxWindows);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(QApplication::focusWidget(), date(LeftDate));
 }

@@ -14,7 +14,7 @@ using platform::MessageIcon;
 using platform::MessageResult;
 
 TEST(MessageBox, ShowsCaptionTextWithLineBreaksAndIcon) {
-    platform::MessageRequest request{nullptr, "Cannot open the data file!\rA new file will be created.",
+    platform::BoxRequest request{nullptr, "Cannot open the data file!\rA new file will be created.",
                                      "WARNING", MessageIcon::Information, MessageButtons::Ok};
     platform::MessageBoxWindow box(request);
     EXPECT_EQ(box.windowTitle(), "WARNING");
