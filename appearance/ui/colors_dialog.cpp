@@ -13,7 +13,6 @@ namespace appearance {
 
 namespace {
 int SelectedRow(const QListWidget* list) {
-    if (list == nullptr) return -1;
     const QList<QListWidgetItem*> chosen = list->selectedItems();
     return chosen.isEmpty() ? -1 : list->row(chosen.front());
 }
@@ -28,7 +27,6 @@ QListWidget* ColorsDialog::colorList() const { return controlAs<QListWidget>(Col
 void ColorsDialog::setupWindow() {
     QListWidget* names = slotList();
     QListWidget* colors = colorList();
-    if (names == nullptr || colors == nullptr) return;
     for (const char* name : ColorSlotNames) names->addItem(QString::fromUtf8(name));
     working_ = scheme_.values;
     colors->setItemDelegate(new ColorEntryDelegate(colors));

@@ -14,7 +14,6 @@ QListWidget* TemplateListDialog::list() const { return controlAs<QListWidget>(Te
 
 void TemplateListDialog::setupWindow() {
     QListWidget* names = list();
-    if (names == nullptr) return;
     for (const std::string& name : names_) names->addItem(QString::fromStdString(name));
     if (names->count() > 0) names->setCurrentRow(0);
     names->setFocus(Qt::OtherFocusReason);
@@ -22,7 +21,6 @@ void TemplateListDialog::setupWindow() {
 
 std::optional<std::size_t> TemplateListDialog::currentSelection() const {
     QListWidget* names = list();
-    if (names == nullptr) return std::nullopt;
     const QList<QListWidgetItem*> chosen = names->selectedItems();
     if (chosen.isEmpty()) return std::nullopt;
     return static_cast<std::size_t>(names->row(chosen.front()));

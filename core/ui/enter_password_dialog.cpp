@@ -11,10 +11,9 @@ EnterPasswordDialog::EnterPasswordDialog() : platform::Dialog(nullptr, "ENTERPAS
 
 void EnterPasswordDialog::setupWindow() {
     typed_.reset();
-    if (auto* edit = controlAs<QLineEdit>(EnterPasswordEdit)) {
-        GuardPasswordEdit(edit);
-        edit->setFocus(Qt::OtherFocusReason);
-    }
+    auto* edit = controlAs<QLineEdit>(EnterPasswordEdit);
+    GuardPasswordEdit(edit);
+    edit->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<SecureText> EnterPasswordDialog::takeTyped() {

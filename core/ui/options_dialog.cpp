@@ -34,7 +34,6 @@ void OptionsDialog::setupWindow() {
     columns_ = stored;
     for (std::size_t column = 0; column < ColumnLists.size(); ++column) {
         auto* list = controlAs<QComboBox>(ColumnLists[column]);
-        if (list == nullptr) continue;
         for (const char* entry : ColumnEntries) list->addItem(QString::fromUtf8(entry));
         list->setCurrentIndex(PreselectedFields[column]);
         if (stored[column] >= 0 && stored[column] <= LastColumnField) list->setCurrentIndex(stored[column]);
@@ -43,7 +42,7 @@ void OptionsDialog::setupWindow() {
     transferToControls(ExchangedControls, states_);
     PasswordBoxOn = states_.size() == ExchangedControls.size() && states_.back() == 1;
     enableControl(SetPasswordButton, PasswordBoxOn);
-    if (QWidget* button = control(SecurityButton)) platform::SetHelpReference(button, std::to_string(SecurityButton));
+    platform::SetHelpReference(control(SecurityButton), std::to_string(SecurityButton));
 }
 
 void OptionsDialog::command(int id) {
@@ -68,7 +67,7 @@ void OptionsDialog::okPressed() {
         return;
     }
     for (std::size_t column = 0; column < ColumnLists.size(); ++column) {
-        if (auto* list = controlAs<QComboBox>(ColumnLists[column]); list != nullptr && list->currentIndex() >= 0) {
+        if (auto* list = controlAs<QComboBox>(ColumnLists[column]); list->currentIndex() >= 0) {
             columns_[column] = static_cast<int16_t>(list->currentIndex());
         }
     }

@@ -17,9 +17,7 @@ void PasswordDialog::setupWindow() {
         enableControl(OldPasswordEdit, false);
         enableControl(OldPasswordLabel, false);
     }
-    if (QWidget* first = control(NoOldPassword ? NewPasswordEdit : OldPasswordEdit)) {
-        first->setFocus(Qt::OtherFocusReason);
-    }
+    control(NoOldPassword ? NewPasswordEdit : OldPasswordEdit)->setFocus(Qt::OtherFocusReason);
 }
 
 bool PasswordDialog::canClose() {
@@ -32,9 +30,7 @@ bool PasswordDialog::canClose() {
         return true;
     }
     platform::ShowMessage(this, PasswordChangeErrorText, "ERROR", platform::MessageIcon::Information);
-    if (QWidget* first = control(NoOldPassword ? NewPasswordEdit : OldPasswordEdit)) {
-        first->setFocus(Qt::OtherFocusReason);
-    }
+    control(NoOldPassword ? NewPasswordEdit : OldPasswordEdit)->setFocus(Qt::OtherFocusReason);
     return false;
 }
 

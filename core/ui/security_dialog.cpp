@@ -13,12 +13,11 @@ SecurityDialog::SecurityDialog(QWidget* owner, SecuritySettings& settings)
 
 void SecurityDialog::setupWindow() {
     for (int id : {IdleLockEdit, ClipboardClearEdit}) {
-        if (auto* edit = controlAs<QLineEdit>(id)) {
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-        }
+        auto* edit = controlAs<QLineEdit>(id);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
     }
     for (int id : {IdleLockEdit, ScreenLockCheckBox, ClipboardClearEdit}) {
-        if (QWidget* c = control(id)) platform::SetHelpReference(c, std::to_string(id));
+        platform::SetHelpReference(control(id), std::to_string(id));
     }
     setControlText(IdleLockEdit, QString::number(settings_.IdleLockMinutes));
     setChecked(ScreenLockCheckBox, settings_.LockOnScreenLock);
@@ -36,7 +35,7 @@ std::optional<int> SecurityDialog::numberIn(int id, int low, int high) {
     if (ok && value >= low && value <= high) return value;
     platform::ShowMessage(this, "Value is not in the range " + std::to_string(low) + " to " + std::to_string(high) + ".",
                           "Validator", platform::MessageIcon::Exclamation);
-    if (QWidget* edit = control(id)) edit->setFocus(Qt::OtherFocusReason);
+    control(id)->setFocus(Qt::OtherFocusReason);
     return std::nullopt;
 }
 

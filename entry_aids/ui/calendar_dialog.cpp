@@ -45,23 +45,22 @@ void CalendarDialog::applyLook() {
     setPalette(colors);
     setAutoFillBackground(true);
     for (int id : {CalendarMonthLabel, CalendarDayLabel, CalendarYearLabel}) {
-        if (QWidget* label = control(id)) {
-            QPalette labelColors = label->palette();
-            labelColors.setColor(QPalette::Window, Yellow);
-            label->setPalette(labelColors);
-            label->setAutoFillBackground(true);
-        }
+        QWidget* label = control(id);
+        QPalette labelColors = label->palette();
+        labelColors.setColor(QPalette::Window, Yellow);
+        label->setPalette(labelColors);
+        label->setAutoFillBackground(true);
     }
 }
 
 void CalendarDialog::placeHeadings() {
     // The headings are pictures, not buttons: each sits at the top left of its
     // template rectangle, above its column of days.
+    // The dialog was built from this template, so it and its headings exist.
     const platform::DialogTemplate* layout = platform::ProgramResources().dialog(resourceName());
     for (int id = FirstWeekdayHeading; id < FirstWeekdayHeading + CalendarColumns; ++id) {
         QWidget* heading = control(id);
-        const platform::ControlTemplate* place = layout != nullptr ? layout->control(id) : nullptr;
-        if (heading == nullptr || place == nullptr) continue;
+        const platform::ControlTemplate* place = layout->control(id);
         heading->move(platform::DialogUnitsToPixels(font(), place->x, place->y, 0, 0).topLeft());
         heading->setFocusPolicy(Qt::NoFocus);
         heading->setAttribute(Qt::WA_TransparentForMouseEvents);

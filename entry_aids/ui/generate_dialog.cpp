@@ -43,7 +43,7 @@ void GenerateDialog::setupWindow() {
     auto group = [this](std::initializer_list<int> ids) {
         auto* buttons = new QButtonGroup(this);
         for (int id : ids) {
-            if (auto* button = controlAs<QAbstractButton>(id)) buttons->addButton(button);
+            buttons->addButton(controlAs<QAbstractButton>(id));
         }
     };
     group({GenerateOneButton, GenerateFiveButton, GenerateTenButton});
@@ -51,10 +51,8 @@ void GenerateDialog::setupWindow() {
     setChecked(GenerateOneButton, true);
     setChecked(UpperCaseButton, true);
     lengthEdit_ = controlAs<QLineEdit>(PasswordLengthEdit);
-    if (lengthEdit_ != nullptr) {
-        lengthEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9+]*"), lengthEdit_));
-        lengthEdit_->installEventFilter(this);
-    }
+    lengthEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9+]*"), lengthEdit_));
+    lengthEdit_->installEventFilter(this);
 }
 
 void GenerateDialog::command(int id) {
@@ -117,7 +115,6 @@ bool GenerateDialog::focusWentToCheckedControl() const {
 void GenerateDialog::generate() {
     if (!validateLength()) return;
     auto* list = controlAs<QListWidget>(PasswordList);
-    if (list == nullptr || lengthEdit_ == nullptr) return;
     list->clear();
     const int count = isChecked(GenerateOneButton) ? 1 : isChecked(GenerateFiveButton) ? 5 : 10;
     CharacterSet set = CharacterSet::Printable;
@@ -137,7 +134,6 @@ void GenerateDialog::generate() {
 
 void GenerateDialog::takeSelectedEntry() {
     auto* list = controlAs<QListWidget>(PasswordList);
-    if (list == nullptr) return;
     const QList<QListWidgetItem*> selected = list->selectedItems();
     if (!selected.isEmpty()) setControlText(SelectedPasswordEdit, selected.front()->text());
 }

@@ -62,7 +62,6 @@ void ListsDialog::selectList(int number) {
 void ListsDialog::addItem() {
     auto* edit = controlAs<QLineEdit>(NewItemEdit);
     auto* list = controlAs<QListWidget>(ListItemsBox);
-    if (edit == nullptr || list == nullptr) return;
     // The edit holds at most its limit of characters, so its whole text is taken.
     // Whether the list has the item already is seen only when it is copied back.
     if (!edit->text().isEmpty()) AddEntry(list, edit->text());
@@ -71,7 +70,7 @@ void ListsDialog::addItem() {
 
 void ListsDialog::deleteItem() {
     auto* list = controlAs<QListWidget>(ListItemsBox);
-    if (list == nullptr || list->selectedItems().isEmpty()) return;
+    if (list->selectedItems().isEmpty()) return;
     QListWidgetItem* entry = list->selectedItems().first();
     // The whole text, however long: a cut one would match neither the records that
     // use the item nor the selection that holds it.
@@ -102,7 +101,6 @@ bool ListsDialog::usedInBook(const std::string& item) const {
 
 void ListsDialog::copyBack() {
     auto* list = controlAs<QListWidget>(ListItemsBox);
-    if (list == nullptr) return;
     PickItems& items = working_[Slot(shownList_)];
     items.clear();
     for (int row = 0; row < list->count(); ++row) items.insert(list->item(row)->text().toStdString());
@@ -110,7 +108,6 @@ void ListsDialog::copyBack() {
 
 void ListsDialog::showWorkingCopy() {
     auto* list = controlAs<QListWidget>(ListItemsBox);
-    if (list == nullptr) return;
     list->clear();
     for (const std::string& item : working_[Slot(shownList_)]) AddEntry(list, QString::fromStdString(item));
     if (list->count() > 0) list->setCurrentRow(0);

@@ -78,7 +78,6 @@ private:
     // entries shown twice collapse into one.
     void keepSelection() {
         QListWidget* selected = selectedList();
-        if (selected == nullptr) return;
         PickItems& items = working_[Slot(current_)];
         items.clear();
         for (int row = 0; row < selected->count(); ++row) {
@@ -90,7 +89,6 @@ private:
     void fillLists() {
         QListWidget* all = allList();
         QListWidget* selected = selectedList();
-        if (all == nullptr || selected == nullptr) return;
         selected->clear();
         for (const std::string& item : working_[Slot(current_)]) selected->addItem(QString::fromStdString(item));
         all->clear();
@@ -106,7 +104,6 @@ private:
     void addChosenItem() {
         QListWidget* all = allList();
         QListWidget* selected = selectedList();
-        if (all == nullptr || selected == nullptr) return;
         const int row = SelectedRow(all);
         if (row < 0) return;
         const QString text = all->item(row)->text();
@@ -116,7 +113,6 @@ private:
 
     void deleteSelectedItem() {
         QListWidget* selected = selectedList();
-        if (selected == nullptr) return;
         const int row = SelectedRow(selected);
         if (row < 0) return;
         delete selected->takeItem(row);
@@ -126,7 +122,6 @@ private:
     void selectAll() {
         QListWidget* all = allList();
         QListWidget* selected = selectedList();
-        if (all == nullptr || selected == nullptr) return;
         selected->clear();
         for (int row = 0; row < all->count(); ++row) {
             const QString text = all->item(row)->text();

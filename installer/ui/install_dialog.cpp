@@ -54,7 +54,7 @@ void InstallDialog::done(int result) {
 }
 
 void InstallDialog::setProgress(int percent) {
-    if (auto* bar = controlAs<ProgressBar>(ProgressId)) bar->setValue(percent);
+    controlAs<ProgressBar>(ProgressId)->setValue(percent);
 }
 
 void InstallDialog::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }

@@ -26,8 +26,6 @@ bool ChildWindow::create() {
     return false;
 }
 
-QWidget* ChildWindow::control(int id) const { return FindControl(this, id); }
-
 QString ChildWindow::controlText(int id) const { return ControlText(control(id)); }
 
 void ChildWindow::setControlText(int id, const QString& text) {

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <string>
 
+#include "platform/ui/control_id.h"
+
 namespace platform {
 
 class ChildWindow : public QWidget {
@@ -14,9 +16,10 @@ public:
     const std::string& resourceName() const { return resourceName_; }
     // Makes the controls; false (reported in a box) when the template is missing or faulty.
     bool create();
-    QWidget* control(int id) const;
+    // The control with that id (as a T); the template must hold it (RequireControl).
+    QWidget* control(int id) const { return RequireControl(this, id); }
     template <class T>
-    T* controlAs(int id) const { return qobject_cast<T*>(control(id)); }
+    T* controlAs(int id) const { return RequireControl<T>(this, id); }
     QString controlText(int id) const;
     void setControlText(int id, const QString& text);
     void enableControl(int id, bool enabled);

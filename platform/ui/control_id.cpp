@@ -1,7 +1,7 @@
 #include "platform/ui/control_id.h"
 
 #include <QVariant>
-#include <QWidget>
+#include <QtGlobal>
 
 namespace platform {
 
@@ -23,6 +23,15 @@ QWidget* FindControl(const QWidget* window, int id) {
         if (child->property(IdProperty).isValid() && ControlId(child) == id) return child;
     }
     return nullptr;
+}
+
+void ReportMissingControl(const QWidget* window, int id, const char* kind) {
+    const QByteArray name = window != nullptr ? window->objectName().toUtf8() : QByteArray("no window");
+#ifdef QT_NO_DEBUG
+    qWarning("%s has no %s with id %d", name.constData(), kind, id);
+#else
+    qFatal("%s has no %s with id %d", name.constData(), kind, id);
+#endif
 }
 
 }  // namespace platform

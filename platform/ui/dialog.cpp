@@ -51,8 +51,6 @@ int Dialog::execute() {
     return exec();
 }
 
-QWidget* Dialog::control(int id) const { return FindControl(this, id); }
-
 QString Dialog::controlText(int id) const { return ControlText(control(id)); }
 
 void Dialog::setControlText(int id, const QString& text) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/resource_script.h"
+#include "platform/ui/control_id.h"
 
 namespace platform {
 
@@ -24,9 +25,10 @@ public:
     // modal runs are barred (the program closes) nothing is shown and it answers IdCancel.
     int execute();
 
-    QWidget* control(int id) const;
+    // The control with that id (as a T); the template must hold it (RequireControl).
+    QWidget* control(int id) const { return RequireControl(this, id); }
     template <class T>
-    T* controlAs(int id) const { return qobject_cast<T*>(control(id)); }
+    T* controlAs(int id) const { return RequireControl<T>(this, id); }
     QString controlText(int id) const;
     void setControlText(int id, const QString& text);
     bool isChecked(int id) const;

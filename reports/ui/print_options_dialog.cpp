@@ -44,7 +44,7 @@ void PrintOptionsDialog::setupWindow() {
     for (const auto& pair : {std::pair{PortraitButton, LandscapeButton}, std::pair{InColumnsButton, InRowsButton}}) {
         auto* group = new QButtonGroup(this);
         for (int id : {pair.first, pair.second}) {
-            if (auto* button = controlAs<QAbstractButton>(id)) group->addButton(button);
+            group->addButton(controlAs<QAbstractButton>(id));
         }
     }
     transferToControls(ExchangedControls, {working_.begin(), working_.end()});
@@ -55,8 +55,8 @@ void PrintOptionsDialog::setupWindow() {
         enableControl(GroupByList, false);
         enableControl(OrderByList, false);
     } else {
-        if (groups != nullptr) for (const char* entry : GroupEntries) groups->addItem(QString::fromUtf8(entry));
-        if (orders != nullptr) for (const char* entry : OrderEntries) orders->addItem(QString::fromUtf8(entry));
+        for (const char* entry : GroupEntries) groups->addItem(QString::fromUtf8(entry));
+        for (const char* entry : OrderEntries) orders->addItem(QString::fromUtf8(entry));
     }
     NotesWanted = CurrentPrintSettings().options[9];
     applyLayoutMode(!isChecked(InRowsButton));
@@ -102,27 +102,27 @@ void PrintOptionsDialog::command(int id) {
 
 int16_t PrintOptionsDialog::groupingCode() const {
     const auto* list = controlAs<QComboBox>(GroupByList);
-    const int index = list != nullptr ? list->currentIndex() : -1;
+    const int index = list->currentIndex();
     return index >= 0 && index < static_cast<int>(GroupCodes.size()) ? GroupCodes[static_cast<std::size_t>(index)]
                                                                       : NoGrouping;
 }
 
 int16_t PrintOptionsDialog::orderingCode() const {
     const auto* list = controlAs<QComboBox>(OrderByList);
-    const int index = list != nullptr ? list->currentIndex() : -1;
+    const int index = list->currentIndex();
     return index >= 0 && index < static_cast<int>(OrderCodes.size()) ? OrderCodes[static_cast<std::size_t>(index)]
                                                                       : int16_t{0};
 }
 
 void PrintOptionsDialog::showGrouping(int code) {
     auto* list = controlAs<QComboBox>(GroupByList);
-    if (list == nullptr || list->count() == 0) return;
+    if (list->count() == 0) return;
     list->setCurrentIndex(code == GroupByType ? 1 : code == GroupByCategory ? 2 : 0);
 }
 
 void PrintOptionsDialog::showOrdering(int code) {
     auto* list = controlAs<QComboBox>(OrderByList);
-    if (list == nullptr || list->count() == 0) return;
+    if (list->count() == 0) return;
     list->setCurrentIndex(code == 1 ? 1 : code == 2 ? 2 : code == 4 ? 3 : 0);
 }
 
