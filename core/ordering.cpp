@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/card_record.h"
+#include "platform/letter_case.h"
 
 namespace core {
 
@@ -13,8 +14,7 @@ OrderingState& Ordering() {
 
 namespace {
 unsigned char Fold(unsigned char c, bool caseSensitive) {
-    if (!caseSensitive && c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
-    return c;
+    return caseSensitive ? c : static_cast<unsigned char>(platform::FoldedLetter(static_cast<char>(c)));
 }
 }  // namespace
 

@@ -5,19 +5,15 @@
 #include <string_view>
 
 #include "core/card_file.h"
+#include "platform/letter_case.h"
 #include "platform/message_box.h"
 
 namespace finding {
 
 namespace {
 
-char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string FoldedCopy(const std::string& text) {
-    std::string copy = text;
-    std::transform(copy.begin(), copy.end(), copy.begin(), Folded);
-    return copy;
-}
+using platform::FoldedLetter;
+using platform::FoldedText;
 
 // First offset from `from` on where `folded` (already folded, not empty) occurs in
 // `text` with its letters folded; npos when nowhere.
@@ -26,9 +22,9 @@ std::size_t FindFolded(std::string_view text, std::size_t from, std::string_view
     const std::size_t last = text.size() - folded.size();
     const char first = folded.front();
     for (std::size_t i = from; i <= last; ++i) {
-        if (Folded(text[i]) != first) continue;
+        if (FoldedLetter(text[i]) != first) continue;
         std::size_t k = 1;
-        while (k < folded.size() && Folded(text[i + k]) == folded[k]) ++k;
+        while (k < folded.size() && FoldedLetter(text[i + k]) == folded[k]) ++k;
         if (k == folded.size()) return i;
     }
     return std::string_view::npos;
@@ -57,11 +53,11 @@ void ResetSearch() {
 
 int FindIgnoringCase(const std::string& text, const std::string& find) {
     if (text.empty() || find.empty()) return -1;
-    const std::size_t at = FindFolded(text, 0, FoldedCopy(find));
+    const std::size_t at = FindFolded(text, 0, FoldedText(find));
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) { return FoldedCopy(a) == FoldedCopy(b); }
+bool SameIgnoringCase(const std::string& a, const std::string& b) { return FoldedText(a) == FoldedText(b); }
 
 bool FindText(const core::CardFile& book, const std::string& text, int from, int to, int& record,
               int& field, int& position) {
@@ -75,7 +71,7 @@ bool FindText(const core::CardFile& book, const std::string& text, int from, int
     to = std::min(to, WidestRecord(book) - 1);
     if (field < from || field > to) field = from;
     int f = field;
-    const std::string folded = FoldedCopy(text);
+    const std::string folded = FoldedText(text);
 
     while (i < count) {
         const core::CardRecord& r = book.Records.At(i);

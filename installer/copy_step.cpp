@@ -8,6 +8,7 @@
 #include "installer/expansion.h"
 #include "installer/manifest.h"
 #include "installer/program_manager.h"
+#include "platform/letter_case.h"
 #include "platform/message_box.h"
 
 namespace installer {
@@ -17,9 +18,7 @@ namespace {
 bool StartsWithFolded(const std::string& text, std::size_t at, const char* prefix) {
     for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
         if (at + i >= text.size()) return false;
-        char c = text[at + i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != prefix[i]) return false;
+        if (platform::FoldedLetter(text[at + i]) != prefix[i]) return false;
     }
     return true;
 }

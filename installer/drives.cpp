@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "platform/letter_case.h"
+
 namespace installer {
 
 namespace {
@@ -30,7 +32,7 @@ bool IsDirectory(const std::string& path) {
 }
 
 int DriveNumber(char letter) {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = platform::FoldedLetter(letter);
     return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : 0;
 }
 

@@ -8,6 +8,7 @@
 #include "installer/beep.h"
 #include "installer/drives.h"
 #include "installer/manifest.h"
+#include "platform/letter_case.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 
@@ -72,7 +73,7 @@ bool IsValidDirectoryName(const std::string& path) {
 
 TargetCheck ValidateTarget(const std::string& targetText, const Manifest& manifest, const platform::MessageSink& tell) {
     const char first = targetText.empty() ? '\0' : targetText[0];
-    const int drive = (first >= 'a' && first <= 'z' ? first - 'a' + 'A' : static_cast<unsigned char>(first)) - 'A' + 1;
+    const int drive = static_cast<unsigned char>(platform::FoldedLetter(first)) - 'A' + 1;
     if (drive < 3) {
         Refuse(tell, "Invalid disk drive letter!", "INFO");
         return TargetCheck::Invalid;

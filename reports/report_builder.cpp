@@ -5,6 +5,7 @@
 
 #include "core/print_field_set.h"
 #include "entry_aids/stored_date.h"
+#include "platform/letter_case.h"
 
 namespace reports {
 
@@ -13,12 +14,7 @@ constexpr const char* GroupIndent = "   ";
 constexpr int HangingIndent = 3;
 constexpr const char* EmptyGroupHeading = "<EMPTY>";
 
-unsigned char Folded(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-bool EqualFolded(const std::string& a, const std::string& b) { return CompareReportTexts(a, b) == 0; }
+bool EqualFolded(const std::string& a, const std::string& b) { return platform::CompareFolded(a, b) == 0; }
 
 bool Grouping(int16_t code) { return code == GroupByType || code == GroupByCategory; }
 
@@ -105,10 +101,10 @@ private:
         }
         auto first = std::lower_bound(ordered_.begin(), ordered_.end(), *group,
                                       [&](const core::CardRecord* r, const std::string& g) {
-                                          return CompareReportTexts(r->Field(field), g) < 0;
+                                          return platform::CompareFolded(r->Field(field), g) < 0;
                                       });
         auto last = std::upper_bound(first, ordered_.end(), *group, [&](const std::string& g, const core::CardRecord* r) {
-            return CompareReportTexts(g, r->Field(field)) < 0;
+            return platform::CompareFolded(g, r->Field(field)) < 0;
         });
         emitRun(first, last);
         return any;
@@ -118,7 +114,7 @@ private:
         if (!groupOrder_) {
             const int16_t field = layout_.groupByField;
             groupOrder_ = std::is_sorted(ordered_.begin(), ordered_.end(), [&](const core::CardRecord* a, const core::CardRecord* b) {
-                return CompareReportTexts(a->Field(field), b->Field(field)) < 0;
+                return platform::CompareFolded(a->Field(field), b->Field(field)) < 0;
             });
         }
         return *groupOrder_;
@@ -161,27 +157,15 @@ private:
 };
 }  // namespace
 
-int CompareReportTexts(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : (a.empty() ? -1 : 1);
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = Folded(a[i]);
-        const unsigned char y = Folded(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 std::vector<const core::CardRecord*> ReportOrder(std::vector<const core::CardRecord*> records,
                                                  int16_t groupByField, int16_t orderByField) {
     const bool grouping = Grouping(groupByField);
     std::stable_sort(records.begin(), records.end(), [&](const core::CardRecord* a, const core::CardRecord* b) {
         if (grouping) {
-            const int byGroup = CompareReportTexts(a->Field(groupByField), b->Field(groupByField));
+            const int byGroup = platform::CompareFolded(a->Field(groupByField), b->Field(groupByField));
             if (byGroup != 0) return byGroup < 0;
         }
-        const int byOrder = CompareReportTexts(a->Field(orderByField), b->Field(orderByField));
+        const int byOrder = platform::CompareFolded(a->Field(orderByField), b->Field(orderByField));
         if (byOrder != 0) return byOrder < 0;
         return a->SerialNumber < b->SerialNumber;
     });

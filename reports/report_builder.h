@@ -26,9 +26,6 @@ struct ReportLayout {
     TextWidth width;        // in the report font
 };
 
-// Field texts compared for a report's order: empty first, then a..z folded to A..Z.
-int CompareReportTexts(const std::string& a, const std::string& b);
-
 // The records in report order: by the grouping field (when grouping), then the
 // ordering field, then the serial number.
 std::vector<const core::CardRecord*> ReportOrder(std::vector<const core::CardRecord*> records,

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/card_file.h"
+#include "platform/letter_case.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/show_message.h"
 
@@ -38,7 +39,7 @@ protected:
 
 QString Folded(QString text) {
     for (QChar& c : text) {
-        if (c >= u'a' && c <= u'z') c = QChar(static_cast<char16_t>(c.unicode() - u'a' + u'A'));
+        c = QChar(platform::FoldedLetter(c.unicode()));
     }
     return text;
 }

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <map>
 
+#include "platform/letter_case.h"
 #include "platform/ui/list_order.h"
 #include "platform/ui/picture_button.h"
 #include "platform/ui/shade_control.h"
@@ -32,14 +33,6 @@ protected:
 };
 using RadioButton = WholeRectButton<QRadioButton>;
 using CheckBox = WholeRectButton<QCheckBox>;
-
-std::string Folded(const std::string& name) {
-    std::string folded = name;
-    for (char& c : folded) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return folded;
-}
 
 QString Text(const ControlTemplate& control) { return QString::fromStdString(control.text); }
 
@@ -147,13 +140,13 @@ std::map<std::string, ControlFactory>& Registry() {
 }  // namespace
 
 void RegisterControlClass(const std::string& name, ControlFactory factory) {
-    Registry()[Folded(name)] = std::move(factory);
+    Registry()[FoldedText(name)] = std::move(factory);
 }
 
 bool IsControlClassRegistered(const std::string& name) { return FindControlClass(name) != nullptr; }
 
 const ControlFactory* FindControlClass(const std::string& name) {
-    auto found = Registry().find(Folded(name));
+    auto found = Registry().find(FoldedText(name));
     return found == Registry().end() ? nullptr : &found->second;
 }
 

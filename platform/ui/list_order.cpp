@@ -3,18 +3,13 @@
 #include <QListWidget>
 #include <algorithm>
 
-namespace platform {
+#include "platform/letter_case.h"
 
-namespace {
-char16_t Folded(QChar c) {
-    const char16_t u = c.unicode();
-    return u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - u'a' + u'A') : u;
-}
-}  // namespace
+namespace platform {
 
 bool ListOrderBefore(const QString& a, const QString& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](QChar x, QChar y) { return Folded(x) < Folded(y); });
+                                        [](QChar x, QChar y) { return FoldedLetter(x.unicode()) < FoldedLetter(y.unicode()); });
 }
 
 int ListOrderPosition(const QStringList& items, const QString& item) {
