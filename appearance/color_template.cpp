@@ -1,6 +1,5 @@
 #include "appearance/color_template.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "platform/stream.h"
@@ -9,32 +8,6 @@
 namespace appearance {
 
 namespace {
-unsigned char FoldedByte(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-// Unsigned bytes with a..z taken as A..Z; a shorter text sorts first.
-int CompareNames(std::string_view a, std::string_view b) {
-    std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        unsigned char x = FoldedByte(a[i]);
-        unsigned char y = FoldedByte(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-// First template whose name does not sort before `name`.
-std::vector<ColorTemplate>::const_iterator LowerBound(const std::vector<ColorTemplate>& items,
-                                                      std::string_view name) {
-    return std::lower_bound(items.begin(), items.end(), name,
-                            [](const ColorTemplate& item, std::string_view key) {
-                                return CompareNames(item.name, key) < 0;
-                            });
-}
-
 bool ReadTemplate(platform::InStream& in, ColorTemplate& out) {
     std::string name;
     if (!in.readTypeNumber(ColorTemplateType) || !in.readText16(name) || name.empty()) {
@@ -53,24 +26,6 @@ bool ReadTemplate(platform::InStream& in, ColorTemplate& out) {
 void RegisterAppearanceStoredTypes() {
     platform::RegisterStoredType(ColorTemplateType, "ColorTemplate");
     platform::RegisterStoredType(ColorTemplateCollectionType, "ColorTemplateCollection");
-}
-
-std::optional<std::size_t> ColorTemplateCollection::find(std::string_view name) const {
-    auto it = LowerBound(items_, name);
-    if (it == items_.end() || CompareNames(it->name, name) != 0) return std::nullopt;
-    return static_cast<std::size_t>(it - items_.begin());
-}
-
-bool ColorTemplateCollection::insert(ColorTemplate colorTemplate) {
-    if (colorTemplate.name.empty()) return false;
-    auto it = LowerBound(items_, colorTemplate.name);
-    if (it != items_.end() && CompareNames(it->name, colorTemplate.name) == 0) return false;
-    items_.insert(it, std::move(colorTemplate));
-    return true;
-}
-
-void ColorTemplateCollection::remove(std::size_t index) {
-    if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 ColorTemplateCollection ReadColorTemplates(platform::InStream& in) {

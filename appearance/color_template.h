@@ -2,14 +2,11 @@
 // Named sets of slot values, kept in "color_t.lst" in the current directory: a stored
 // collection (Count, Limit, Delta) of objects of type 8995, each a name and sixteen
 // 32-bit palette numbers, then the duplicates byte.
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "appearance/color_scheme.h"
+#include "platform/named_list.h"
 
 namespace platform {
 class InStream;
@@ -31,24 +28,7 @@ struct ColorTemplate {
 
 // Templates ordered by name with the letters a..z folded to capitals; no two names
 // are equal that way.
-class ColorTemplateCollection {
-public:
-    const std::vector<ColorTemplate>& items() const { return items_; }
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    const ColorTemplate& operator[](std::size_t index) const { return items_[index]; }
-
-    // Position of the template with this name, letter case aside.
-    std::optional<std::size_t> find(std::string_view name) const;
-    // Puts the template at its place in name order. False, and nothing changes, for
-    // an empty name or one already present (letter case aside).
-    bool insert(ColorTemplate colorTemplate);
-    // Removes the template at this position; a position past the end does nothing.
-    void remove(std::size_t index);
-
-private:
-    std::vector<ColorTemplate> items_;
-};
+class ColorTemplateCollection : public platform::NamedList<ColorTemplate> {};
 
 // The templates held by the bytes of a "color_t.lst". Damage (the bytes end early,
 // another type number, an empty name, a broken header) ends the reading and keeps

@@ -9,30 +9,6 @@
 namespace reports {
 
 namespace {
-unsigned char FoldedByte(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-int CompareNames(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = FoldedByte(a[i]);
-        const unsigned char y = FoldedByte(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-std::vector<ReportTemplate>::const_iterator LowerBound(const std::vector<ReportTemplate>& items,
-                                                       std::string_view name) {
-    return std::lower_bound(items.begin(), items.end(), name,
-                            [](const ReportTemplate& item, std::string_view key) {
-                                return CompareNames(item.name, key) < 0;
-                            });
-}
-
 bool ReadFont(platform::InStream& in, ReportFontDescription& font) {
     in.readS16(font.height);
     in.readS16(font.width);
@@ -82,24 +58,6 @@ bool ReadTemplate(platform::InStream& in, ReportTemplate& out) {
 void RegisterReportStoredTypes() {
     platform::RegisterStoredType(ReportTemplateType, "ReportTemplate");
     platform::RegisterStoredType(ReportTemplateListType, "ReportTemplateList");
-}
-
-std::optional<std::size_t> ReportTemplateList::find(std::string_view name) const {
-    auto it = LowerBound(items_, name);
-    if (it == items_.end() || CompareNames(it->name, name) != 0) return std::nullopt;
-    return static_cast<std::size_t>(it - items_.begin());
-}
-
-bool ReportTemplateList::insert(ReportTemplate reportTemplate) {
-    if (reportTemplate.name.empty()) return false;
-    auto it = LowerBound(items_, reportTemplate.name);
-    if (it != items_.end() && CompareNames(it->name, reportTemplate.name) == 0) return false;
-    items_.insert(it, std::move(reportTemplate));
-    return true;
-}
-
-void ReportTemplateList::remove(std::size_t index) {
-    if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 ReportTemplateList ReadReportTemplates(platform::InStream& in) {

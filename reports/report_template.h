@@ -3,13 +3,10 @@
 // collection (Count, Limit, Delta) of objects of type 8990, each a name, the sixteen
 // option words, the grouping code's low byte, the ordering code and the 50-byte font
 // description, then the duplicates byte.
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "platform/named_list.h"
 #include "reports/print_options.h"
 #include "reports/report_font.h"
 
@@ -36,25 +33,10 @@ struct ReportTemplate {
 
 // Templates ordered by name with the letters a..z folded to capitals; no two names
 // are equal that way.
-class ReportTemplateList {
+class ReportTemplateList : public platform::NamedList<ReportTemplate> {
 public:
-    const std::vector<ReportTemplate>& items() const { return items_; }
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    const ReportTemplate& operator[](std::size_t index) const { return items_[index]; }
-
-    std::optional<std::size_t> find(std::string_view name) const;
-    // Puts the template at its place in name order. False, and nothing changes, for
-    // an empty name or one already present (letter case aside).
-    bool insert(ReportTemplate reportTemplate);
-    // A position past the end does nothing.
-    void remove(std::size_t index);
-
     // The growth step of the file it came from, written back as read.
     int16_t delta = 1;
-
-private:
-    std::vector<ReportTemplate> items_;
 };
 
 // The templates held by the bytes of a "data.rpt". Damage (the bytes end early,

@@ -5,9 +5,7 @@
 #include "appearance/color_template.h"
 #include "appearance/ui/color_entry_delegate.h"
 #include "appearance/ui/list_input_watcher.h"
-#include "appearance/ui/template_list_dialog.h"
-#include "appearance/ui/template_name_dialog.h"
-#include "platform/ui/show_message.h"
+#include "appearance/ui/template_store.h"
 
 namespace appearance {
 
@@ -65,36 +63,22 @@ void ColorsDialog::okPressed() {
     platform::Dialog::okPressed();
 }
 
+namespace {
+const TemplateStore<ColorTemplateCollection> ColorTemplateStore{
+    LoadColorTemplates, SaveColorTemplates,
+    "Color Template with this name already exists. Do you want to replace it?"};
+}  // namespace
+
 void ColorsDialog::saveTemplate() {
-    const std::optional<std::string> name = AskTemplateName(this);
-    if (!name || name->empty()) return;
-    ColorTemplateCollection templates = LoadColorTemplates();
-    if (const std::optional<std::size_t> existing = templates.find(*name)) {
-        if (platform::ShowMessage(this, "Color Template with this name already exists. Do you want to replace it?",
-                                  "Question", platform::MessageIcon::Question,
-                                  platform::MessageButtons::YesNo) != platform::MessageResult::Yes) {
-            return;
-        }
-        templates.remove(*existing);
-    }
-    templates.insert(ColorTemplate{*name, working_});
-    if (!SaveColorTemplates(templates)) {
-        platform::ShowMessage(this, "Could not save the report to the disk!", "ERROR",
-                              platform::MessageIcon::Information);
-    }
+    SaveTemplate<ColorTemplateCollection>(this, ColorTemplateStore, [this](const std::string& name) {
+        return ColorTemplate{name, working_};
+    });
 }
 
 void ColorsDialog::loadTemplate() {
-    ColorTemplateCollection templates = LoadColorTemplates();
-    std::vector<std::string> names;
-    names.reserve(templates.size());
-    for (const ColorTemplate& item : templates.items()) names.push_back(item.name);
-    const std::optional<std::size_t> chosen = ChooseTemplate(this, std::move(names), [&templates](std::size_t index) {
-        templates.remove(index);
-        return SaveColorTemplates(templates);
-    });
-    if (!chosen || *chosen >= templates.size()) return;
-    working_ = templates[*chosen].values;
+    const std::optional<ColorTemplate> chosen = LoadTemplate(this, ColorTemplateStore);
+    if (!chosen) return;
+    working_ = chosen->values;
     QListWidget* colors = colorList();
     colors->setCurrentRow(CheckedSlotValue(0, working_[0]));
     colors->setFocus(Qt::OtherFocusReason);

@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "appearance/ui/template_list_dialog.h"
-#include "appearance/ui/template_name_dialog.h"
-#include "platform/ui/show_message.h"
+#include "appearance/ui/template_store.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/show_message.h"
 #include "reports/report_template.h"
 
 namespace reports {
@@ -165,42 +164,28 @@ void PrintOptionsDialog::okPressed() {
     endDialog(platform::IdOk);
 }
 
+namespace {
+const appearance::TemplateStore<ReportTemplateList> ReportTemplateStore{
+    LoadReportTemplates, SaveReportTemplates, "Report with this name already exists. Do you want to replace it?"};
+}  // namespace
+
 void PrintOptionsDialog::saveTemplate() {
-    const std::optional<std::string> name = appearance::AskTemplateName(this);
-    if (!name || name->empty()) return;
-    ReportTemplateList templates = LoadReportTemplates();
-    ReportTemplate made;
-    made.name = *name;
-    const std::vector<uint16_t> states = transferFromControls(ExchangedControls);
-    std::copy(states.begin(), states.end(), made.options.begin());
-    made.groupByField = groupingCode();
-    made.orderByField = orderingCode();
-    made.font = CurrentReportFont();
-    if (const std::optional<std::size_t> existing = templates.find(made.name)) {
-        if (platform::ShowMessage(this, "Report with this name already exists. Do you want to replace it?",
-                                  "Question", platform::MessageIcon::Question,
-                                  platform::MessageButtons::YesNo) != platform::MessageResult::Yes) {
-            return;
-        }
-        templates.remove(*existing);
-    }
-    templates.insert(std::move(made));
-    if (!SaveReportTemplates(templates)) {
-        platform::ShowMessage(this, "Could not save the report to the disk!", "ERROR",
-                              platform::MessageIcon::Information);
-    }
+    appearance::SaveTemplate<ReportTemplateList>(this, ReportTemplateStore, [this](const std::string& name) {
+        ReportTemplate made;
+        made.name = name;
+        const std::vector<uint16_t> states = transferFromControls(ExchangedControls);
+        std::copy(states.begin(), states.end(), made.options.begin());
+        made.groupByField = groupingCode();
+        made.orderByField = orderingCode();
+        made.font = CurrentReportFont();
+        return made;
+    });
 }
 
 void PrintOptionsDialog::loadTemplate() {
-    ReportTemplateList templates = LoadReportTemplates();
-    std::vector<std::string> names;
-    for (const ReportTemplate& item : templates.items()) names.push_back(item.name);
-    const std::optional<std::size_t> chosen =
-        appearance::ChooseTemplate(this, std::move(names), [&templates](std::size_t index) {
-            templates.remove(index);
-            return SaveReportTemplates(templates);
-        });
-    if (chosen && *chosen < templates.size()) applyTemplate(templates[*chosen]);
+    if (const std::optional<ReportTemplate> chosen = appearance::LoadTemplate(this, ReportTemplateStore)) {
+        applyTemplate(*chosen);
+    }
 }
 
 void PrintOptionsDialog::applyTemplate(const ReportTemplate& chosen) {
