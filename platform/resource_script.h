@@ -2,7 +2,7 @@
 // Resource scripts: the dialog templates and accelerator tables of a program, written
 // in a small subset of the resource-script DIALOG and ACCELERATORS syntax (described in
 // resources/README.md). The script is compiled into the program; this parser turns it
-// into templates that platform/ui/dialog_builder.h makes into windows.
+// into templates that platform/ui/window_builder.h makes into windows.
 #include <cstdint>
 #include <functional>
 #include <map>
