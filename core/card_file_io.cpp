@@ -607,6 +607,7 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
     const bool built = DataFileBytes(Records, bytes, hidden);
     const bool written =
         built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
+    if (written) lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
     // Scrambling only masks the texts: the copy in memory is wiped.
     sodium_memzero(bytes.data(), bytes.size());
     if (!written) {
@@ -615,7 +616,6 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
         return false;
     }
     backupMade_ = true;
-    lastSeen_ = ReadDiskVersion(FileName);
     Status = StatusIdle;
     return true;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // What a file held when the program last read or wrote it, so that a save can tell
 // whether another program (a sync client, a second machine) changed the file since.
-#include <array>
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
+
+struct stat;
 
 namespace core {
 
@@ -13,12 +14,20 @@ struct DiskVersion {
     bool exists = false;
     uint64_t size = 0;
     int64_t modifiedNs = 0;
-    std::array<uint8_t, 32> hash{};
+    // Tells changed contents apart from a file merely touched; not a defence against
+    // anyone, who could as well write the file, so a fast hash serves.
+    std::size_t hash = 0;
 };
 
 // The file as it is now (exists false when there is none), with its bytes when asked
 // for; nothing when it is there but cannot be read.
 std::optional<DiskVersion> ReadDiskVersion(const std::string& path, std::string* bytes = nullptr);
+
+// The file just written with these bytes, without reading it back (read back when
+// its size says it holds something else).
+std::optional<DiskVersion> WrittenDiskVersion(const std::string& path, const void* bytes, std::size_t size);
+// The version of a file with this status and these bytes.
+DiskVersion WrittenVersion(const struct stat& info, const void* bytes, std::size_t size);
 
 // True when `now` holds other bytes than `seen` did. The same size and modification
 // time count as the same file; otherwise the contents decide.
