@@ -6,6 +6,7 @@
 #include "appearance/ui/color_entry_delegate.h"
 #include "appearance/ui/list_input_watcher.h"
 #include "appearance/ui/template_store.h"
+#include "platform/ui/whole_rows.h"
 
 namespace appearance {
 
@@ -28,6 +29,7 @@ void ColorsDialog::setupWindow() {
     for (const char* name : ColorSlotNames) names->addItem(QString::fromUtf8(name));
     working_ = scheme_.values;
     colors->setItemDelegate(new ColorEntryDelegate(colors));
+    platform::FitWholeRows(*colors);
     for (int number = 0; number < PaletteSize; ++number) colors->addItem(QString());
     new ListInputWatcher(names, [this] { showColorOfSelectedSlot(); });
     new ListInputWatcher(colors, [this] { takeSelectedColor(); });

@@ -4,12 +4,14 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QComboBox>
+#include <QListWidget>
 
 #include "platform/ui/control_classes.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/picture_button.h"
 #include "platform/ui/shade_control.h"
+#include "platform/ui/whole_rows.h"
 
 namespace platform {
 
@@ -40,6 +42,12 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
             // The template's height is that of the open list; the box itself is one line.
             rect.setHeight(box->sizeHint().height());
             widget->setGeometry(rect);
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            widget->setGeometry(rect);
+            // An owner-drawn list's rows are known once its owner gives it their painter.
+            if (!control.hasStyle("LBS_NOINTEGRALHEIGHT") && !control.hasStyle("LBS_OWNERDRAWFIXED")) {
+                FitWholeRows(*list);
+            }
         } else {
             widget->setGeometry(rect);
         }

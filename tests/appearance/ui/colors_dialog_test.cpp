@@ -57,6 +57,10 @@ TEST_F(ColorsDialogTest, OpensOnSlotZeroWithItsColourSelected) {
         ASSERT_EQ(colors->count(), PaletteSize);
         EXPECT_EQ(SelectedRow(colors), 5);
         EXPECT_EQ(colors->visualItemRect(colors->item(3)).height(), 12);
+        // Both lists show whole entries only: none is drawn cut at the bottom.
+        for (QListWidget* list : {slotNames, colors}) {
+            EXPECT_EQ((list->height() - 2 * list->frameWidth()) % list->sizeHintForRow(0), 0);
+        }
         d.click(platform::IdCancel);
     }));
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/window_builder.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +105,43 @@ TEST(WindowBuilder, GeometryFollowsTheDialogFont) {
     EXPECT_NEAR(a.height(), 40 * base.height() / 8, 1.0);
     EXPECT_NEAR(static_cast<double>(b.width()) / a.width(), 2.0, 0.25);
     EXPECT_NEAR(static_cast<double>(b.top()) / a.top(), 2.0, 0.25);
+}
+
+TEST(WindowBuilder, ListBoxShowsWholeRowsUnlessTemplateSaysOtherwise) {
+    // Heights in dialog units that no row height divides: a plain list box shrinks to
+    // its last whole row, one with LBS_NOINTEGRALHEIGHT keeps the template's height.
+    platform::ResourceScript script = Parse(R"(
+ROWS_DLG DIALOG 0, 0, 200, 200
+FONT 8, "MS Sans Serif"
+BEGIN
+    CONTROL "", 110, "LISTBOX", LBS_NOTIFY, 0, 0, 80, 101
+    CONTROL "", 111, "LISTBOX", LBS_SORT, 90, 0, 80, 133
+    CONTROL "", 112, "LISTBOX", LBS_NOINTEGRALHEIGHT, 0, 110, 80, 41
+END
+)");
+    QWidget window;
+    const platform::DialogTemplate& dialog = *script.dialog("ROWS_DLG");
+    ASSERT_TRUE(platform::BuildWindow(dialog, &window, {}, nullptr));
+    const QFont font = platform::DialogFont(8, "MS Sans Serif");
+    for (int id : {110, 111, 112}) {
+        SCOPED_TRACE(id);
+        auto* list = qobject_cast<QListWidget*>(platform::FindControl(&window, id));
+        ASSERT_NE(list, nullptr);
+        const platform::ControlTemplate& control = *std::find_if(
+            dialog.controls.begin(), dialog.controls.end(), [id](const auto& c) { return c.id == id; });
+        const int templateHeight =
+            platform::DialogUnitsToPixels(font, control.x, control.y, control.width, control.height).height();
+        list->addItem("row");
+        const int row = list->sizeHintForRow(0);
+        const int inside = list->height() - 2 * list->frameWidth();
+        if (id == 112) {
+            EXPECT_EQ(list->height(), templateHeight);
+        } else {
+            EXPECT_EQ(inside % row, 0) << "inside " << inside << ", row " << row;
+            EXPECT_LE(list->height(), templateHeight);
+            EXPECT_GT(list->height() + row, templateHeight);
+        }
+    }
 }
 
 TEST(WindowBuilder, UnknownClassIsRejectedWithTemplateAndLine) {
