@@ -8,7 +8,9 @@
 #include "installer/ui/progress_bar.h"
 #include "platform/ui/show_message.h"
 
-InstallDialog::InstallDialog(QWidget* owner, const installer::Manifest& manifest, std::string installerDirectory)
+namespace installer {
+
+InstallDialog::InstallDialog(QWidget* owner, const Manifest& manifest, std::string installerDirectory)
     : platform::Dialog(owner, "INSTALL_DLG"), manifest_(manifest), installerDirectory_(std::move(installerDirectory)) {}
 
 void InstallDialog::setupWindow() {
@@ -21,15 +23,15 @@ void InstallDialog::setupWindow() {
 }
 
 void InstallDialog::okPressed() {
-    const std::string target = installer::TargetText(controlText(TargetId).toStdString());
-    switch (installer::ValidateTarget(target, manifest_, platform::BoxesOwnedBy(this))) {
-        case installer::TargetCheck::Invalid: endDialog(platform::IdCancel); return;
-        case installer::TargetCheck::Stay: return;
-        case installer::TargetCheck::Valid: break;
+    const std::string target = TargetText(controlText(TargetId).toStdString());
+    switch (ValidateTarget(target, manifest_, platform::BoxesOwnedBy(this))) {
+        case TargetCheck::Invalid: endDialog(platform::IdCancel); return;
+        case TargetCheck::Stay: return;
+        case TargetCheck::Valid: break;
     }
-    plan_.emplace(installer::CopyPlan{manifest_, installerDirectory_, target});
+    plan_.emplace(CopyPlan{manifest_, installerDirectory_, target});
     setCaption(manifest_.Components.front().ComponentTitle);
-    state_ = installer::CopyState{};
+    state_ = CopyState{};
     timer_.start(CopyPeriodMs, this);
     setProgress(4);
 }
@@ -39,7 +41,7 @@ platform::MessageResult InstallDialog::tell(const platform::Message& message) {
 }
 
 void InstallDialog::copyStep() {
-    if (plan_) installer::CopyStep(*plan_, state_, *this);
+    if (plan_) CopyStep(*plan_, state_, *this);
 }
 
 void InstallDialog::timerEvent(QTimerEvent* event) {
@@ -67,3 +69,5 @@ void InstallDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), InstallerCyan);
 }
+
+}  // namespace installer

@@ -10,9 +10,11 @@
 #include "installer/manifest.h"
 #include "platform/ui/dialog.h"
 
+namespace installer {
+
 class ProgressBar;
 
-class InstallDialog : public platform::Dialog, private installer::CopyStepHost {
+class InstallDialog : public platform::Dialog, private CopyStepHost {
     Q_OBJECT
 public:
     static constexpr int MessageId = 207;
@@ -20,7 +22,7 @@ public:
     static constexpr int ProgressId = 204;
     static constexpr int CopyPeriodMs = 1000;
 
-    InstallDialog(QWidget* owner, const installer::Manifest& manifest, std::string installerDirectory);
+    InstallDialog(QWidget* owner, const Manifest& manifest, std::string installerDirectory);
 
     // One tick of the copy timer.
     void copyStep();
@@ -42,10 +44,12 @@ private:
     platform::MessageResult tell(const platform::Message& message) override;
     void copyFailed() override;
 
-    const installer::Manifest& manifest_;
+    const Manifest& manifest_;
     std::string installerDirectory_;
     // The target that the last Continue checked; copying goes there.
-    std::optional<installer::CopyPlan> plan_;
-    installer::CopyState state_;
+    std::optional<CopyPlan> plan_;
+    CopyState state_;
     QBasicTimer timer_;
 };
+
+}  // namespace installer

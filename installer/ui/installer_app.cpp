@@ -13,9 +13,11 @@
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/program_resources.h"
 
+namespace installer {
+
 bool InstallInstallerServices() {
     platform::InstallMessageBoxWindows();
-    installer::SetSoundPlayer([](installer::Sound) { platform::Beep(); });
+    SetSoundPlayer([](Sound) { platform::Beep(); });
     platform::RegisterControlClass("ProgressBar", [](const platform::ControlTemplate&, QWidget* host) -> QWidget* {
         return new ProgressBar(host);
     });
@@ -52,3 +54,5 @@ int RunInstaller(int argc, char** argv) {
     window.show();
     return application.exec();
 }
+
+}  // namespace installer

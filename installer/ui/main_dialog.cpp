@@ -13,6 +13,8 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/program_resources.h"
 
+namespace installer {
+
 MainDialog::MainDialog(std::string installerDirectory)
     : platform::ChildWindow(nullptr, "MAIN1_DLG"), installerDirectory_(std::move(installerDirectory)) {}
 
@@ -34,7 +36,7 @@ void MainDialog::command(int id) {
 }
 
 void MainDialog::install() {
-    if (std::optional<installer::Manifest> read = installer::ReadManifest(installerDirectory_)) {
+    if (std::optional<Manifest> read = ReadManifest(installerDirectory_)) {
         manifest_ = std::move(*read);
         int result = platform::IdCancel;
         {
@@ -43,22 +45,22 @@ void MainDialog::install() {
             result = dialog.execute();
         }
         if (result == platform::IdOk) {
-            installer::PlaySound(installer::Sound::Exclamation);
+            PlaySound(Sound::Exclamation);
             platform::ShowMessage(nullptr,
                                   "The application installed on your hard disk! Open Program Manager and "
                                   "double-click on the program icon in the " +
                                       manifest_.Components.front().GroupName + " Group.",
                                   "INFORMATION", platform::MessageIcon::Exclamation);
         } else {
-            installer::PlaySound(installer::Sound::Stop);
+            PlaySound(Sound::Stop);
             platform::ShowMessage(nullptr, "Installation failed! Aborting the Installation program.", "INFO",
                                   platform::MessageIcon::Stop);
         }
     } else {
-        installer::PlaySound(installer::Sound::Stop);
-        platform::ShowMessage(nullptr, installer::ManifestUnreadableText, "ERROR", platform::MessageIcon::Stop);
+        PlaySound(Sound::Stop);
+        platform::ShowMessage(nullptr, ManifestUnreadableText, "ERROR", platform::MessageIcon::Stop);
     }
-    manifest_ = installer::Manifest{};
+    manifest_ = Manifest{};
     emit quitPosted();
 }
 
@@ -81,3 +83,5 @@ void MainDialog::closeEvent(QCloseEvent* event) {
     event->accept();
     command(platform::IdCancel);
 }
+
+}  // namespace installer

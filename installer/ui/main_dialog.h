@@ -6,6 +6,8 @@
 #include "installer/manifest.h"
 #include "platform/ui/child_window.h"
 
+namespace installer {
+
 class MainDialog : public platform::ChildWindow {
     Q_OBJECT
 public:
@@ -28,5 +30,7 @@ private:
     void install();
 
     std::string installerDirectory_;
-    installer::Manifest manifest_;
+    Manifest manifest_;
 };
+
+}  // namespace installer

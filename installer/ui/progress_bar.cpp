@@ -5,6 +5,8 @@
 
 #include "installer/ui/installer_colors.h"
 
+namespace installer {
+
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {}
 
 void ProgressBar::setValue(int percent) {
@@ -18,3 +20,5 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     const int filled = (value_ * width() + 50) / 100;
     painter.fillRect(QRect(0, 0, filled, height()), ProgressNavy);
 }
+
+}  // namespace installer

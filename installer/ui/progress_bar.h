@@ -3,6 +3,8 @@
 // value percent of its width.
 #include <QWidget>
 
+namespace installer {
+
 class ProgressBar : public QWidget {
     Q_OBJECT
 public:
@@ -18,3 +20,5 @@ protected:
 private:
     int value_ = 0;
 };
+
+}  // namespace installer

@@ -4,6 +4,8 @@
 
 #include "installer/ui/installer_colors.h"
 
+namespace installer {
+
 TargetEdit::TargetEdit(QWidget* parent) : QLineEdit(parent) {
     // The field is painted here, under the text that the line edit draws.
     QPalette colors = palette();
@@ -27,3 +29,5 @@ void TargetEdit::paintEvent(QPaintEvent* event) {
     }
     QLineEdit::paintEvent(event);
 }
+
+}  // namespace installer

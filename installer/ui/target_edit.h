@@ -3,6 +3,8 @@
 // white cells on a cyan field.
 #include <QLineEdit>
 
+namespace installer {
+
 class TargetEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -11,3 +13,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace installer

@@ -6,6 +6,8 @@
 
 #include "installer/ui/installer_colors.h"
 
+namespace installer {
+
 QImage TitleBitmap() {
     QImage image(TitlePictureWidth, TitlePictureHeight, QImage::Format_RGB32);
     image.fill(InstallerCyan);
@@ -62,3 +64,5 @@ void TitlePicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), bitmap_);
 }
+
+}  // namespace installer

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
+namespace installer {
+
 inline constexpr int TitlePictureWidth = 278;
 inline constexpr int TitlePictureHeight = 117;
 
@@ -21,3 +23,5 @@ protected:
 private:
     QImage bitmap_;
 };
+
+}  // namespace installer

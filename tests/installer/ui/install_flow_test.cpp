@@ -20,6 +20,7 @@
 
 namespace {
 
+using namespace installer;
 using installer_testing::InstallerWorld;
 using installer_testing::ReadText;
 using installer_testing::WriteText;

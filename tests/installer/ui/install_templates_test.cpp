@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace installer;
+
 TEST(InstallTemplates, HoldEveryIdTheCodeUses) {
     ASSERT_TRUE(InstallInstallerServices());
     const platform::DialogTemplate* dialog = platform::ProgramResources().dialog("INSTALL_DLG");
