@@ -34,7 +34,7 @@ void BM_ShowSpread(benchmark::State& state) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     {
-        MainWindow frame("Kivrolen");
+        book_ui::MainWindow frame("Kivrolen");
         if (!frame.setupWindow() || frame.child()->book().Records.Count() != count) state.SkipWithError("not opened");
         for (auto _ : state) frame.child()->RefreshContents();
     }

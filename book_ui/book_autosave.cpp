@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace book_ui {
+
 namespace {
 BookAutosave* current = nullptr;
 int holds = 0;
@@ -52,3 +54,5 @@ BookAutosave::Hold::Hold() { ++holds; }
 BookAutosave::Hold::~Hold() {
     if (--holds == 0 && current != nullptr) current->released();
 }
+
+}  // namespace book_ui

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <functional>
 
+namespace book_ui {
+
 class BookAutosave : public QObject {
     Q_OBJECT
 public:
@@ -43,3 +45,5 @@ private:
     QElapsedTimer sinceSave_;
     bool due_ = false;
 };
+
+}  // namespace book_ui

@@ -6,6 +6,8 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/shade_control.h"
 
+namespace book_ui {
+
 namespace {
 constexpr int LeftPageArea = 127;
 constexpr int RightPageArea = 128;
@@ -45,3 +47,5 @@ QColor BookWindowColors::shadeColor(const platform::ShadeControl* shade) const {
     const int id = platform::ControlId(shade);
     return id == LeftPageArea || id == RightPageArea ? pages : toolBar;
 }
+
+}  // namespace book_ui

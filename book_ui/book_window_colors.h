@@ -12,6 +12,8 @@ namespace platform {
 class ShadeControl;
 }
 
+namespace book_ui {
+
 struct BookWindowColors {
     QColor window;
     QColor labelText;
@@ -29,3 +31,5 @@ struct BookWindowColors {
 
 // The colour of a scheme slot as it is now.
 QColor SchemeColor(appearance::ColorSlot slot);
+
+}  // namespace book_ui

@@ -5,6 +5,8 @@
 
 #include "appearance/color_palette.h"
 
+namespace book_ui {
+
 struct ColumnItem {
     static constexpr std::size_t MaxTextLength = 50;
 
@@ -18,3 +20,5 @@ struct ColumnItem {
     uint8_t alignment;   // 0: right-aligned with a 6-pixel margin; any other value: left-aligned
     appearance::ColorValue color;  // 0: keep the text colour in force
 };
+
+}  // namespace book_ui

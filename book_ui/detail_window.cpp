@@ -41,6 +41,8 @@
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/secret_clipboard.h"
 
+namespace book_ui {
+
 namespace {
 
 enum Command : int {
@@ -604,3 +606,5 @@ int RunDetailPagesAtHit(QWidget* mainWindow, core::CardFile& book, int record, i
     DetailWindow pages(mainWindow, book, record, field, text);
     return pages.execute();
 }
+
+}  // namespace book_ui

@@ -23,6 +23,8 @@ class DateEdit;
 }
 class QComboBox;
 
+namespace book_ui {
+
 class DetailWindow : public platform::Dialog,
                      public platform::ShadeColorProvider,
                      public finding::SearchablePages {
@@ -133,3 +135,5 @@ private:
 int RunDetailPages(QWidget* mainWindow, core::CardFile& book, int index);
 // The same, opened on a search hit (Search from the table of contents).
 int RunDetailPagesAtHit(QWidget* mainWindow, core::CardFile& book, int record, int field, const std::string& text);
+
+}  // namespace book_ui

@@ -9,6 +9,8 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/help_reference.h"
 
+namespace book_ui {
+
 FieldComboBox::FieldComboBox(int id, QWidget* parent, const std::string& helpReference) : QComboBox(parent) {
     platform::SetControlId(this, id);
     setEditable(true);
@@ -50,3 +52,5 @@ FieldComboBox* FieldComboBox::replaceControl(QWidget* window, int id, const std:
     delete old;
     return box;
 }
+
+}  // namespace book_ui

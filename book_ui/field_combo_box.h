@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <string>
 
+namespace book_ui {
+
 class FieldComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -19,3 +21,5 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+}  // namespace book_ui

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace book_ui {
+
 // Gives the picture button `id` of `window` its help reference: `reference`, or the
 // button's own id when none is given. The button, or null when the window has none.
 QWidget* MakeHelpButton(QWidget* window, int id, const std::string& reference = {});
+
+}  // namespace book_ui

@@ -5,6 +5,8 @@
 
 #include "platform/ui/help_reference.h"
 
+namespace book_ui {
+
 namespace {
 const QColor Cyan(0, 255, 255);
 constexpr int ShadowDepth = 10;
@@ -91,3 +93,5 @@ void ShowHelpDialog(QWidget* owner, const std::string& resourceName) {
 }
 
 void InstallHelpDialogs() { platform::SetHelpPresenter(ShowHelpDialog); }
+
+}  // namespace book_ui

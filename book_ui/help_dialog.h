@@ -8,6 +8,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/shade_control.h"
 
+namespace book_ui {
+
 class HelpDialog : public platform::Dialog, public platform::ShadeColorProvider {
     Q_OBJECT
 public:
@@ -40,3 +42,5 @@ void ShowHelpDialog(QWidget* owner, const std::string& resourceName);
 
 // Makes every right-press help of the program a help dialog; called at start-up.
 void InstallHelpDialogs();
+
+}  // namespace book_ui

@@ -9,6 +9,8 @@
 
 #include "platform/ui/show_message.h"
 
+namespace book_ui {
+
 namespace {
 constexpr const char* ContentsAnchor = "contents";
 
@@ -54,3 +56,5 @@ void OpenHelpFileAt(QWidget* owner, const QString& path) {
     Viewer()->raise();
     Viewer()->activateWindow();
 }
+
+}  // namespace book_ui

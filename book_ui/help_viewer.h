@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace book_ui {
+
 inline constexpr const char* HelpFileName = "kivrolen.hlp";
 
 // Opens the help file of the program's directory; a missing file is reported in a box.
@@ -14,3 +16,5 @@ void OpenHelpFile(QWidget* owner);
 void OpenHelpFileAt(QWidget* owner, const QString& path);
 // The help window while it is open, else null.
 QWidget* HelpViewerWindow();
+
+}  // namespace book_ui

@@ -18,6 +18,8 @@
 #include "platform/ui/modal_runs.h"
 #include "platform/ui/program_close.h"
 
+namespace book_ui {
+
 namespace {
 
 bool CloseRequested() {
@@ -153,3 +155,5 @@ bool IdleLock::unlock() {
                           platform::MessageIcon::Stop);
     return false;
 }
+
+}  // namespace book_ui

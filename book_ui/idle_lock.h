@@ -14,11 +14,14 @@
 #include <memory>
 #include <vector>
 
-class MainWindow;
 class QWidget;
 namespace core {
 struct CardRecord;
 }
+
+namespace book_ui {
+
+class MainWindow;
 
 class IdleLock : public QObject {
     Q_OBJECT
@@ -60,3 +63,5 @@ private:
     const core::CardRecord* detailRecord_ = nullptr;
     std::vector<QPointer<QWidget>> hidden_;
 };
+
+}  // namespace book_ui

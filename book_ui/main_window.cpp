@@ -9,6 +9,8 @@
 #include "platform/ui/program_close.h"
 #include "resources/pictures/pictures.h"
 
+namespace book_ui {
+
 bool MainWindow::Closing() {
     const platform::ProgramClose* close = platform::ProgramClose::Current();
     return close != nullptr && close->requested();
@@ -72,3 +74,5 @@ void MainWindow::changeEvent(QEvent* event) {
         child_->takeActivation();
     }
 }
+
+}  // namespace book_ui

@@ -5,6 +5,8 @@
 // destroying the table of contents saves.
 #include <QWidget>
 
+namespace book_ui {
+
 class TocWindow;
 
 class MainWindow : public QWidget {
@@ -31,3 +33,5 @@ protected:
 private:
     TocWindow* child_ = nullptr;
 };
+
+}  // namespace book_ui

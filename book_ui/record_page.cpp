@@ -4,6 +4,8 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/control_text.h"
 
+namespace book_ui {
+
 RecordPage::RecordPage(QWidget* owner)
     : Owner(owner),
       HighlightPair{appearance::RgbColor(255, 255, 0), appearance::RgbColor(128, 0, 0)},
@@ -68,3 +70,5 @@ int16_t RecordPage::RecordSlotOfControl(int id) const {
     }
     return -1;
 }
+
+}  // namespace book_ui

@@ -12,6 +12,8 @@ namespace core {
 class CardFile;
 }
 
+namespace book_ui {
+
 class RecordPage {
 public:
     explicit RecordPage(QWidget* owner);
@@ -41,3 +43,5 @@ public:
     appearance::ColorPair HighlightPair;
     appearance::ColorPair NormalPair;
 };
+
+}  // namespace book_ui

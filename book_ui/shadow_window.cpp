@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+namespace book_ui {
+
 ShadowWindow::ShadowWindow(const QRect& screenRect, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                          Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint) {
@@ -25,3 +27,5 @@ void ShadowWindow::changeEvent(QEvent* event) {
         parentWidget()->activateWindow();
     }
 }
+
+}  // namespace book_ui

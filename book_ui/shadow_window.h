@@ -3,6 +3,8 @@
 // disabled window that never takes the focus or the activation.
 #include <QWidget>
 
+namespace book_ui {
+
 class ShadowWindow : public QWidget {
     Q_OBJECT
 public:
@@ -13,3 +15,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 };
+
+}  // namespace book_ui

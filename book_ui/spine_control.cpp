@@ -5,6 +5,8 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/pictures.h"
 
+namespace book_ui {
+
 namespace {
 constexpr int LeftPageArea = 127;
 constexpr int RightPageArea = 128;
@@ -47,3 +49,5 @@ SpineControl* CreateSpine(QWidget* window) {
     spine->show();
     return spine;
 }
+
+}  // namespace book_ui

@@ -3,6 +3,8 @@
 // table of contents and the detail pages: bitmap 1803 stretched onto a target size.
 #include <QWidget>
 
+namespace book_ui {
+
 class SpineControl : public QWidget {
     Q_OBJECT
 public:
@@ -27,3 +29,5 @@ private:
 // of the window's template gives the spine its place and is replaced; without one
 // the spine fills the gap. Null when an area is missing.
 SpineControl* CreateSpine(QWidget* window);
+
+}  // namespace book_ui

@@ -17,6 +17,8 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/help_reference.h"
 
+namespace book_ui {
+
 int16_t LastRightClickedButton = 0;
 
 namespace {
@@ -246,3 +248,5 @@ void RegisterSummaryButtonClass() {
         return new SummaryButton(control.id, host);
     });
 }
+
+}  // namespace book_ui

@@ -13,6 +13,8 @@
 #include "appearance/ui/color_pair_control.h"
 #include "book_ui/column_item.h"
 
+namespace book_ui {
+
 // The control id of the summary button last pressed with the right mouse button
 // while it offered the quick record view; the table of contents reads it.
 extern int16_t LastRightClickedButton;
@@ -85,3 +87,5 @@ QFont SummaryFont();
 
 // Lets templates place summary buttons (class "SummaryButton").
 void RegisterSummaryButtonClass();
+
+}  // namespace book_ui

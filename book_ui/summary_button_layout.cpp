@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace book_ui {
+
 namespace {
 constexpr int TextIndent = 6;     // texts start this far from the client's left edge
 constexpr int RightMargin = 6;    // strips end this far before the inner right edge
@@ -54,3 +56,5 @@ SummaryButtonLayout LayoutSummaryButton(QSize client, const std::vector<ColumnIt
     layout.focusRect = QRect(QPoint(bx, by), QPoint(innerWidth - bx - 1, innerHeight - by));
     return layout;
 }
+
+}  // namespace book_ui

@@ -9,6 +9,8 @@
 
 #include "book_ui/column_item.h"
 
+namespace book_ui {
+
 // The extent of a text (advance width, line height) in one font.
 using TextMeasure = std::function<QSize(const QString& text)>;
 
@@ -27,3 +29,5 @@ struct SummaryButtonLayout {
 
 SummaryButtonLayout LayoutSummaryButton(QSize client, const std::vector<ColumnItem>& columns,
                                         const TextMeasure& defaultFont, const TextMeasure& summaryFont);
+
+}  // namespace book_ui

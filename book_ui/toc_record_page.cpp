@@ -11,6 +11,8 @@
 #include "entry_aids/stored_date.h"
 #include "platform/ui/control_id.h"
 
+namespace book_ui {
+
 namespace {
 
 // Width and alignment of the three columns; only the first brings its own colour.
@@ -68,7 +70,7 @@ void TocRecordPage::ShowRecords(const core::CardFile& book, int firstIndex) {
     }
 }
 
-void TocRecordPage::CreateSpine() { ::CreateSpine(Owner); }
+void TocRecordPage::CreateSpine() { book_ui::CreateSpine(Owner); }
 
 void TocRecordPage::TakeButtonColors() {
     const auto& scheme = appearance::CurrentColorScheme();
@@ -78,3 +80,5 @@ void TocRecordPage::TakeButtonColors() {
             appearance::SlotColor(scheme, appearance::TocSummaryButtonBackground));
     }
 }
+
+}  // namespace book_ui

@@ -3,6 +3,8 @@
 // fields the options choose.
 #include "book_ui/record_page.h"
 
+namespace book_ui {
+
 class TocWindow;
 
 class TocRecordPage : public RecordPage {
@@ -26,3 +28,5 @@ public:
 private:
     TocWindow* toc_;
 };
+
+}  // namespace book_ui

@@ -37,6 +37,8 @@
 #include "platform/ui/modal_observer.h"
 #include "platform/ui/secret_clipboard.h"
 
+namespace book_ui {
+
 namespace {
 
 enum Command : int {
@@ -396,3 +398,5 @@ void TocWindow::ShowAbout() {
     platform::Dialog about(this, "ABOUT_DLG");
     about.execute();
 }
+
+}  // namespace book_ui

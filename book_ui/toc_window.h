@@ -11,14 +11,17 @@
 #include "platform/ui/child_window.h"
 #include "platform/ui/shade_control.h"
 
-class BookAutosave;
 class QAction;
 class QMenu;
-class TocRecordPage;
 
 namespace core {
 class CardFile;
 }
+
+namespace book_ui {
+
+class BookAutosave;
+class TocRecordPage;
 
 class TocWindow : public platform::ChildWindow, public platform::ShadeColorProvider {
     Q_OBJECT
@@ -87,3 +90,5 @@ private:
     bool abandoned_ = false;
     std::unique_ptr<BookAutosave> autosave_;
 };
+
+}  // namespace book_ui

@@ -38,10 +38,10 @@
 bool InstallProgramServices() {
     platform::InstallMessageBoxWindows();
     platform::SetPictureSource(pictures::DrawPicture);
-    InstallHelpDialogs();
+    book_ui::InstallHelpDialogs();
     core::InstallPasswordEntry();
     // The control classes that templates name, before the script is read.
-    RegisterSummaryButtonClass();
+    book_ui::RegisterSummaryButtonClass();
     entry_aids::RegisterEntryAidControls();
     std::string error;
     if (!platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) {
@@ -117,9 +117,9 @@ int KivrolenApp::Execute() {
     if (closed()) return 0;
 
     // 4. The main window, which opens the book.
-    std::unique_ptr<MainWindow> frame;
+    std::unique_ptr<book_ui::MainWindow> frame;
     if (FirstInstance) {
-        frame = std::make_unique<MainWindow>("Kivrolen");
+        frame = std::make_unique<book_ui::MainWindow>("Kivrolen");
         if (!frame->setupWindow()) return 0;
         if (closed()) {
             frame->child()->abandon();
@@ -140,10 +140,10 @@ int KivrolenApp::Execute() {
         platform::ShowMessage(nullptr, "Program is already running.", "INFO", platform::MessageIcon::Information);
         return 0;
     }
-    MainWindow* window = frame.get();
+    book_ui::MainWindow* window = frame.get();
     platform::Accelerators accelerators(*hotkeys, window, [window](int id) { window->command(id); });
     // A book with a password locks itself when the user has left it.
-    IdleLock idleLock(
+    book_ui::IdleLock idleLock(
         window, [] { return std::chrono::minutes(core::CurrentSecuritySettings().IdleLockMinutes); },
         [] { return core::CurrentSecuritySettings().LockOnScreenLock; });
     QEventLoop loop;

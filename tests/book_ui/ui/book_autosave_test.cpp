@@ -6,6 +6,7 @@
 
 namespace {
 
+using namespace book_ui;
 using namespace std::chrono_literals;
 
 // A change saves on the next turn of the event loop; a later one waits until the

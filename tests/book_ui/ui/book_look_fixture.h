@@ -27,12 +27,12 @@ class BookLookTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Templates name the class, so it is known before the script is read.
-        RegisterSummaryButtonClass();
+        book_ui::RegisterSummaryButtonClass();
         entry_aids::RegisterEntryAidControls();
         std::string error;
         ASSERT_TRUE(platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) << error;
         platform::SetPictureSource(pictures::DrawPicture);
-        InstallHelpDialogs();
+        book_ui::InstallHelpDialogs();
     }
 
     // Shows a top-level window and waits until it can take input.

@@ -35,6 +35,7 @@
 
 namespace {
 
+using namespace book_ui;
 using platform::MessageResult;
 using testing_driver::DialogHandle;
 

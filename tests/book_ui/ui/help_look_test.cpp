@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace book_ui;
+
 const QColor Cyan(0, 255, 255);
 
 using HelpLookTest = BookLookTest;

@@ -22,6 +22,7 @@
 
 namespace {
 
+using namespace book_ui;
 using namespace std::chrono_literals;
 using platform::MessageResult;
 using testing_driver::DialogHandle;

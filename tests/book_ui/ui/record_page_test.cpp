@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace book_ui;
+
 // A page of six field edits, two per record slot.
 class EditPage : public RecordPage {
 public:

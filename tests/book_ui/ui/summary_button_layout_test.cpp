@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace book_ui;
+
 // Six pixels per character in a font of the given line height.
 TextMeasure FixedFont(int height) {
     return [height](const QString& text) { return QSize(6 * static_cast<int>(text.size()), height); };

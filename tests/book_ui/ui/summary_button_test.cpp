@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace book_ui;
+
 const QColor White(255, 255, 255);
 const QColor DarkGrey(128, 128, 128);
 

@@ -36,6 +36,7 @@
 
 namespace {
 
+using namespace book_ui;
 using platform::MessageResult;
 
 // Writes a book of `count` records: record i has the Date "95/12/<i>" style stored

@@ -31,6 +31,7 @@
 
 namespace {
 
+using namespace book_ui;
 namespace fs = std::filesystem;
 
 // What happens once a modal run of that name has started.
