@@ -1,5 +1,6 @@
 #include "appearance/color_scheme.h"
 
+#include "appearance/appearance_state.h"
 #include "platform/stream.h"
 
 namespace appearance {
@@ -25,10 +26,7 @@ const std::array<const char*, ColorSlotCount> ColorSlotNames = {
 
 const SlotValues DefaultSlotValues = {15, 11, 15, 3, 1, 1, 1, 15, 2, 15, 0, 12, 1, 1, 1, 1};
 
-ColorScheme& CurrentColorScheme() {
-    static ColorScheme scheme;
-    return scheme;
-}
+ColorScheme& CurrentColorScheme() { return platform::BoundPart<AppearanceState>().colorScheme; }
 
 int32_t CheckedSlotValue(int slot, int32_t value) {
     if (IsPaletteNumber(value)) return value;

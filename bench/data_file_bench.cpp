@@ -28,6 +28,7 @@ std::string BookFile(int count, Layout layout, bool ordered) {
 }
 
 void BM_Load(benchmark::State& state, Layout layout, bool ordered) {
+    realistic::Setup();
     const int count = static_cast<int>(state.range(0));
     core::CardFile book(true, false, 1);
     book.FileName = BookFile(count, layout, ordered);
@@ -120,6 +121,7 @@ BENCHMARK_CAPTURE(BM_SaveBytes, Encrypted, true)->Arg(realistic::FullBook)->Unit
 
 // All records inserted one by one into an empty book.
 void BM_FillByOrderedInsert(benchmark::State& state) {
+    realistic::Setup();
     const int count = static_cast<int>(state.range(0));
     std::mt19937 random(2);
     for (auto _ : state) {

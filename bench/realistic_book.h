@@ -18,6 +18,7 @@
 #include "core/data_file_format.h"
 #include "core/ordering.h"
 #include "platform/message_box.h"
+#include "program/program_state.h"
 
 namespace realistic {
 
@@ -75,6 +76,7 @@ inline std::vector<std::string> Fields(std::mt19937& random) {
 
 // The program-wide state a book needs, set up once; the temporary directory goes at exit.
 struct Environment {
+    program::ProgramState state;
     Environment() {
         char pattern[] = "/tmp/kiv-bench-XXXXXX";
         dir = mkdtemp(pattern);

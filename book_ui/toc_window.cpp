@@ -18,8 +18,6 @@
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/card_record.h"
-#include "core/ordering.h"
-#include "core/print_field_set.h"
 #include "core/ui/options_dialog.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
@@ -36,6 +34,7 @@
 #include "platform/ui/help_reference.h"
 #include "platform/ui/modal_observer.h"
 #include "platform/ui/secret_clipboard.h"
+#include "program/book_start.h"
 
 namespace book_ui {
 
@@ -89,17 +88,8 @@ void TocWindow::setupWindow() {
     Page->Build();
     // Creation 3 to 8, in this order: pick lists, the book and its load, the search,
     // the pick lists learning the book's values.
-    entry_aids::LoadPickLists();
-    Book = std::make_unique<core::CardFile>(true, false, 1);
-    core::CardFile::SetKeyRange(0, 0);
-    core::FieldSet printed;
-    for (int field = 0; field < core::CardFieldCount; ++field) printed.set(static_cast<std::size_t>(field));
-    core::SetPrintFieldSet(printed);
-    core::Ordering().SerialTieBreak = true;
-    Book->Load();
+    Book = program::StartBook().book;
     autosave_ = std::make_unique<BookAutosave>([this] { SaveBook(); });
-    finding::ResetSearch();
-    entry_aids::MergePickListsFromBook(*Book);
     // Creation 9: the pop-up menu of the summary buttons.
     QuickMenu = new QMenu(this);
     QuickViewMenu = QuickMenu->addMenu("Quick Record View");

@@ -8,10 +8,8 @@
 
 #include "cli/terminal.h"
 #include "core/book_options.h"
-#include "core/card_record.h"
-#include "core/ordering.h"
-#include "core/print_field_set.h"
 #include "entry_aids/pick_list.h"
+#include "program/book_start.h"
 
 namespace cli {
 
@@ -103,20 +101,12 @@ bool BookSession::Open(bool forChange) {
         return false;
     }
     core::LoadOptions();
-    entry_aids::LoadPickLists();
-    book_ = std::make_unique<core::CardFile>(true, false, 1);
-    core::CardFile::SetKeyRange(0, 0);
-    core::FieldSet printed;
-    for (int field = 0; field < core::CardFieldCount; ++field) printed.set(static_cast<std::size_t>(field));
-    core::SetPrintFieldSet(printed);
-    core::Ordering().SerialTieBreak = true;
-    book_->FileName = path_;
-    const core::LoadResult result = book_->Load(Teller());
-    if (result != core::LoadResult::Loaded && !(result == core::LoadResult::NewBook && !exists)) {
+    program::StartedBook started = program::StartBook(path_, Teller());
+    book_ = std::move(started.book);
+    if (started.result != core::LoadResult::Loaded && !(started.result == core::LoadResult::NewBook && !exists)) {
         Tell("the book at " + path_ + " was not opened");
         return false;
     }
-    entry_aids::MergePickListsFromBook(*book_);
     return true;
 }
 

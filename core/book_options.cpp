@@ -1,5 +1,6 @@
 #include "core/book_options.h"
 
+#include "core/core_state.h"
 #include "platform/stream.h"
 
 namespace core {
@@ -22,10 +23,7 @@ int16_t LoadedDateFormat(const std::array<int16_t, 3>& states) {
 }
 }  // namespace
 
-BookOptions& CurrentOptions() {
-    static BookOptions options;
-    return options;
-}
+BookOptions& CurrentOptions() { return platform::BoundPart<CoreState>().options; }
 
 int16_t ChosenDateFormat(const std::array<int16_t, 3>& dateFormatStates) {
     if (dateFormatStates[MmDdYy] == 1) return 1;

@@ -7,16 +7,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/core_state.h"
 #include "platform/message_box.h"
 
 namespace core {
 
 static_assert(VerifierSize == crypto_pwhash_argon2id_STRBYTES);
 
-BookPasswordState& BookPassword() {
-    static BookPasswordState state;
-    return state;
-}
+BookPasswordState& BookPassword() { return platform::BoundPart<CoreState>().bookPassword; }
 
 void ClearBookPassword() {
     BookPassword().Key.reset();

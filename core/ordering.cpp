@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "core/card_record.h"
+#include "core/core_state.h"
 #include "platform/letter_case.h"
 
 namespace core {
 
-OrderingState& Ordering() {
-    static OrderingState state;
-    return state;
-}
+OrderingState& Ordering() { return platform::BoundPart<CoreState>().ordering; }
 
 namespace {
 unsigned char Fold(unsigned char c, bool caseSensitive) {

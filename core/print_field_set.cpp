@@ -1,12 +1,11 @@
 #include "core/print_field_set.h"
 
+#include "core/core_state.h"
+
 namespace core {
 
 namespace {
-FieldSet& Fields() {
-    static FieldSet fields{1};
-    return fields;
-}
+FieldSet& Fields() { return platform::BoundPart<CoreState>().printFields; }
 }  // namespace
 
 const FieldSet& PrintFieldSet() { return Fields(); }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "entry_aids/entry_aids_state.h"
 #include "platform/stream.h"
 #include "platform/text_codec.h"
 
@@ -21,13 +22,7 @@ void WritePickItems(const PickItems& items, const char* fileName) {
 }
 }  // namespace
 
-std::array<PickList, PickListCount>& PickLists() {
-    static std::array<PickList, PickListCount> lists = {
-        PickList{2, "LIST1.cmb", {}, {}},
-        PickList{3, "LIST2.cmb", {}, {}},
-    };
-    return lists;
-}
+std::array<PickList, PickListCount>& PickLists() { return platform::BoundPart<EntryAidsState>().pickLists; }
 
 PickList& PickListNumber(int number) { return PickLists()[static_cast<std::size_t>(number - 1)]; }
 

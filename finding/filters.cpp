@@ -6,16 +6,14 @@
 
 #include "core/card_file.h"
 #include "entry_aids/pick_list.h"
+#include "finding/finding_state.h"
 #include "platform/message_box.h"
 
 namespace finding {
 
 namespace {
 
-std::unique_ptr<core::CardCollection>& Hidden() {
-    static std::unique_ptr<core::CardCollection> hidden;
-    return hidden;
-}
+std::unique_ptr<core::CardCollection>& Hidden() { return platform::BoundPart<FindingState>().hidden; }
 
 void ReportRecordsKeptHidden(int count, const platform::MessageSink& tell) {
     platform::Tell(tell, {"The book is full: " + std::to_string(count) +

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/card_file.h"
+#include "finding/finding_state.h"
 #include "platform/letter_case.h"
 #include "platform/message_box.h"
 
@@ -39,10 +40,7 @@ int WidestRecord(const core::CardFile& book) {
 
 }  // namespace
 
-SearchState& CurrentSearch() {
-    static SearchState state;
-    return state;
-}
+SearchState& CurrentSearch() { return platform::BoundPart<FindingState>().search; }
 
 void ResetSearch() {
     SearchState& state = CurrentSearch();

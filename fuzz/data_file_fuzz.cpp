@@ -15,6 +15,7 @@
 #include "core/data_file_format.h"
 #include "core/ordering.h"
 #include "platform/message_box.h"
+#include "program/program_state.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    core::Ordering() = core::OrderingState{};
+    // Each input starts from the program's initial state.
+    program::ProgramState state;
     messages = 0;
     core::CardFile book(true, false, 1);
     book.FileName = path;

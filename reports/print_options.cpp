@@ -1,11 +1,10 @@
 #include "reports/print_options.h"
 
+#include "reports/reports_state.h"
+
 namespace reports {
 
-PrintSettings& CurrentPrintSettings() {
-    static PrintSettings settings;
-    return settings;
-}
+PrintSettings& CurrentPrintSettings() { return platform::BoundPart<ReportsState>().printSettings; }
 
 core::FieldSet PrintedFields(const PrintOptionWords& options) {
     core::FieldSet fields;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "reports/reports_state.h"
+
 namespace reports {
 
 std::string ReportFontDescription::face() const {
@@ -37,9 +39,6 @@ ReportFontDescription DefaultReportFont(int printerResolutionY, int screenResolu
     return font;
 }
 
-ReportFontDescription& CurrentReportFont() {
-    static ReportFontDescription font = DefaultReportFont(96, 96);
-    return font;
-}
+ReportFontDescription& CurrentReportFont() { return platform::BoundPart<ReportsState>().reportFont; }
 
 }  // namespace reports

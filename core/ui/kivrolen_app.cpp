@@ -15,7 +15,6 @@
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
 #include "core/book_options.h"
-#include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/ui/enter_password_dialog.h"
@@ -77,11 +76,7 @@ int KivrolenApp::Run(int argc, char** argv) {
     application.setApplicationName("kivrolen");
     if (!InstallProgramServices()) return 0;
     KivrolenApp app;
-    const int code = app.Execute();
-    // The book's key, and a password not yet in force, are wiped before the end.
-    core::ClearBookPassword();
-    core::BookPassword().PendingPassword.clear();
-    return code;
+    return app.Execute();
 }
 
 int KivrolenApp::Execute() {

@@ -3,6 +3,8 @@
 // loads the settings that must exist before any window, creates the main window and
 // runs the message loop with the accelerators. It always exits with 0.
 
+#include "program/program_state.h"
+
 class KivrolenApp {
 public:
     // The program: makes the QApplication and its services, then Execute().
@@ -11,6 +13,11 @@ public:
     int Execute();
 
     bool FirstInstance = false;
+
+private:
+    // The window program's state; going with the application, it wipes the book's
+    // key and a password not yet in force.
+    program::ProgramState state_;
 };
 
 // The program-wide services every window relies on: message boxes, pictures, help

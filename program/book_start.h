@@ -1,0 +1,21 @@
+#pragma once
+// How both programs start on their book.
+#include <memory>
+#include <string>
+
+#include "core/card_file.h"
+
+namespace program {
+
+struct StartedBook {
+    std::unique_ptr<core::CardFile> book;
+    core::LoadResult result;
+};
+
+// In this order: reads the pick lists; makes the book (ordered by its first field with
+// ties broken by serial number, every field printed) and loads it from `fileName`
+// (empty: "DATA.dat" in the current directory); starts the search from the first
+// record; lets the pick lists learn the book's types and categories.
+StartedBook StartBook(const std::string& fileName = {}, const core::BookMessageSink& tell = {});
+
+}  // namespace program
