@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::InStream in(std::vector<uint8_t>(data, data + size));
     const auto manifest = installer::ParseManifest(in);
     if (!manifest) return 0;
-    if (manifest->Components.empty() || manifest->Components.size() > installer::MaxComponents) std::abort();
-    if (manifest->Components.front().SpaceNeeded == 0) std::abort();
+    if (manifest->components.empty() || manifest->components.size() > installer::MaxComponents) std::abort();
+    if (manifest->components.front().SpaceNeeded == 0) std::abort();
     if (platform::CharacterCount(manifest->DefaultTarget) > installer::MaxDefaultTargetLength) std::abort();
-    for (const installer::ManifestComponent& component : manifest->Components) {
+    for (const installer::ManifestComponent& component : manifest->components) {
         if (platform::CharacterCount(component.GroupName) > installer::MaxGroupNameLength) std::abort();
         if (component.SourceFiles.size() > installer::MaxSourceFiles) std::abort();
         if (!component.SubDirectory.empty() && !installer::IsSafeRelativePath(component.SubDirectory, true)) {

@@ -40,7 +40,7 @@ bool IsKeptDataName(const std::string& name) {
 }
 
 bool CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file) {
-    const ManifestComponent& current = plan.manifest.Components[component];
+    const ManifestComponent& current = plan.manifest.components[component];
     const std::string& sourceName = current.SourceFiles[file];
     std::string source = sourceName;
     for (char& c : source) {
@@ -68,16 +68,16 @@ bool CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t 
 void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {
     if (state.Busy) return;
     state.Busy = true;
-    const std::size_t n = plan.manifest.Components[state.ComponentIndex].SourceFiles.size();
-    const std::size_t k = state.FileIndex;
+    const std::size_t n = plan.manifest.components[state.componentIndex].SourceFiles.size();
+    const std::size_t k = state.fileIndex;
     if (k == n) {
         host.setProgress(100);
-        ++state.FileIndex;
+        ++state.fileIndex;
     } else if (k > n) {
-        if (state.ComponentIndex + 1u < plan.manifest.Components.size()) {
-            ++state.ComponentIndex;
-            host.setCaption(plan.manifest.Components[state.ComponentIndex].ComponentTitle);
-            state.FileIndex = 0;
+        if (state.componentIndex + 1u < plan.manifest.components.size()) {
+            ++state.componentIndex;
+            host.setCaption(plan.manifest.components[state.componentIndex].ComponentTitle);
+            state.fileIndex = 0;
             host.setProgress(10);
         } else {
             RegisterWithProgramManager(plan.manifest, plan.targetText,
@@ -85,7 +85,7 @@ void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {
             host.finish();
         }
     } else {
-        if (!CopyComponentFile(plan, state.ComponentIndex, k)) {
+        if (!CopyComponentFile(plan, state.componentIndex, k)) {
             // A target that does not take a file must not end in a program that is
             // registered but not there.
             host.tell({"Cannot copy the files to the directory " + plan.targetText + "!", "ERROR",
@@ -94,7 +94,7 @@ void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {
             host.copyFailed();
             return;
         }
-        ++state.FileIndex;
+        ++state.fileIndex;
         host.setProgress(Percent(k + 1, n));
     }
     state.Busy = false;

@@ -14,8 +14,8 @@ struct Manifest;
 
 // Where the copying stands.
 struct CopyState {
-    uint16_t ComponentIndex = 0;
-    uint16_t FileIndex = 0;
+    uint16_t componentIndex = 0;
+    uint16_t fileIndex = 0;
     // Set while a step runs, so that ticks arriving meanwhile (under a message box)
     // do nothing.
     bool Busy = false;

@@ -125,12 +125,12 @@ std::optional<Manifest> ParseManifest(platform::InStream& in) {
     }
     for (;;) {
         ManifestComponent component;
-        if (!ReadHeader(in, component, manifest.Components.empty())) return std::nullopt;
+        if (!ReadHeader(in, component, manifest.components.empty())) return std::nullopt;
         const After after = ReadSourceFiles(in, component);
         if (after == After::Damaged) return std::nullopt;
-        manifest.Components.push_back(std::move(component));
+        manifest.components.push_back(std::move(component));
         // After the eighth component's ">>" reading stops, as at "<<".
-        if (after == After::End || manifest.Components.size() == MaxComponents) return manifest;
+        if (after == After::End || manifest.components.size() == MaxComponents) return manifest;
     }
 }
 

@@ -35,7 +35,7 @@ struct ManifestComponent {
 
 struct Manifest {
     std::string DefaultTarget;
-    std::vector<ManifestComponent> Components;  // 1 to MaxComponents
+    std::vector<ManifestComponent> components;  // 1 to MaxComponents
 };
 
 // The manifest held by a file's bytes, or nullopt when it is damaged: a missing

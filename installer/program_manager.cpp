@@ -133,7 +133,7 @@ std::string DesktopExec(const std::string& program) {
 
 bool RegisterWithProgramManager(const Manifest& manifest, const std::string& targetText,
                                 const platform::MessageSink& tell) {
-    for (const ManifestComponent& component : manifest.Components) {
+    for (const ManifestComponent& component : manifest.components) {
         if (!RegisterComponent(component, targetText)) {
             PlaySound(Sound::Information);
             tell({"Could not install the application into the Program Manager! Try to do it manually "

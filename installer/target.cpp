@@ -78,7 +78,7 @@ TargetCheck ValidateTarget(const std::string& targetText, const Manifest& manife
         Refuse(tell, "Invalid disk drive letter!", "INFO");
         return TargetCheck::Invalid;
     }
-    if (manifest.Components.empty() || FreeSpace(drive) < manifest.Components.front().SpaceNeeded) {
+    if (manifest.components.empty() || FreeSpace(drive) < manifest.components.front().SpaceNeeded) {
         Refuse(tell, "Not enough space on the hard disk! ", "ERROR");
         return TargetCheck::Invalid;
     }
@@ -93,16 +93,16 @@ TargetCheck ValidateTarget(const std::string& targetText, const Manifest& manife
     bool failed = !MakeLevels(targetText.substr(0, root + 1), targetText.substr(root + 1), lastTried);
     // Every component's directory. With one component and no subdirectory that is
     // the target itself, just made.
-    if (manifest.Components.size() > 1) {
-        for (const ManifestComponent& component : manifest.Components) {
+    if (manifest.components.size() > 1) {
+        for (const ManifestComponent& component : manifest.components) {
             if (component.SubDirectory.empty()) {
                 if (!MakeDirectory(targetText.substr(0, targetText.size() - 1), lastTried)) failed = true;
             } else if (!MakeLevels(targetText, component.SubDirectory, lastTried)) {
                 failed = true;
             }
         }
-    } else if (!manifest.Components.front().SubDirectory.empty() &&
-               !MakeLevels(targetText, manifest.Components.front().SubDirectory, lastTried)) {
+    } else if (!manifest.components.front().SubDirectory.empty() &&
+               !MakeLevels(targetText, manifest.components.front().SubDirectory, lastTried)) {
         failed = true;
     }
     if (!failed) return TargetCheck::Valid;

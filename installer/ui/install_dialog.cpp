@@ -30,7 +30,7 @@ void InstallDialog::okPressed() {
         case TargetCheck::Valid: break;
     }
     plan_.emplace(CopyPlan{manifest_, installerDirectory_, target});
-    setCaption(manifest_.Components.front().ComponentTitle);
+    setCaption(manifest_.components.front().ComponentTitle);
     state_ = CopyState{};
     timer_.start(CopyPeriodMs, this);
     setProgress(4);

@@ -49,7 +49,7 @@ void MainDialog::install() {
             platform::ShowMessage(nullptr,
                                   "The application installed on your hard disk! Open Program Manager and "
                                   "double-click on the program icon in the " +
-                                      manifest_.Components.front().GroupName + " Group.",
+                                      manifest_.components.front().GroupName + " Group.",
                                   "INFORMATION", platform::MessageIcon::Exclamation);
         } else {
             PlaySound(Sound::Stop);

@@ -124,11 +124,11 @@ protected:
         component.ComponentTitle = "My Book";
         component.ProgramFile = "kivrolen";
         component.SpaceNeeded = 1;
-        manifest.Components.push_back(component);
+        manifest.components.push_back(component);
     }
     void addFile(std::size_t component, const std::string& name, const std::string& bytes) {
         WriteText(world.disk(name), bytes);
-        manifest.Components[component].SourceFiles.push_back(name);
+        manifest.components[component].SourceFiles.push_back(name);
     }
     installer::CopyPlan plan() { return {manifest, world.disk(), "C:\\BOOK\\"}; }
     // Steps until the host hears of the end, at most `limit` ticks; answers the count.
@@ -167,13 +167,13 @@ TEST_F(CopyStepTest, OneFilePerTickThenTheEnd) {
 }
 
 TEST_F(CopyStepTest, ComponentsFollowEachOtherWithTheirCaptions) {
-    installer::ManifestComponent empty = manifest.Components[0];
+    installer::ManifestComponent empty = manifest.components[0];
     empty.ComponentTitle = "Nothing";
-    manifest.Components.push_back(empty);
-    installer::ManifestComponent help = manifest.Components[0];
+    manifest.components.push_back(empty);
+    installer::ManifestComponent help = manifest.components[0];
     help.ComponentTitle = "Help";
     help.SubDirectory = "HELP\\";
-    manifest.Components.push_back(help);
+    manifest.components.push_back(help);
     fs::create_directories(world.home("BOOK/HELP"));
     addFile(0, "a", "a");
     addFile(2, "h", "h");
@@ -188,7 +188,7 @@ TEST_F(CopyStepTest, ABusyStepIsNotEntered) {
     state.Busy = true;
     installer::CopyStep(plan(), state, host);
     EXPECT_TRUE(host.progress.empty());
-    EXPECT_EQ(state.FileIndex, 0);
+    EXPECT_EQ(state.fileIndex, 0);
     EXPECT_FALSE(fs::exists(world.home("BOOK/a")));
 }
 
@@ -237,7 +237,7 @@ TEST_F(CopyStepTest, AnUnreadableDataFileIsStillTheUsers) {
 TEST_F(CopyStepTest, FilesFromDiskFoldersLandInTheComponentDirectory) {
     fs::create_directories(world.disk("DISK1"));
     WriteText(world.disk("DISK1/PROG.EX_"), Szdd("prog", 'E'));
-    manifest.Components[0].SourceFiles.push_back("DISK1\\PROG.EX_");
+    manifest.components[0].SourceFiles.push_back("DISK1\\PROG.EX_");
     runToEnd();
     EXPECT_EQ(ReadText(world.home("BOOK/PROG.EXE")), "prog");
 }
@@ -261,7 +261,7 @@ TEST_F(CopyStepTest, ATargetThatDoesNotTakeAFileStopsThereAndRegistersNothing) {
 }
 
 TEST_F(CopyStepTest, FilesThatCannotBeCopiedAreSkippedSilently) {
-    manifest.Components[0].SourceFiles = {"missing", "also-missing"};
+    manifest.components[0].SourceFiles = {"missing", "also-missing"};
     addFile(0, "there", "there");
     EXPECT_EQ(runToEnd(), 5);
     EXPECT_EQ(host.progress, (std::vector<int>{33, 67, 100, 100}));

@@ -32,8 +32,8 @@ TEST(ManifestTest, ReadsTargetComponentsAndTheirFiles) {
               "-->> next\r\n" + Component("Tools", "Help", "HELP\\", "view\\help", "0", {}) + "<<\r\n");
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->DefaultTarget, "C:\\KIVROLEN\\");
-    ASSERT_EQ(manifest->Components.size(), 2u);
-    const installer::ManifestComponent& first = manifest->Components[0];
+    ASSERT_EQ(manifest->components.size(), 2u);
+    const installer::ManifestComponent& first = manifest->components[0];
     EXPECT_EQ(first.GroupName, "Tools");
     EXPECT_EQ(first.ComponentTitle, "My Book");
     EXPECT_EQ(first.SubDirectory, "");
@@ -41,9 +41,9 @@ TEST(ManifestTest, ReadsTargetComponentsAndTheirFiles) {
     EXPECT_EQ(first.SpaceNeeded, 120000);
     EXPECT_EQ(first.SourceFiles, (std::vector<std::string>{"KIVROLEN.EX_", "DATA.DA_"}));
     // Only the first component's space must not be 0.
-    EXPECT_EQ(manifest->Components[1].SpaceNeeded, 0);
-    EXPECT_EQ(manifest->Components[1].SubDirectory, "HELP\\");
-    EXPECT_TRUE(manifest->Components[1].SourceFiles.empty());
+    EXPECT_EQ(manifest->components[1].SpaceNeeded, 0);
+    EXPECT_EQ(manifest->components[1].SubDirectory, "HELP\\");
+    EXPECT_TRUE(manifest->components[1].SourceFiles.empty());
 }
 
 TEST(ManifestTest, MarkersAndLineEnds) {
@@ -52,13 +52,13 @@ TEST(ManifestTest, MarkersAndLineEnds) {
     auto manifest = Parse(Head + Component("G", "T", "", "p", "1", {"a"}) + "<<>>\r\n" +
                           Component("H", "U", "", "q", "-5", {"b"}));
     ASSERT_TRUE(manifest);
-    ASSERT_EQ(manifest->Components.size(), 2u);
-    EXPECT_EQ(manifest->Components[1].SpaceNeeded, -5);
-    EXPECT_EQ(manifest->Components[1].SourceFiles, std::vector<std::string>{"b"});
+    ASSERT_EQ(manifest->components.size(), 2u);
+    EXPECT_EQ(manifest->components[1].SpaceNeeded, -5);
+    EXPECT_EQ(manifest->components[1].SourceFiles, std::vector<std::string>{"b"});
 
     manifest = Parse("x\nC:\\\nG\nT\n\np\n7\nfile");
     ASSERT_TRUE(manifest);
-    EXPECT_EQ(manifest->Components[0].SourceFiles, std::vector<std::string>{"file"});
+    EXPECT_EQ(manifest->components[0].SourceFiles, std::vector<std::string>{"file"});
 }
 
 TEST(ManifestTest, ReadingStopsAfterTheEighthComponent) {
@@ -66,14 +66,14 @@ TEST(ManifestTest, ReadingStopsAfterTheEighthComponent) {
     for (int i = 0; i < 9; ++i) text += Component("G" + std::to_string(i), "T", "", "p", "1", {"f"}) + ">>\r\n";
     const auto manifest = Parse(text);
     ASSERT_TRUE(manifest);
-    ASSERT_EQ(manifest->Components.size(), 8u);
-    EXPECT_EQ(manifest->Components[7].GroupName, "G7");
+    ASSERT_EQ(manifest->components.size(), 8u);
+    EXPECT_EQ(manifest->components[7].GroupName, "G7");
 }
 
 TEST(ManifestTest, OlderTextsAreReadAsWindows1252) {
     const auto manifest = Parse(Head + Component("Caf\xE9", "T", "", "p", "1", {}) + "<<\r\n");
     ASSERT_TRUE(manifest);
-    EXPECT_EQ(manifest->Components[0].GroupName, "Caf\xC3\xA9");
+    EXPECT_EQ(manifest->components[0].GroupName, "Caf\xC3\xA9");
 }
 
 TEST(ManifestTest, DamagedManifestsAreRefused) {

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(RegistrationTest, WritesGroupMenuAndItem) {
     installer::Manifest manifest;
-    manifest.Components.push_back(Component("Tools", "My Book", "", "prog.exe"));
+    manifest.components.push_back(Component("Tools", "My Book", "", "prog.exe"));
     ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", recorder.sink()));
     EXPECT_EQ(ReadText(world.dataHome() + "/desktop-directories/kivrolen-Tools.directory"),
               "[Desktop Entry]\nType=Directory\nName=Tools\n");
@@ -69,8 +69,8 @@ TEST_F(RegistrationTest, WritesGroupMenuAndItem) {
 
 TEST_F(RegistrationTest, EveryComponentGetsItsGroupAndItem) {
     installer::Manifest manifest;
-    manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
-    manifest.Components.push_back(Component("A&B <x>", "Help \\ Me", "HELP\\", "bin\\view"));
+    manifest.components.push_back(Component("Tools", "My Book", "", "kivrolen"));
+    manifest.components.push_back(Component("A&B <x>", "Help \\ Me", "HELP\\", "bin\\view"));
     ASSERT_TRUE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", recorder.sink()));
     const std::string group = "A_26B_20_3Cx_3E";
     EXPECT_NE(ReadText(world.configHome() + "/menus/applications-merged/kivrolen-" + group + ".menu")
@@ -89,8 +89,8 @@ TEST_F(RegistrationTest, AMenuThatCannotBeWrittenIsToldOnce) {
     fs::remove_all(world.dataHome());
     installer_testing::WriteText(world.dataHome(), "");
     installer::Manifest manifest;
-    manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
-    manifest.Components.push_back(Component("Tools", "Help", "", "help"));
+    manifest.components.push_back(Component("Tools", "My Book", "", "kivrolen"));
+    manifest.components.push_back(Component("Tools", "Help", "", "help"));
     EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", recorder.sink()));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
@@ -108,7 +108,7 @@ TEST_F(RegistrationTest, AFailedRegistrationLeavesNoneOfItsFiles) {
     fs::remove_all(world.configHome());
     installer_testing::WriteText(world.configHome(), "");
     installer::Manifest manifest;
-    manifest.Components.push_back(Component("Tools", "My Book", "", "kivrolen"));
+    manifest.components.push_back(Component("Tools", "My Book", "", "kivrolen"));
     EXPECT_FALSE(installer::RegisterWithProgramManager(manifest, "C:\\BOOK\\", recorder.sink()));
     EXPECT_EQ(recorder.messages.size(), 1u);
     EXPECT_TRUE(fs::is_empty(world.dataHome() + "/desktop-directories"));

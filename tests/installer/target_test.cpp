@@ -23,7 +23,7 @@ installer::Manifest OneComponent(int32_t space = 1, const std::string& subDirect
     component.SubDirectory = subDirectory;
     component.ProgramFile = "kivrolen";
     component.SpaceNeeded = space;
-    manifest.Components.push_back(component);
+    manifest.components.push_back(component);
     return manifest;
 }
 
@@ -155,7 +155,7 @@ TEST_F(ValidateTargetTest, AComponentSubdirectoryIsMadeEvenForOneComponent) {
 
 TEST_F(ValidateTargetTest, SeveralComponentsAskAboutTheTargetTheyShare) {
     installer::Manifest manifest = OneComponent();
-    manifest.Components.push_back(OneComponent(0, "HELP\\").Components[0]);
+    manifest.components.push_back(OneComponent(0, "HELP\\").components[0]);
     recorder.answers = {platform::MessageResult::Ok};
     EXPECT_EQ(validate("C:\\BOOK", manifest), TargetCheck::Valid);
     EXPECT_TRUE(fs::is_directory(world.home("BOOK/HELP")));
