@@ -137,7 +137,7 @@ DetailWindow* DetailWindow::Open() { return openPages; }
 void DetailWindow::setupWindow() {
     CreateFieldControls();
     CreateButtons();
-    TakeColors();
+    takeColors();
     openPages = this;
 
     // Opening: the left page always shows an even index.
@@ -145,9 +145,9 @@ void DetailWindow::setupWindow() {
     if (rightRecord) --FirstIndex;
     ShowPages();
     CreateSpine(this);
-    FillBoxes();
+    fillBoxes();
     if (parentWidget() != nullptr) parentWidget()->setEnabled(true);
-    FocusDate(rightRecord ? 1 : 0);
+    focusDate(rightRecord ? 1 : 0);
     // Activating the program again (from the task list, a click on the frame) reaches
     // the pages rather than the frame behind them: they take it as the frame passes it
     // on, unless a dialog of theirs is in front.
@@ -171,7 +171,7 @@ void DetailWindow::CreateFieldControls() {
             const std::string help = std::to_string(FieldId(0, field));
             QWidget* control = platform::FindControl(this, id);
             if (field == TypePosition || field == CategoryPosition) {
-                FieldComboBox* box = FieldComboBox::replaceControl(this, id, help);
+                FieldComboBox* box = FieldComboBox::ReplaceControl(this, id, help);
                 if (box != nullptr) {
                     box->lineEdit()->setMaxLength(TextLimit(field));
                     // A typed text is stored as typed, never completed from the list.
@@ -216,13 +216,13 @@ void DetailWindow::CreateButtons() {
     connect(right, &QShortcut::activated, this, [this] { command(IdTodayRight); });
 }
 
-void DetailWindow::TakeColors() { colors_.applyTo(this); }
+void DetailWindow::takeColors() { colors_.applyTo(this); }
 
 std::optional<QColor> DetailWindow::shadeColor(const platform::ShadeControl* shade) {
     return colors_.shadeColor(shade);
 }
 
-void DetailWindow::FillBoxes() {
+void DetailWindow::fillBoxes() {
     for (int list = 1; list <= entry_aids::PickListCount; ++list) {
         QStringList items;
         for (const std::string& item : entry_aids::PickListNumber(list).allItems) items << QString::fromStdString(item);
@@ -319,7 +319,7 @@ void DetailWindow::ShowPages() {
     UpdatePageLabels();
 }
 
-void DetailWindow::PrintPage(int side) {
+void DetailWindow::printPage(int side) {
     // The page as it is shown, edits included.
     std::array<std::string, PageFieldCount> texts;
     for (int field = 0; field < PageFieldCount; ++field) {
@@ -353,7 +353,7 @@ void DetailWindow::fieldBecameShort() {
     }
 }
 
-void DetailWindow::LearnBoxValues() {
+void DetailWindow::learnBoxValues() {
     const std::pair<QComboBox*, int> boxes[] = {
         {TypeBoxes[0], 1}, {CategoryBoxes[0], 2}, {TypeBoxes[1], 1}, {CategoryBoxes[1], 2}};
     for (const auto& [box, list] : boxes) {
@@ -378,7 +378,7 @@ bool DetailWindow::AcceptRecord(core::CardRecord& record) {
 bool DetailWindow::WritePages() {
     // The pages' records are out of the book until both are back.
     BookAutosave::Hold writing;
-    LearnBoxValues();
+    learnBoxValues();
     refusedOnWrite_ = false;
     bookFullOnWrite_ = false;
     // Right first, then left; each page's record leaves the book before it is refilled.
@@ -453,7 +453,7 @@ void DetailWindow::ClearPage(int side) {
     for (int field = 0; field < PageFieldCount; ++field) setFieldText(side * PageFieldCount + field, {});
 }
 
-void DetailWindow::FocusDate(int side) {
+void DetailWindow::focusDate(int side) {
     entry_aids::DateEdit* date = dateField(side);
     if (date == nullptr) return;
     date->setFocus(Qt::OtherFocusReason);
@@ -462,22 +462,22 @@ void DetailWindow::FocusDate(int side) {
     date->deselect();
 }
 
-void DetailWindow::takeActivation() { FocusDate(0); }
+void DetailWindow::takeActivation() { focusDate(0); }
 
-void DetailWindow::TurnTo(int16_t firstIndex, int focusSide) {
+void DetailWindow::turnTo(int16_t firstIndex, int focusSide) {
     FirstIndex = firstIndex;
     ShowPages();
-    FocusDate(focusSide);
+    focusDate(focusSide);
 }
 
 void DetailWindow::OpenCalendar(int side) {
     entry_aids::ShowCalendar(this, [this, side](const std::string& storedDate) {
         if (entry_aids::DateEdit* date = dateField(side)) date->SetStoredDate(storedDate);
     });
-    FocusDate(side);
+    focusDate(side);
 }
 
-void DetailWindow::DeleteRecord(int side) {
+void DetailWindow::deleteRecord(int side) {
     if (platform::ShowMessage(this, "Are you sure that you want to Delete the item?", "CONFIRM",
                               platform::MessageIcon::Question,
                               platform::MessageButtons::YesNo) != platform::MessageResult::Yes) {
@@ -493,42 +493,42 @@ void DetailWindow::DeleteRecord(int side) {
         ClearPage(side);
     }
     ShowPages();
-    FocusDate(side);
+    focusDate(side);
 }
 
 void DetailWindow::command(int id) {
     switch (id) {
         case IdSearch: finding::SearchFromPages(*this, Book); return;
-        case IdPrintLeft: PrintPage(0); return;
-        case IdPrintRight: PrintPage(1); return;
+        case IdPrintLeft: printPage(0); return;
+        case IdPrintRight: printPage(1); return;
         case IdFindNext: finding::FindNext(*this, Book); return;
         case IdFirst:
-            if (ConfirmWritePages()) TurnTo(0, 0);
+            if (ConfirmWritePages()) turnTo(0, 0);
             return;
         case IdPgUp:
-            if (ConfirmWritePages()) TurnTo(static_cast<int16_t>(std::max(0, FirstIndex - 2)), 0);
+            if (ConfirmWritePages()) turnTo(static_cast<int16_t>(std::max(0, FirstIndex - 2)), 0);
             return;
         case IdPgDn:
             if (ConfirmWritePages()) {
                 const bool more = FirstIndex + 1 < Book.Records.Count();
-                TurnTo(static_cast<int16_t>(more ? FirstIndex + 2 : FirstIndex), 0);
+                turnTo(static_cast<int16_t>(more ? FirstIndex + 2 : FirstIndex), 0);
             }
             return;
         case IdLast: {
             if (Book.Records.Count() == 0 || !ConfirmWritePages()) return;
             // The write may have emptied the book; the pages never go below index 0.
             const int last = std::max(0, Book.Records.Count() - 1);
-            TurnTo(static_cast<int16_t>(last - last % 2), last % 2);
+            turnTo(static_cast<int16_t>(last - last % 2), last % 2);
             return;
         }
         case IdNew:
             if (ConfirmWritePages()) {
                 const int count = Book.Records.Count();
-                TurnTo(static_cast<int16_t>(count - count % 2), count % 2);
+                turnTo(static_cast<int16_t>(count - count % 2), count % 2);
             }
             return;
-        case IdDeleteLeft: DeleteRecord(0); return;
-        case IdDeleteRight: DeleteRecord(1); return;
+        case IdDeleteLeft: deleteRecord(0); return;
+        case IdDeleteRight: deleteRecord(1); return;
         case IdTodayLeft:
         case IdTodayRight:
             if (entry_aids::DateEdit* date = dateField(id == IdTodayLeft ? 0 : 1)) {
@@ -563,7 +563,7 @@ void DetailWindow::okPressed() {
     okRunning_ = false;
     if (!close) return;
     closed_ = true;
-    LearnBoxValues();
+    learnBoxValues();
     endDialog(platform::IdOk);
 }
 

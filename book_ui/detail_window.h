@@ -86,15 +86,15 @@ protected:
 private:
     void CreateFieldControls();
     void CreateButtons();
-    void TakeColors();
-    void FillBoxes();
+    void takeColors();
+    void fillBoxes();
     // LearnPickListValue for the four boxes, left Type first; a new value joins the
     // list of the box it was typed in.
-    void LearnBoxValues();
-    void TurnTo(int16_t firstIndex, int focusSide);
-    void DeleteRecord(int side);
-    void PrintPage(int side);
-    void FocusDate(int side);
+    void learnBoxValues();
+    void turnTo(int16_t firstIndex, int focusSide);
+    void deleteRecord(int side);
+    void printPage(int side);
+    void focusDate(int side);
     // The control at a FieldControls position (0 to 19), or null.
     QWidget* fieldControl(int position) const;
     entry_aids::DateEdit* dateField(int side) const;

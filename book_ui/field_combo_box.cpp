@@ -37,7 +37,7 @@ bool FieldComboBox::eventFilter(QObject* watched, QEvent* event) {
     return QComboBox::eventFilter(watched, event);
 }
 
-FieldComboBox* FieldComboBox::replaceControl(QWidget* window, int id, const std::string& helpReference) {
+FieldComboBox* FieldComboBox::ReplaceControl(QWidget* window, int id, const std::string& helpReference) {
     auto* old = qobject_cast<QComboBox*>(platform::FindControl(window, id));
     if (old == nullptr) return nullptr;
     auto* box = new FieldComboBox(id, window, helpReference);

@@ -16,7 +16,7 @@ public:
     // Takes the place of the drop-down box `id` that the window's template made: its
     // geometry, place in the tab order, text limit and list settings. Null when the
     // window has no such box.
-    static FieldComboBox* replaceControl(QWidget* window, int id, const std::string& helpReference = {});
+    static FieldComboBox* ReplaceControl(QWidget* window, int id, const std::string& helpReference = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

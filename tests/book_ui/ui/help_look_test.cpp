@@ -145,7 +145,7 @@ TEST_F(FieldComboBoxTest, TakesThePlaceOfATemplateBox) {
         control->show();
     }
 
-    FieldComboBox* replaced = FieldComboBox::replaceControl(&window, 208, "208");
+    FieldComboBox* replaced = FieldComboBox::ReplaceControl(&window, 208, "208");
     ASSERT_NE(replaced, nullptr);
     EXPECT_EQ(platform::FindControl(&window, 208), replaced);
     EXPECT_EQ(replaced->geometry(), QRect(20, 40, 120, 22));
@@ -157,7 +157,7 @@ TEST_F(FieldComboBoxTest, TakesThePlaceOfATemplateBox) {
     EXPECT_TRUE(replaced->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), after);
-    EXPECT_EQ(FieldComboBox::replaceControl(&window, 999), nullptr);
+    EXPECT_EQ(FieldComboBox::ReplaceControl(&window, 999), nullptr);
 }
 
 TEST_F(HelpLookTest, SpineFillsTheGapWithTheTopLeftOfItsBitmap) {
