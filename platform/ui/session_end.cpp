@@ -39,8 +39,8 @@ SessionEnd::SessionEnd(std::function<void()> handler, QObject* parent)
         SignalPipe[0] = SignalPipe[1] = -1;
     }
     if (SignalPipe[0] >= 0) {
-        notifier_ = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
             char bytes[16];
             while (read(SignalPipe[0], bytes, sizeof bytes) > 0) {
             }

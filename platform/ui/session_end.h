@@ -5,8 +5,6 @@
 #include <QObject>
 #include <functional>
 
-class QSocketNotifier;
-
 namespace platform {
 
 class SessionEnd : public QObject {
@@ -17,7 +15,6 @@ public:
 
 private:
     std::function<void()> handler_;
-    QSocketNotifier* notifier_ = nullptr;
 };
 
 }  // namespace platform
