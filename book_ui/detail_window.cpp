@@ -45,30 +45,6 @@ namespace book_ui {
 
 namespace {
 
-enum Command : int {
-    IdDeleteLeft = 112,
-    IdSearch = 113,
-    IdFindNext = 115,
-    IdPrintRight = 118,
-    IdFirst = 122,
-    IdLast = 123,
-    IdNew = 131,
-    IdPgDn = 135,
-    IdPgUp = 136,
-    IdDeleteRight = 138,
-    IdTodayLeft = 140,
-    IdTodayRight = 141,
-    IdCalendarLeft = 142,
-    IdCalendarRight = 143,
-    IdTableOf = 144,
-    IdPrintLeft = 150,
-    IdGenerateLeft = 231,
-    IdLists = 234,
-    IdGenerateRight = 245,
-    IdLeftPageLabel = 270,
-    IdRightPageLabel = 271,
-};
-
 constexpr int TypePosition = 2;
 constexpr int CategoryPosition = 3;
 constexpr int Password1Position = 5;
@@ -79,7 +55,7 @@ DetailWindow* openPages = nullptr;
 
 // The control id of a field on a page: the left page has the even ids 204 to 222,
 // the right page the odd ids 205 to 223.
-int FieldId(int side, int field) { return 204 + 2 * field + side; }
+int FieldId(int side, int field) { return DetailWindow::FirstFieldId + 2 * field + side; }
 
 // The number of characters the user can type into a field.
 int TextLimit(int field) { return static_cast<int>(core::FieldTextLimit(field)); }

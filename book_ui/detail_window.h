@@ -32,6 +32,33 @@ class DetailWindow : public platform::Dialog,
 public:
     static constexpr int PageFieldCount = 10;
     static constexpr int FieldControlCount = 2 * PageFieldCount;
+    // The field controls: the left page's fields on the even ids from here, the right
+    // page's on the odd ones.
+    static constexpr int FirstFieldId = 204;
+
+    enum Command : int {
+        IdDeleteLeft = 112,
+        IdSearch = 113,
+        IdFindNext = 115,
+        IdPrintRight = 118,
+        IdFirst = 122,
+        IdLast = 123,
+        IdNew = 131,
+        IdPgDn = 135,
+        IdPgUp = 136,
+        IdDeleteRight = 138,
+        IdTodayLeft = 140,
+        IdTodayRight = 141,
+        IdCalendarLeft = 142,
+        IdCalendarRight = 143,
+        IdTableOf = 144,
+        IdPrintLeft = 150,
+        IdGenerateLeft = 231,
+        IdLists = 234,
+        IdGenerateRight = 245,
+        IdLeftPageLabel = 270,
+        IdRightPageLabel = 271,
+    };
 
     // Build: the pages for `book`, the left page at `index` (the record count for a
     // new record). The controls are made when the window is run.

@@ -14,9 +14,6 @@
 namespace reports {
 
 namespace {
-constexpr int JobTitleText = 101;
-constexpr int PrinterText = 102;
-constexpr int ConnectionText = 103;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 

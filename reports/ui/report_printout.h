@@ -11,6 +11,11 @@ namespace reports {
 
 inline constexpr const char* ReportJobTitle = "Printing Data";
 
+// The texts of the "Print" dialog that name the job, the printer and its connection.
+inline constexpr int JobTitleText = 101;
+inline constexpr int PrinterText = 102;
+inline constexpr int ConnectionText = 103;
+
 // True when every page was printed.
 bool PrintReport(QWidget* owner, ReportPrinter& printer, const ReportSections& report);
 

@@ -9,6 +9,7 @@
 #include "appearance/ui/colors_dialog.h"
 #include "appearance/ui/template_list_dialog.h"
 #include "appearance/ui/template_name_dialog.h"
+#include "book_ui/detail_window.h"
 #include "core/ui/enter_password_dialog.h"
 #include "core/ui/kivrolen_app.h"
 #include "core/ui/options_dialog.h"
@@ -20,9 +21,11 @@
 #include "entry_aids/ui/lists_dialog.h"
 #include "finding/ui/filters_dialog.h"
 #include "finding/ui/search_dialog.h"
+#include "finding/ui/sort_dialog.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/program_resources.h"
 #include "reports/ui/print_options_dialog.h"
+#include "reports/ui/report_printout.h"
 #include "reports/ui/report_target.h"
 
 namespace {
@@ -45,10 +48,17 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
     return a;
 }
 
+std::vector<int> SortRadios() {
+    std::vector<int> ids;
+    for (const finding::SortChoice& choice : finding::SortChoices) ids.push_back(choice.radio);
+    return ids;
+}
+
 std::vector<TemplateCase> Cases() {
     using namespace appearance;
     using platform::IdCancel;
     using platform::IdOk;
+    using Pages = book_ui::DetailWindow;
     return {
         {"RPT_SAVE", {TemplateNameEdit, IdOk, IdCancel}},
         {"RPT_LOAD", {TemplateNameList, DeleteTemplateButton, IdOk, IdCancel}},
@@ -89,6 +99,11 @@ std::vector<TemplateCase> Cases() {
                             reports::LoadTemplateButton, reports::HelpButton, IdOk, IdCancel},
                            Run(reports::FirstFieldBox, 10))},
         {"PRT_TARGET", {reports::PrinterTargetButton, reports::FileTargetButton, IdOk, IdCancel}},
+        {"ABORTDIALOGB", {reports::JobTitleText, reports::PrinterText, reports::ConnectionText, IdCancel}},
+        {"SORT_DLG", Join(SortRadios(), {IdOk, IdCancel})},
+        {"DETAIL_DLG", Join({Pages::IdFirst, Pages::IdPgUp, Pages::IdPgDn, Pages::IdLast, Pages::IdLeftPageLabel,
+                             Pages::IdRightPageLabel},
+                            Run(Pages::FirstFieldId, Pages::FieldControlCount))},
     };
 }
 
