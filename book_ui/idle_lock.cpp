@@ -143,7 +143,7 @@ bool IdleLock::unlock() {
         std::optional<core::SecureText> typed = core::EnterBookPassword();
         // Esc, or the close path ended the prompt.
         if (!typed) return false;
-        const bool right = key.Unlock(*typed);
+        const bool right = key.unlock(*typed);
         typed.reset();
         if (right) return true;
         if (attempt < 3) {

@@ -10,10 +10,10 @@ static_assert(KeyOpsLimit >= crypto_pwhash_argon2id_OPSLIMIT_MODERATE);
 static_assert(KeyMemLimit >= crypto_pwhash_argon2id_MEMLIMIT_MODERATE);
 
 bool AreSoundParameters(const KeyParameters& parameters) {
-    return parameters.OpsLimit >= crypto_pwhash_argon2id_OPSLIMIT_MIN &&
-           parameters.OpsLimit <= crypto_pwhash_argon2id_OPSLIMIT_SENSITIVE &&
-           parameters.MemLimit >= crypto_pwhash_argon2id_MEMLIMIT_MIN &&
-           parameters.MemLimit <= crypto_pwhash_argon2id_MEMLIMIT_SENSITIVE;
+    return parameters.opsLimit >= crypto_pwhash_argon2id_OPSLIMIT_MIN &&
+           parameters.opsLimit <= crypto_pwhash_argon2id_OPSLIMIT_SENSITIVE &&
+           parameters.memLimit >= crypto_pwhash_argon2id_MEMLIMIT_MIN &&
+           parameters.memLimit <= crypto_pwhash_argon2id_MEMLIMIT_SENSITIVE;
 }
 
 std::optional<BookKey> BookKey::Derive(const SecureText& password, const KeyParameters& parameters) {
@@ -21,8 +21,8 @@ std::optional<BookKey> BookKey::Derive(const SecureText& password, const KeyPara
     auto* bytes = static_cast<unsigned char*>(sodium_malloc(BookKeySize));
     if (bytes == nullptr) return std::nullopt;
     const char* text = password.empty() ? "" : password.data();
-    if (crypto_pwhash(bytes, BookKeySize, text, password.size(), parameters.Salt.data(), parameters.OpsLimit,
-                      static_cast<std::size_t>(parameters.MemLimit), crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    if (crypto_pwhash(bytes, BookKeySize, text, password.size(), parameters.salt.data(), parameters.opsLimit,
+                      static_cast<std::size_t>(parameters.memLimit), crypto_pwhash_ALG_ARGON2ID13) != 0) {
         sodium_free(bytes);
         return std::nullopt;
     }
@@ -34,9 +34,9 @@ std::optional<BookKey> BookKey::Make(const SecureText& password, unsigned long l
                                      std::size_t memlimit) {
     if (sodium_init() < 0 || opslimit > UINT32_MAX) return std::nullopt;
     KeyParameters parameters;
-    parameters.OpsLimit = static_cast<uint32_t>(opslimit);
-    parameters.MemLimit = memlimit;
-    randombytes_buf(parameters.Salt.data(), parameters.Salt.size());
+    parameters.opsLimit = static_cast<uint32_t>(opslimit);
+    parameters.memLimit = memlimit;
+    randombytes_buf(parameters.salt.data(), parameters.salt.size());
     return Derive(password, parameters);
 }
 
@@ -59,7 +59,7 @@ BookKey::~BookKey() {
     if (bytes_ != nullptr) sodium_free(bytes_);
 }
 
-bool BookKey::Matches(const SecureText& typed) const {
+bool BookKey::matches(const SecureText& typed) const {
     std::optional<BookKey> other = Derive(typed, parameters_);
     if (!other) return false;
     Access mine(*this);

@@ -20,9 +20,9 @@ inline constexpr std::size_t KeyMemLimit = 268435456;
 
 // How a key was derived; stored in the encrypted book's header.
 struct KeyParameters {
-    uint32_t OpsLimit = 0;
-    uint64_t MemLimit = 0;
-    std::array<uint8_t, KeySaltSize> Salt{};
+    uint32_t opsLimit = 0;
+    uint64_t memLimit = 0;
+    std::array<uint8_t, KeySaltSize> salt{};
 };
 
 // Within libsodium's limits for Argon2id and no dearer than its SENSITIVE limits, so
@@ -44,9 +44,9 @@ public:
     BookKey& operator=(const BookKey&) = delete;
     ~BookKey();
 
-    const KeyParameters& Parameters() const { return parameters_; }
+    const KeyParameters& parameters() const { return parameters_; }
     // Derives again with this key's parameters and compares in constant time.
-    bool Matches(const SecureText& typed) const;
+    bool matches(const SecureText& typed) const;
 
     // The key's bytes, readable while this lives; one at a time per key.
     class Access {

@@ -26,7 +26,7 @@ bool HasBookPassword() { return BookPassword().Key || BookPassword().PasswordVer
 
 bool BookPasswordMatches(const SecureText& typed) {
     const BookPasswordState& state = BookPassword();
-    if (state.Key) return state.Key->Matches(typed);
+    if (state.Key) return state.Key->matches(typed);
     return state.PasswordVerifier && VerifierMatches(*state.PasswordVerifier, typed);
 }
 

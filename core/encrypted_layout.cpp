@@ -35,9 +35,9 @@ std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<c
     std::vector<uint8_t> file(signature.begin(), signature.end());
     file.reserve(signature.size() + HeaderSize + recordsBlock.size() + chunks * ChunkOverhead + ChecksumSize);
     PutLittleEndian(file, EncryptedMarker, 2);
-    PutLittleEndian(file, key.Parameters().OpsLimit, 4);
-    PutLittleEndian(file, key.Parameters().MemLimit, 8);
-    file.insert(file.end(), key.Parameters().Salt.begin(), key.Parameters().Salt.end());
+    PutLittleEndian(file, key.parameters().opsLimit, 4);
+    PutLittleEndian(file, key.parameters().memLimit, 8);
+    file.insert(file.end(), key.parameters().salt.begin(), key.parameters().salt.end());
 
     crypto_secretstream_xchacha20poly1305_state state;
     uint8_t streamHeader[StreamHeaderSize];
@@ -74,9 +74,9 @@ bool ParseEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Enc
     if (GetLittleEndian(header, 2) != EncryptedMarker) return false;
     KeyParameters parameters;
     const uint64_t ops = GetLittleEndian(header + 2, 4);
-    parameters.OpsLimit = static_cast<uint32_t>(ops);
-    parameters.MemLimit = GetLittleEndian(header + 6, 8);
-    std::copy_n(header + 14, KeySaltSize, parameters.Salt.begin());
+    parameters.opsLimit = static_cast<uint32_t>(ops);
+    parameters.memLimit = GetLittleEndian(header + 6, 8);
+    std::copy_n(header + 14, KeySaltSize, parameters.salt.begin());
     if (!AreSoundParameters(parameters)) return false;
     uint8_t checksum[ChecksumSize];
     const std::size_t checked = file.size() - ChecksumSize;

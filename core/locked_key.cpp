@@ -22,12 +22,12 @@ std::array<unsigned char, 32> CheckOf(const BookKey& key) {
 LockedKey::LockedKey() {
     std::optional<BookKey>& key = BookPassword().Key;
     if (!key) return;
-    parameters_ = key->Parameters();
+    parameters_ = key->parameters();
     check_ = CheckOf(*key);
     key.reset();
 }
 
-bool LockedKey::Unlock(const SecureText& typed) {
+bool LockedKey::unlock(const SecureText& typed) {
     if (!parameters_) return BookPasswordMatches(typed);
     std::optional<BookKey> candidate = BookKey::Derive(typed, *parameters_);
     if (!candidate) return false;

@@ -19,7 +19,7 @@ public:
     LockedKey& operator=(const LockedKey&) = delete;
 
     // The typed text is the book password: true, and the key is back.
-    bool Unlock(const SecureText& typed);
+    bool unlock(const SecureText& typed);
 
 private:
     std::optional<KeyParameters> parameters_;

@@ -17,8 +17,8 @@ namespace {
 const core::BookKey& FixedKey() {
     static const core::BookKey key = [] {
         core::KeyParameters parameters;
-        parameters.OpsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
-        parameters.MemLimit = crypto_pwhash_argon2id_MEMLIMIT_MIN;
+        parameters.opsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
+        parameters.memLimit = crypto_pwhash_argon2id_MEMLIMIT_MIN;
         std::optional<core::BookKey> derived = core::BookKey::Derive(core::SecureText("fuzz"), parameters);
         if (!derived) std::abort();
         return std::move(*derived);

@@ -13,24 +13,24 @@ using core::SecureText;
 
 KeyParameters Cheap(uint8_t saltByte = 7) {
     KeyParameters parameters;
-    parameters.OpsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
-    parameters.MemLimit = crypto_pwhash_argon2id_MEMLIMIT_MIN;
-    parameters.Salt.fill(saltByte);
+    parameters.opsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
+    parameters.memLimit = crypto_pwhash_argon2id_MEMLIMIT_MIN;
+    parameters.salt.fill(saltByte);
     return parameters;
 }
 
 TEST(BookKeyTest, IsThePasswordAndTheSaltAtTheStoredCost) {
     std::optional<BookKey> key = BookKey::Derive(SecureText("Secret"), Cheap());
     ASSERT_TRUE(key);
-    EXPECT_TRUE(key->Matches(SecureText("Secret")));
-    EXPECT_FALSE(key->Matches(SecureText("secret")));
-    EXPECT_FALSE(key->Matches(SecureText()));
+    EXPECT_TRUE(key->matches(SecureText("Secret")));
+    EXPECT_FALSE(key->matches(SecureText("secret")));
+    EXPECT_FALSE(key->matches(SecureText()));
 
     // The same as libsodium's Argon2id of the password and the salt.
     unsigned char expected[core::BookKeySize];
     const KeyParameters parameters = Cheap();
-    ASSERT_EQ(crypto_pwhash(expected, sizeof expected, "Secret", 6, parameters.Salt.data(), parameters.OpsLimit,
-                            parameters.MemLimit, crypto_pwhash_ALG_ARGON2ID13),
+    ASSERT_EQ(crypto_pwhash(expected, sizeof expected, "Secret", 6, parameters.salt.data(), parameters.opsLimit,
+                            parameters.memLimit, crypto_pwhash_ALG_ARGON2ID13),
               0);
     std::optional<BookKey> otherSalt = BookKey::Derive(SecureText("Secret"), Cheap(8));
     ASSERT_TRUE(otherSalt);
@@ -46,7 +46,7 @@ TEST(BookKeyTest, MakeTakesAFreshSalt) {
     std::optional<BookKey> b = BookKey::Make(SecureText("Secret"), crypto_pwhash_argon2id_OPSLIMIT_MIN,
                                              crypto_pwhash_argon2id_MEMLIMIT_MIN);
     ASSERT_TRUE(a && b);
-    EXPECT_NE(a->Parameters().Salt, b->Parameters().Salt);
+    EXPECT_NE(a->parameters().salt, b->parameters().salt);
 }
 
 TEST(BookKeyTest, ParametersBeyondTheBoundsAreRefused) {
@@ -59,14 +59,14 @@ TEST(BookKeyTest, ParametersBeyondTheBoundsAreRefused) {
                           Case{1, crypto_pwhash_argon2id_MEMLIMIT_MIN - 1},
                           Case{1, crypto_pwhash_argon2id_MEMLIMIT_SENSITIVE + 1ULL}}) {
         KeyParameters parameters = Cheap();
-        parameters.OpsLimit = c.ops;
-        parameters.MemLimit = c.memory;
+        parameters.opsLimit = c.ops;
+        parameters.memLimit = c.memory;
         EXPECT_FALSE(core::AreSoundParameters(parameters)) << c.ops << " " << c.memory;
         EXPECT_FALSE(BookKey::Derive(SecureText("Secret"), parameters)) << c.ops << " " << c.memory;
     }
     KeyParameters sensitive = Cheap();
-    sensitive.OpsLimit = crypto_pwhash_argon2id_OPSLIMIT_SENSITIVE;
-    sensitive.MemLimit = crypto_pwhash_argon2id_MEMLIMIT_SENSITIVE;
+    sensitive.opsLimit = crypto_pwhash_argon2id_OPSLIMIT_SENSITIVE;
+    sensitive.memLimit = crypto_pwhash_argon2id_MEMLIMIT_SENSITIVE;
     EXPECT_TRUE(core::AreSoundParameters(sensitive));
 }
 

@@ -119,8 +119,8 @@ TEST_P(PasswordPromptTest, OpensTheBookWithinThreeTries) {
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_TRUE(core::BookPassword().PasswordRequired);
     ASSERT_TRUE(core::BookPassword().Key);
-    EXPECT_TRUE(core::BookPassword().Key->Matches(SecureText("Secret")));
-    EXPECT_FALSE(core::BookPassword().Key->Matches(SecureText("secret")));
+    EXPECT_TRUE(core::BookPassword().Key->matches(SecureText("Secret")));
+    EXPECT_FALSE(core::BookPassword().Key->matches(SecureText("secret")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,11 +311,11 @@ TEST_F(BookTest, ApplyingThePendingPasswordMakesAKeyWithAFreshSaltAndErasesIt) {
         EXPECT_TRUE(core::ApplyPendingPassword(nullptr, crypto_pwhash_argon2id_OPSLIMIT_MIN,
                                                crypto_pwhash_argon2id_MEMLIMIT_MIN));
         EXPECT_TRUE(core::BookPassword().PendingPassword.empty());
-        return core::BookPassword().Key->Parameters().Salt;
+        return core::BookPassword().Key->parameters().salt;
     };
     const auto firstSalt = apply();
     ASSERT_TRUE(core::BookPassword().Key);
-    EXPECT_TRUE(core::BookPassword().Key->Matches(SecureText("Fresh")));
+    EXPECT_TRUE(core::BookPassword().Key->matches(SecureText("Fresh")));
     EXPECT_FALSE(core::BookPassword().PasswordVerifier);
     EXPECT_TRUE(core::BookPasswordMatches(SecureText("Fresh")));
     EXPECT_FALSE(core::BookPasswordMatches(SecureText("Old")));
@@ -323,9 +323,9 @@ TEST_F(BookTest, ApplyingThePendingPasswordMakesAKeyWithAFreshSaltAndErasesIt) {
     EXPECT_NE(apply(), firstSalt);
 
     // Nothing pending: nothing changes.
-    const auto salt = core::BookPassword().Key->Parameters().Salt;
+    const auto salt = core::BookPassword().Key->parameters().salt;
     EXPECT_TRUE(core::ApplyPendingPassword(nullptr));
-    EXPECT_EQ(core::BookPassword().Key->Parameters().Salt, salt);
+    EXPECT_EQ(core::BookPassword().Key->parameters().salt, salt);
 }
 
 TEST_F(BookTest, AHashingFailureIsToldAndLeavesThePasswordAsItWas) {

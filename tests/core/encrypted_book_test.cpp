@@ -95,7 +95,7 @@ TEST_F(EncryptedBookTest, RoundTripsEveryFieldAndTheOrderWithoutRevealingThem) {
     EXPECT_TRUE(core::BookPassword().PasswordRequired);
     ASSERT_TRUE(core::BookPassword().Key);
     EXPECT_TRUE(std::equal(file.begin() + SaltAt, file.begin() + StreamHeaderAt,
-                           core::BookPassword().Key->Parameters().Salt.begin()));
+                           core::BookPassword().Key->parameters().salt.begin()));
 
     // The next save keeps the key and its salt; the stream header is fresh.
     book.Save();
@@ -353,8 +353,8 @@ TEST_F(EncryptedBookTest, ALegacyVerifierBookBecomesEncrypted) {
     ASSERT_TRUE(core::BookPassword().Key);
     EXPECT_FALSE(core::BookPassword().PasswordVerifier);
     // A key the program makes costs at least the MODERATE limits.
-    EXPECT_GE(core::BookPassword().Key->Parameters().OpsLimit, crypto_pwhash_argon2id_OPSLIMIT_MODERATE);
-    EXPECT_GE(core::BookPassword().Key->Parameters().MemLimit, crypto_pwhash_argon2id_MEMLIMIT_MODERATE);
+    EXPECT_GE(core::BookPassword().Key->parameters().opsLimit, crypto_pwhash_argon2id_OPSLIMIT_MODERATE);
+    EXPECT_GE(core::BookPassword().Key->parameters().memLimit, crypto_pwhash_argon2id_MEMLIMIT_MODERATE);
     book.Save();
     const Bytes saved = ReadFileBytes(Path("DATA.dat"));
     EXPECT_EQ(LittleEndianAt(saved, MarkerAt, 2), core::EncryptedMarker);

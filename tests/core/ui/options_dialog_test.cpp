@@ -186,7 +186,7 @@ TEST_F(OptionsDialogTest, OkWithTheBoxOnAndNoPasswordAsksForOneFirst) {
     EXPECT_TRUE(Run());
     EXPECT_TRUE(BookPassword().PasswordRequired);
     ASSERT_TRUE(BookPassword().Key);
-    EXPECT_TRUE(BookPassword().Key->Matches(SecureText("Fresh")));
+    EXPECT_TRUE(BookPassword().Key->matches(SecureText("Fresh")));
     EXPECT_EQ(driver_.messages().size(), 1u);
 }
 
@@ -218,8 +218,8 @@ TEST_F(OptionsDialogTest, APasswordSetThenOkIsInForceWithAFreshSalt) {
     });
     EXPECT_TRUE(Run());
     ASSERT_TRUE(BookPassword().Key);
-    const auto firstSalt = BookPassword().Key->Parameters().Salt;
-    EXPECT_TRUE(BookPassword().Key->Matches(SecureText("Fresh")));
+    const auto firstSalt = BookPassword().Key->parameters().salt;
+    EXPECT_TRUE(BookPassword().Key->matches(SecureText("Fresh")));
     EXPECT_EQ(Pending(), "");
     EXPECT_TRUE(BookPassword().PasswordRequired);
     EXPECT_EQ(CurrentOptions().PasswordCheckState, 1);
@@ -231,8 +231,8 @@ TEST_F(OptionsDialogTest, APasswordSetThenOkIsInForceWithAFreshSalt) {
         d.click(platform::IdOk);
     });
     EXPECT_TRUE(Run());
-    EXPECT_TRUE(BookPassword().Key->Matches(SecureText("Fresh")));
-    EXPECT_NE(BookPassword().Key->Parameters().Salt, firstSalt);
+    EXPECT_TRUE(BookPassword().Key->matches(SecureText("Fresh")));
+    EXPECT_NE(BookPassword().Key->parameters().salt, firstSalt);
     EXPECT_TRUE(driver_.messages().empty());
 }
 
@@ -260,7 +260,7 @@ TEST_F(OptionsDialogTest, UncheckingPasswordOfAnEncryptedBookTellsItWillBeSavedU
     EXPECT_TRUE(BookPassword().PasswordRequired);
     EXPECT_EQ(driver_.messages().size(), 1u);
     ASSERT_TRUE(BookPassword().Key);
-    EXPECT_TRUE(BookPassword().Key->Matches(SecureText("Old")));
+    EXPECT_TRUE(BookPassword().Key->matches(SecureText("Old")));
 
     // A cancelled uncheck tells nothing.
     driver_.onDialog("OPTIONS_DLG", [](DialogHandle& d) {
