@@ -28,7 +28,7 @@ void BM_TextReport(benchmark::State& state, bool inColumns) {
     std::unique_ptr<core::CardFile> book = realistic::Book(count);
     reports::ReportPrinter printer(book->FileName);
     const QFont font = reports::MakeReportFont(
-        reports::DefaultReportFont(printer.PrinterResolutionY, printer.ScreenResolutionY));
+        reports::DefaultReportFont(printer.printerResolutionY, printer.screenResolutionY));
     reports::ReportLayout layout;
     layout.options = reports::PrintSettings{}.options;
     layout.pageWidth = printer.PageWidth;

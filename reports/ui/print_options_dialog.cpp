@@ -35,7 +35,7 @@ void ShowWarning(QWidget* owner, const char* text) {
 
 PrintOptionsDialog::PrintOptionsDialog(QWidget* owner, PrintOptionWords& working, const std::string& bookPath)
     : platform::Dialog(owner, "PRINT_OPT"), working_(working), printer_(bookPath) {
-    CurrentReportFont() = DefaultReportFont(printer_.PrinterResolutionY, printer_.ScreenResolutionY);
+    CurrentReportFont() = DefaultReportFont(printer_.printerResolutionY, printer_.screenResolutionY);
 }
 
 void PrintOptionsDialog::setupWindow() {
@@ -205,10 +205,10 @@ void ChooseReportFont(QWidget* owner, ReportPrinter& printer) {
     // stands in for the report's face and the report's height in points, so that it
     // opens on the report font rather than on a default of its own.
     ReportFontDescription onScreen = CurrentReportFont();
-    onScreen.height = printer.PrinterToScreenHeight(onScreen.height);
+    onScreen.height = printer.printerToScreenHeight(onScreen.height);
     QFont offered = MakeReportFont(onScreen);
     offered.setFamily(QFontInfo(offered).family());
-    offered.setPointSizeF(std::abs(onScreen.height) * 72.0 / std::max(printer.ScreenResolutionY, 1));
+    offered.setPointSizeF(std::abs(onScreen.height) * 72.0 / std::max(printer.screenResolutionY, 1));
     QFontDialog dialog(offered, owner);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     // What the dialog makes of the offer: OK on it changes nothing, so the report keeps
@@ -220,9 +220,9 @@ void ChooseReportFont(QWidget* owner, ReportPrinter& printer) {
     if (chosen == unchanged) return;
     const int screenHeight = chosen.pixelSize() > 0
                                  ? chosen.pixelSize()
-                                 : static_cast<int>(std::lround(chosen.pointSizeF() * printer.ScreenResolutionY / 72.0));
+                                 : static_cast<int>(std::lround(chosen.pointSizeF() * printer.screenResolutionY / 72.0));
     ReportFontDescription& font = CurrentReportFont();
-    font.height = printer.ScreenToPrinterHeight(screenHeight);
+    font.height = printer.screenToPrinterHeight(screenHeight);
     font.weight = static_cast<int16_t>(chosen.weight());
     font.italic = chosen.italic() ? 1 : 0;
     font.underline = chosen.underline() ? 1 : 0;

@@ -41,8 +41,8 @@ ReportPrinter::ReportPrinter(const std::string& bookPath) : printer_(QPrinter::H
         printer_.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
     }
     printer_.setDocName("Printing Data");
-    PrinterResolutionY = printer_.logicalDpiY();
-    ScreenResolutionY = ScreenDotsPerInchY();
+    printerResolutionY = printer_.logicalDpiY();
+    screenResolutionY = ScreenDotsPerInchY();
     readPageWidth();
     if (!CurrentPrintSettings().portraitMode) SetOrientation(false);
 }
@@ -89,12 +89,12 @@ bool ReportPrinter::SetOrientation(bool portrait) {
     return portrait;
 }
 
-int16_t ReportPrinter::ScreenToPrinterHeight(int height) const {
-    return ScaleHeight(height, ScreenResolutionY, PrinterResolutionY);
+int16_t ReportPrinter::screenToPrinterHeight(int height) const {
+    return ScaleHeight(height, screenResolutionY, printerResolutionY);
 }
 
-int16_t ReportPrinter::PrinterToScreenHeight(int height) const {
-    return ScaleHeight(height, PrinterResolutionY, ScreenResolutionY);
+int16_t ReportPrinter::printerToScreenHeight(int height) const {
+    return ScaleHeight(height, printerResolutionY, screenResolutionY);
 }
 
 QFont MakeReportFont(const ReportFontDescription& description) {

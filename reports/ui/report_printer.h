@@ -36,8 +36,8 @@ public:
     QString printerName() const;
     QString connection() const;
 
-    int PrinterResolutionY = 0;
-    int ScreenResolutionY = 0;
+    int printerResolutionY = 0;
+    int screenResolutionY = 0;
     int PageWidth = 0;  // printable width in printer pixels
 
     bool CanSetOrientation() const;
@@ -45,8 +45,8 @@ public:
     // PortraitMode. Answers `portrait` (false when the orientation cannot be set).
     bool SetOrientation(bool portrait);
 
-    int16_t ScreenToPrinterHeight(int height) const;
-    int16_t PrinterToScreenHeight(int height) const;
+    int16_t screenToPrinterHeight(int height) const;
+    int16_t printerToScreenHeight(int height) const;
 
 private:
     void readPageWidth();

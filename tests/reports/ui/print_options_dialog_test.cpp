@@ -163,7 +163,7 @@ TEST_F(PrintOptionsDialogTest, ATemplateSavedUnderAnExistingNameReplacesItAndLoa
 TEST_F(PrintOptionsDialogTest, TheFontDialogStartsOnTheReportFontAndKeepsItUnlessOneIsChosen) {
     PrintOptionWords working = CurrentPrintSettings().options;
     ReportPrinter printer("DATA.dat");
-    const ReportFontDescription standard = DefaultReportFont(printer.PrinterResolutionY, printer.ScreenResolutionY);
+    const ReportFontDescription standard = DefaultReportFont(printer.printerResolutionY, printer.screenResolutionY);
     const auto answerFont = [this](std::function<void(QFontDialog&)> actions) {
         driver_.onDialog("CHOOSE_FONT", [actions](DialogHandle& f) {
             auto* fonts = qobject_cast<QFontDialog*>(f.dialog());
@@ -181,7 +181,7 @@ TEST_F(PrintOptionsDialogTest, TheFontDialogStartsOnTheReportFontAndKeepsItUnles
             const QFont shown = fonts.currentFont();
             EXPECT_TRUE(QFontDatabase::families().contains(shown.family())) << shown.family().toStdString();
             EXPECT_EQ(shown.family(), QFontInfo(QFont("Times New Roman")).family());
-            EXPECT_NEAR(shown.pointSizeF() * printer.ScreenResolutionY / 72.0, DefaultScreenFontHeight, 1.0);
+            EXPECT_NEAR(shown.pointSizeF() * printer.screenResolutionY / 72.0, DefaultScreenFontHeight, 1.0);
             fonts.accept();
         });
         d.click(FontsButton);
