@@ -10,17 +10,17 @@ class CsvParser {
 public:
     explicit CsvParser(std::string_view bytes) : text_(bytes) {}
 
-    CsvTable Parse();
+    CsvTable parse();
 
 private:
     // One row from pos_; false with error_ set when it is malformed.
-    bool ReadRow(CsvRow& row);
-    bool ReadQuoted(std::string& field, int startLine);
-    void ReadUnquoted(std::string& field);
-    bool AtRowEnd() const { return pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '\r'; }
+    bool readRow(CsvRow& row);
+    bool readQuoted(std::string& field, int startLine);
+    void readUnquoted(std::string& field);
+    bool atRowEnd() const { return pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '\r'; }
     // Steps over CR LF, LF or a lone CR, counting the line.
-    void SkipLineEnd();
-    bool Fail(int line, std::string reason) {
+    void skipLineEnd();
+    bool fail(int line, std::string reason) {
         error_ = CsvError{line, std::move(reason)};
         return false;
     }
@@ -31,18 +31,18 @@ private:
     std::optional<CsvError> error_;
 };
 
-void CsvParser::SkipLineEnd() {
+void CsvParser::skipLineEnd() {
     if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
     if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     ++line_;
 }
 
-bool CsvParser::ReadQuoted(std::string& field, int startLine) {
+bool CsvParser::readQuoted(std::string& field, int startLine) {
     ++pos_;  // the opening quote
     while (true) {
         std::size_t quote = text_.find('"', pos_);
         if (quote == std::string_view::npos) {
-            return Fail(startLine, "a quoted field is not closed");
+            return fail(startLine, "a quoted field is not closed");
         }
         for (std::size_t i = pos_; i < quote; ++i) {
             if (text_[i] == '\n') ++line_;
@@ -54,53 +54,53 @@ bool CsvParser::ReadQuoted(std::string& field, int startLine) {
             ++pos_;
             continue;
         }
-        if (pos_ < text_.size() && text_[pos_] != ',' && !AtRowEnd()) {
-            return Fail(line_, "a character follows a closing quote");
+        if (pos_ < text_.size() && text_[pos_] != ',' && !atRowEnd()) {
+            return fail(line_, "a character follows a closing quote");
         }
         return true;
     }
 }
 
-void CsvParser::ReadUnquoted(std::string& field) {
+void CsvParser::readUnquoted(std::string& field) {
     std::size_t start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '"' && !AtRowEnd()) ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '"' && !atRowEnd()) ++pos_;
     field.assign(text_.substr(start, pos_ - start));
 }
 
-bool CsvParser::ReadRow(CsvRow& row) {
+bool CsvParser::readRow(CsvRow& row) {
     row.line = line_;
     while (true) {
         std::string field;
         if (pos_ < text_.size() && text_[pos_] == '"') {
-            if (!ReadQuoted(field, row.line)) return false;
+            if (!readQuoted(field, row.line)) return false;
         } else {
-            ReadUnquoted(field);
-            if (pos_ < text_.size() && text_[pos_] == '"') return Fail(line_, "a quote inside an unquoted field");
+            readUnquoted(field);
+            if (pos_ < text_.size() && text_[pos_] == '"') return fail(line_, "a quote inside an unquoted field");
         }
-        if (field.find('\0') != std::string::npos) return Fail(row.line, "the text holds a zero byte");
-        if (!platform::IsValidUtf8(field)) return Fail(row.line, "the text is not UTF-8");
+        if (field.find('\0') != std::string::npos) return fail(row.line, "the text holds a zero byte");
+        if (!platform::IsValidUtf8(field)) return fail(row.line, "the text is not UTF-8");
         row.fields.push_back(std::move(field));
         if (pos_ < text_.size() && text_[pos_] == ',') {
             ++pos_;
             continue;
         }
-        SkipLineEnd();
+        skipLineEnd();
         return true;
     }
 }
 
-CsvTable CsvParser::Parse() {
+CsvTable CsvParser::parse() {
     CsvTable table;
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
     while (pos_ < text_.size()) {
-        if (AtRowEnd()) {
-            SkipLineEnd();
+        if (atRowEnd()) {
+            skipLineEnd();
             continue;
         }
         CsvRow row;
-        if (!ReadRow(row)) break;
+        if (!readRow(row)) break;
         if (!table.rows.empty() && row.fields.size() != table.rows.front().fields.size()) {
-            Fail(row.line, "the row has " + std::to_string(row.fields.size()) + " fields, the header " +
+            fail(row.line, "the row has " + std::to_string(row.fields.size()) + " fields, the header " +
                                std::to_string(table.rows.front().fields.size()));
             break;
         }
@@ -120,7 +120,7 @@ bool NeedsQuotes(const std::string& field) {
 
 }  // namespace
 
-CsvTable ReadCsv(std::string_view bytes) { return CsvParser(bytes).Parse(); }
+CsvTable ReadCsv(std::string_view bytes) { return CsvParser(bytes).parse(); }
 
 std::string CsvLine(const std::vector<std::string>& fields) {
     std::string line;
