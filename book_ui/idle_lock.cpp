@@ -102,7 +102,7 @@ void IdleLock::lockWhenClear() {
     platform::BarModalRuns(false);
     TocWindow* toc = frame_->child();
     core::CardFile& book = toc->book();
-    toc->SaveBook();
+    toc->saveBook();
     // Without the key the book is never written: a save now would store it readable.
     BookAutosave::Hold noSaves;
     book.NoSave = true;
@@ -127,12 +127,12 @@ void IdleLock::lockWhenClear() {
         if (window != nullptr) window->show();
     }
     hidden_.clear();
-    toc->ShowSpread(static_cast<int16_t>(topIndex_));
+    toc->showSpread(static_cast<int16_t>(topIndex_));
     if (detailOpen_) {
         int index = detailRecord_ != nullptr ? book.IndexOfRecord(detailRecord_) : -1;
         if (index < 0) index = detailIndex_;
         // After this returns: the pages run a modal loop of their own.
-        QTimer::singleShot(0, toc, [toc, index] { toc->ReopenDetailPages(index); });
+        QTimer::singleShot(0, toc, [toc, index] { toc->reopenDetailPages(index); });
     }
     restartTimer();
 }

@@ -38,7 +38,7 @@ void TocRecordPage::CreateControls() {
         button->setHelpReference(std::to_string(FirstButton));
         button->setQuickView(true);
         QObject::connect(button, &SummaryButton::quickViewRequested, toc_,
-                         [this](int id, QPoint position) { toc_->ShowQuickMenu(id, position); });
+                         [this](int id, QPoint position) { toc_->showQuickMenu(id, position); });
         Controls.push_back(button);
     }
 }
@@ -70,9 +70,9 @@ void TocRecordPage::ShowRecords(const core::CardFile& book, int firstIndex) {
     }
 }
 
-void TocRecordPage::CreateSpine() { book_ui::CreateSpine(Owner); }
+void TocRecordPage::createSpine() { CreateSpine(Owner); }
 
-void TocRecordPage::TakeButtonColors() {
+void TocRecordPage::takeButtonColors() {
     const auto& scheme = appearance::CurrentColorScheme();
     for (QWidget* control : Controls) {
         static_cast<SummaryButton*>(control)->setSummaryButtonColors(

@@ -21,9 +21,9 @@ public:
     void ShowRecords(const core::CardFile& book, int firstIndex) override;
 
     // The spine between the two page areas, once the window's controls exist.
-    void CreateSpine();
+    void createSpine();
     // Every summary button takes the text and background of slots 0 and 1 anew.
-    void TakeButtonColors();
+    void takeButtonColors();
 
 private:
     TocWindow* toc_;

@@ -89,19 +89,19 @@ void TocWindow::setupWindow() {
     // Creation 3 to 8, in this order: pick lists, the book and its load, the search,
     // the pick lists learning the book's values.
     Book = program::StartBook().book;
-    autosave_ = std::make_unique<BookAutosave>([this] { SaveBook(); });
+    autosave_ = std::make_unique<BookAutosave>([this] { saveBook(); });
     // Creation 9: the pop-up menu of the summary buttons.
     QuickMenu = new QMenu(this);
     QuickViewMenu = QuickMenu->addMenu("Quick Record View");
-    CopyUserNameItem = QuickMenu->addAction("Copy &User Name", this, [this] { command(IdPopupCopyUserName); });
-    CopyPasswordItem = QuickMenu->addAction("Copy &Password", this, [this] { command(IdPopupCopyPassword); });
-    platform::SetHelpReference(CopyUserNameItem, std::to_string(IdPopupCopyUserName));
-    platform::SetHelpReference(CopyPasswordItem, std::to_string(IdPopupCopyPassword));
+    copyUserNameItem_ = QuickMenu->addAction("Copy &User Name", this, [this] { command(IdPopupCopyUserName); });
+    copyPasswordItem_ = QuickMenu->addAction("Copy &Password", this, [this] { command(IdPopupCopyPassword); });
+    platform::SetHelpReference(copyUserNameItem_, std::to_string(IdPopupCopyUserName));
+    platform::SetHelpReference(copyPasswordItem_, std::to_string(IdPopupCopyPassword));
     platform::SetMenuHelp(QuickMenu, parentWidget());
     SortMenu = QuickMenu->addMenu("Sort Records By");
     for (std::size_t i = 0; i < std::size(SortCommands); ++i) {
         const int16_t field = SortCommands[i].second;
-        SortMenu->addAction(SortCommandTexts[i], this, [this, field] { SortBy(field); });
+        SortMenu->addAction(SortCommandTexts[i], this, [this, field] { sortBy(field); });
     }
     QuickMenu->addAction("Delete Record", this, [this] { command(IdPopupDelete); });
     QuickMenu->addAction("Help", this, [this] { command(IdPopupHelp); });
@@ -109,10 +109,10 @@ void TocWindow::setupWindow() {
     // Set-up 1 to 3: the caption, the spine, the column titles.
     TitleText = parentWidget() != nullptr ? parentWidget()->windowTitle() : QString();
     UpdateCaption();
-    Page->CreateSpine();
+    Page->createSpine();
     const auto& columns = core::CurrentOptions().ColumnFieldsOption;
     ShowColumnTitles(columns[0], columns[1], columns[2]);
-    TakeColors();
+    takeColors();
 }
 
 TocWindow::~TocWindow() {
@@ -135,7 +135,7 @@ TocWindow::~TocWindow() {
 void TocWindow::command(int id) {
     for (const auto& [sortCommand, field] : SortCommands) {
         if (id == sortCommand) {
-            SortBy(field);
+            sortBy(field);
             return;
         }
     }
@@ -171,12 +171,12 @@ void TocWindow::command(int id) {
         case IdExit:
             if (auto* frame = qobject_cast<MainWindow*>(parentWidget())) frame->requestClose();
             return;
-        case IdAbout: ShowAbout(); return;
+        case IdAbout: showAbout(); return;
         case IdHelp: OpenHelpFile(this); return;
         case IdPrint: reports::PrintBook(this, *Book); return;
         case IdSearch:
             if (auto hit = finding::SearchFromContents(this, *Book)) {
-                RunDetailWindow([&] {
+                runDetailWindow([&] {
                     RunDetailPagesAtHit(parentWidget(), *Book, hit->record, hit->field,
                                         finding::CurrentSearch().SearchText);
                 });
@@ -185,28 +185,28 @@ void TocWindow::command(int id) {
         case IdSort:
             if (finding::ShowSortDialog(this, *Book)) {
                 autosave_->bookChanged();
-                ShowFirstSpread();
+                showFirstSpread();
             }
             return;
         case IdFilters:
             if (finding::ShowFiltersDialog(this, *Book)) {
                 autosave_->bookChanged();
-                ShowFirstSpread();
+                showFirstSpread();
             }
             return;
         case IdOptions:
             core::ShowOptionsDialog(this, {[this](int c1, int c2, int c3) { ShowColumnTitles(c1, c2, c3); },
-                                           [this] { ShowFirstSpread(); }});
+                                           [this] { showFirstSpread(); }});
             return;
         case IdColors:
             appearance::ShowColorsDialog(this, [this] {
-                TakeColors();
+                takeColors();
                 Page->ShowRecords(*Book, TopIndex);
             });
             return;
-        case IdPopupDelete: DeleteRecord(); return;
-        case IdPopupCopyUserName: CopyPopupField(core::UserNameField); return;
-        case IdPopupCopyPassword: CopyPopupField(core::Password1Field); return;
+        case IdPopupDelete: deleteRecord(); return;
+        case IdPopupCopyUserName: copyPopupField(core::UserNameField); return;
+        case IdPopupCopyPassword: copyPopupField(core::Password1Field); return;
         case IdPopupHelp: platform::ShowHelp(parentWidget(), "160"); return;
         default: return;
     }
@@ -246,17 +246,17 @@ bool TocWindow::IsFirstSpread() const { return TopIndex == 0; }
 
 bool TocWindow::IsLastSpread() const { return TopIndex + SpreadSize >= Book->Records.Count(); }
 
-void TocWindow::ShowFirstSpread() { ShowSpread(0); }
+void TocWindow::showFirstSpread() { showSpread(0); }
 
-void TocWindow::ShowSpread(int16_t topIndex) {
+void TocWindow::showSpread(int16_t topIndex) {
     TopIndex = topIndex;
     RefreshContents();
 }
 
-void TocWindow::TakeColors() {
+void TocWindow::takeColors() {
     colors_ = BookWindowColors::OfTableOfContents();
     colors_.applyTo(this);
-    Page->TakeButtonColors();
+    Page->takeButtonColors();
     update();
 }
 
@@ -292,10 +292,10 @@ void TocWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void TocWindow::OpenDetailAt(int index) {
-    RunDetailWindow([&] { RunDetailPages(parentWidget(), *Book, index); });
+    runDetailWindow([&] { RunDetailPages(parentWidget(), *Book, index); });
 }
 
-void TocWindow::RunDetailWindow(const std::function<void()>& run) {
+void TocWindow::runDetailWindow(const std::function<void()>& run) {
     // The table of contents hides while the detail pages run over the main window.
     setEnabled(false);
     hide();
@@ -305,7 +305,7 @@ void TocWindow::RunDetailWindow(const std::function<void()>& run) {
     RefreshContents();
 }
 
-void TocWindow::ShowQuickMenu(int buttonId, const QPoint& screenPosition) {
+void TocWindow::showQuickMenu(int buttonId, const QPoint& screenPosition) {
     const int index = TopIndex + buttonId - TocRecordPage::FirstButton;
     if (index < 0 || index >= Book->Records.Count()) return;
     PopupRecord = static_cast<int16_t>(index);
@@ -317,12 +317,12 @@ void TocWindow::ShowQuickMenu(int buttonId, const QPoint& screenPosition) {
         if (text.empty()) text.assign(1, ' ');
         QuickViewMenu->addAction(QString::fromStdString(text));
     }
-    CopyUserNameItem->setEnabled(!record.Field(core::UserNameField).empty());
-    CopyPasswordItem->setEnabled(!record.Field(core::Password1Field).empty());
+    copyUserNameItem_->setEnabled(!record.Field(core::UserNameField).empty());
+    copyPasswordItem_->setEnabled(!record.Field(core::Password1Field).empty());
     QuickMenu->exec(screenPosition);
 }
 
-void TocWindow::CopyPopupField(int field) {
+void TocWindow::copyPopupField(int field) {
     if (PopupRecord < 0 || PopupRecord >= Book->Records.Count()) return;
     const QString text = QString::fromStdString(Book->Records.At(PopupRecord).Field(field));
     if (text.isEmpty()) return;
@@ -330,7 +330,7 @@ void TocWindow::CopyPopupField(int field) {
     else platform::ProgramClipboard().copySecret(text);
 }
 
-void TocWindow::DeleteRecord() {
+void TocWindow::deleteRecord() {
     const int index = TopIndex + LastRightClickedButton - TocRecordPage::FirstButton;
     const int count = Book->Records.Count();
     if (index < 0 || index >= count) return;
@@ -366,7 +366,7 @@ void TocWindow::LoadBook() {
     if (!chosen.isEmpty()) {
         // The book is empty, or another, until it is open.
         BookAutosave::Hold opening;
-        SaveBook();
+        saveBook();
         Book->Records.TakeAll();
         Book->OpenBook(chosen.toStdString());
         TopIndex = 0;
@@ -376,15 +376,15 @@ void TocWindow::LoadBook() {
     entry_aids::MergePickListsFromBook(*Book);
 }
 
-void TocWindow::SortBy(int16_t field) {
+void TocWindow::sortBy(int16_t field) {
     finding::ApplySortField(*Book, field);
     autosave_->bookChanged();
-    ShowFirstSpread();
+    showFirstSpread();
 }
 
-void TocWindow::SaveBook() { Book->Save({}, finding::HiddenRecords()); }
+void TocWindow::saveBook() { Book->Save({}, finding::HiddenRecords()); }
 
-void TocWindow::ShowAbout() {
+void TocWindow::showAbout() {
     platform::Dialog about(this, "ABOUT_DLG");
     about.execute();
 }

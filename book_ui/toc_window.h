@@ -39,9 +39,9 @@ public:
     bool IsFirstSpread() const;
     bool IsLastSpread() const;
     // Back to the first spread, redrawn.
-    void ShowFirstSpread();
+    void showFirstSpread();
     // The colours of the scheme taken anew (after the Colors dialog's OK).
-    void TakeColors();
+    void takeColors();
 
     core::CardFile& book() { return *Book; }
     int16_t topIndex() const { return TopIndex; }
@@ -51,15 +51,15 @@ public:
     // is written back when the window goes.
     void abandon() { abandoned_ = true; }
     // The whole book, records hidden by the filters too.
-    void SaveBook();
+    void saveBook();
     // The spread that starts at `topIndex`, redrawn.
-    void ShowSpread(int16_t topIndex);
+    void showSpread(int16_t topIndex);
     // The detail pages again at a record index (after the book was locked).
-    void ReopenDetailPages(int index) { OpenDetailAt(index); }
+    void reopenDetailPages(int index) { OpenDetailAt(index); }
 
     std::optional<QColor> shadeColor(const platform::ShadeControl* shade) override;
     // The pop-up menu of a summary button, at a screen position.
-    void ShowQuickMenu(int buttonId, const QPoint& screenPosition);
+    void showQuickMenu(int buttonId, const QPoint& screenPosition);
 
 protected:
     void setupWindow() override;
@@ -68,13 +68,13 @@ protected:
 
 private:
     void OpenDetailAt(int index);
-    void RunDetailWindow(const std::function<void()>& run);
-    void DeleteRecord();
+    void runDetailWindow(const std::function<void()>& run);
+    void deleteRecord();
     // User Name goes to the clipboard as it is, a password as a secret.
-    void CopyPopupField(int field);
+    void copyPopupField(int field);
     void LoadBook();
-    void SortBy(int16_t field);
-    void ShowAbout();
+    void sortBy(int16_t field);
+    void showAbout();
 
     std::unique_ptr<core::CardFile> Book;
     std::unique_ptr<TocRecordPage> Page;
@@ -84,8 +84,8 @@ private:
     QMenu* QuickMenu = nullptr;
     QMenu* QuickViewMenu = nullptr;
     QMenu* SortMenu = nullptr;
-    QAction* CopyUserNameItem = nullptr;
-    QAction* CopyPasswordItem = nullptr;
+    QAction* copyUserNameItem_ = nullptr;
+    QAction* copyPasswordItem_ = nullptr;
     BookWindowColors colors_;
     bool abandoned_ = false;
     std::unique_ptr<BookAutosave> autosave_;

@@ -114,7 +114,7 @@ bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions, unsign
     if (wasEncrypted && !password.PasswordRequired) {
         platform::ShowMessage(owner, UnencryptedSaveText, "PASSWORD", platform::MessageIcon::Information);
     }
-    if (changed && reactions.ShowFirstSpread) reactions.ShowFirstSpread();
+    if (changed && reactions.showFirstSpread) reactions.showFirstSpread();
     return true;
 }
 

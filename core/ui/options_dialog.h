@@ -30,7 +30,7 @@ struct OptionsReactions {
     // Shows the titles of these fields over its three columns.
     std::function<void(int c1, int c2, int c3)> ShowColumnTitles;
     // Goes back to its first spread and redraws itself.
-    std::function<void()> ShowFirstSpread;
+    std::function<void()> showFirstSpread;
 };
 
 class OptionsDialog : public platform::Dialog {

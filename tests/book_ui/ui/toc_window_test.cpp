@@ -171,7 +171,7 @@ TEST_F(TocWindowTest, QuickRecordViewListsNineFieldsAndBlankButtonsShowNoMenu) {
         shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (shown != nullptr) shown->close();
     });
-    toc->ShowQuickMenu(161, QPoint(10, 10));
+    toc->showQuickMenu(161, QPoint(10, 10));
     ASSERT_NE(shown, nullptr);
     QMenu* quickView = nullptr;
     for (QAction* action : shown->actions()) {
@@ -189,7 +189,7 @@ TEST_F(TocWindowTest, QuickRecordViewListsNineFieldsAndBlankButtonsShowNoMenu) {
             popup->close();
         }
     });
-    toc->ShowQuickMenu(165, QPoint(10, 10));
+    toc->showQuickMenu(165, QPoint(10, 10));
     QApplication::processEvents();
     EXPECT_FALSE(popped);
 }
@@ -203,7 +203,7 @@ void RunQuickMenu(TocWindow* toc, int buttonId, const std::function<void(QMenu*)
         actions(menu);
         if (menu->isVisible()) menu->close();
     });
-    toc->ShowQuickMenu(buttonId, QPoint(10, 10));
+    toc->showQuickMenu(buttonId, QPoint(10, 10));
 }
 
 QAction* MenuItem(QMenu* menu, const QString& text) {

@@ -31,7 +31,7 @@ protected:
         reactions.ShowColumnTitles = [this](int c1, int c2, int c3) {
             calls.push_back("titles " + std::to_string(c1) + " " + std::to_string(c2) + " " + std::to_string(c3));
         };
-        reactions.ShowFirstSpread = [this] { calls.push_back("first spread"); };
+        reactions.showFirstSpread = [this] { calls.push_back("first spread"); };
         return ShowOptionsDialog(nullptr, reactions, opslimit, memlimit);
     }
 

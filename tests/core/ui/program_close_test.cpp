@@ -137,7 +137,7 @@ const CloseCase CloseCases[] = {
     {"the pop-up menu",
      [](MainWindow& window) {
          QTimer::singleShot(100, [] { raise(SIGTERM); });
-         window.child()->ShowQuickMenu(FirstRecord, QPoint(10, 10));
+         window.child()->showQuickMenu(FirstRecord, QPoint(10, 10));
      },
      {}, false},
     {"the detail pages", Run(FirstRecord), {Pages(Terminate)}, true},
