@@ -40,39 +40,11 @@ namespace book_ui {
 
 namespace {
 
-enum Command : int {
-    IdPgDn = 110,
-    IdPgUp = 111,
-    IdSearch = 113,
-    IdExit = 116,
-    IdPrint = 117,
-    IdAbout = 119,
-    IdHelp = 121,
-    IdFirst = 122,
-    IdLast = 123,
-    IdNew = 131,
-    IdLoad = 137,
-    IdSort = 139,
-    IdColors = 147,
-    IdFilters = 260,
-    IdOptions = 267,
-    IdPopupHelp = 146,
-    IdPopupDelete = 148,
-    IdPopupCopyUserName = 156,
-    IdPopupCopyPassword = 157,
-    IdLeftPageNumber = 270,
-    IdRightPageNumber = 271,
-};
-
 // The pop-up sort commands and the fields they stand for.
 constexpr std::pair<int, int16_t> SortCommands[] = {{204, 0}, {206, 1}, {208, 2}, {210, 3},
                                                     {212, 4}, {214, 5}, {216, 8}};
 constexpr const char* SortCommandTexts[] = {"Date",      "Locked Destination", "Type",       "User Category",
                                             "User Name", "Password 1",         "Expiry Date"};
-
-// Labels of the window whose colours follow the scheme: headings, column titles and
-// page numbers.
-constexpr int TitleLabels[] = {225, 226, 227, 228, 229, 230};
 
 }  // namespace
 

@@ -28,6 +28,33 @@ class TocWindow : public platform::ChildWindow, public platform::ShadeColorProvi
 public:
     static constexpr int SpreadSize = 28;
 
+    enum Command : int {
+        IdPgDn = 110,
+        IdPgUp = 111,
+        IdSearch = 113,
+        IdExit = 116,
+        IdPrint = 117,
+        IdAbout = 119,
+        IdHelp = 121,
+        IdFirst = 122,
+        IdLast = 123,
+        IdNew = 131,
+        IdLoad = 137,
+        IdSort = 139,
+        IdColors = 147,
+        IdFilters = 260,
+        IdOptions = 267,
+        IdPopupHelp = 146,
+        IdPopupDelete = 148,
+        IdPopupCopyUserName = 156,
+        IdPopupCopyPassword = 157,
+        IdLeftPageNumber = 270,
+        IdRightPageNumber = 271,
+    };
+    // Labels of the window whose colours follow the scheme: headings, column titles and
+    // page numbers.
+    static constexpr int TitleLabels[] = {225, 226, 227, 228, 229, 230};
+
     explicit TocWindow(QWidget* mainWindow);
     ~TocWindow() override;
 

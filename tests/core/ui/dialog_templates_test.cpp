@@ -2,6 +2,7 @@
 // loud lookup in Dialog never fires in the program.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "appearance/ui/template_list_dialog.h"
 #include "appearance/ui/template_name_dialog.h"
 #include "book_ui/detail_window.h"
+#include "book_ui/toc_record_page.h"
+#include "book_ui/toc_window.h"
 #include "core/ui/enter_password_dialog.h"
 #include "core/ui/kivrolen_app.h"
 #include "core/ui/options_dialog.h"
@@ -59,6 +62,7 @@ std::vector<TemplateCase> Cases() {
     using platform::IdCancel;
     using platform::IdOk;
     using Pages = book_ui::DetailWindow;
+    using Contents = book_ui::TocWindow;
     return {
         {"RPT_SAVE", {TemplateNameEdit, IdOk, IdCancel}},
         {"RPT_LOAD", {TemplateNameList, DeleteTemplateButton, IdOk, IdCancel}},
@@ -101,6 +105,10 @@ std::vector<TemplateCase> Cases() {
         {"PRT_TARGET", {reports::PrinterTargetButton, reports::FileTargetButton, IdOk, IdCancel}},
         {"ABORTDIALOGB", {reports::JobTitleText, reports::PrinterText, reports::ConnectionText, IdCancel}},
         {"SORT_DLG", Join(SortRadios(), {IdOk, IdCancel})},
+        {"BOOK_DLG", Join(Join({Contents::IdPgUp, Contents::IdPgDn, Contents::IdLeftPageNumber,
+                                Contents::IdRightPageNumber},
+                               {std::begin(Contents::TitleLabels), std::end(Contents::TitleLabels)}),
+                          Run(book_ui::TocRecordPage::FirstButton, book_ui::TocRecordPage::ButtonCount))},
         {"DETAIL_DLG", Join({Pages::IdFirst, Pages::IdPgUp, Pages::IdPgDn, Pages::IdLast, Pages::IdLeftPageLabel,
                              Pages::IdRightPageLabel},
                             Run(Pages::FirstFieldId, Pages::FieldControlCount))},
