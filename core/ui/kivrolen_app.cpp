@@ -139,8 +139,8 @@ int KivrolenApp::Execute() {
     platform::Accelerators accelerators(*hotkeys, window, [window](int id) { window->command(id); });
     // A book with a password locks itself when the user has left it.
     book_ui::IdleLock idleLock(
-        window, [] { return std::chrono::minutes(core::CurrentSecuritySettings().IdleLockMinutes); },
-        [] { return core::CurrentSecuritySettings().LockOnScreenLock; });
+        window, [] { return std::chrono::minutes(core::CurrentSecuritySettings().idleLockMinutes); },
+        [] { return core::CurrentSecuritySettings().lockOnScreenLock; });
     QEventLoop loop;
     QObject::connect(&close, &platform::ProgramClose::readyToSave, &loop, &QEventLoop::quit);
     window->show();

@@ -19,9 +19,9 @@ void SecurityDialog::setupWindow() {
     for (int id : {IdleLockEdit, ScreenLockCheckBox, ClipboardClearEdit}) {
         platform::SetHelpReference(control(id), std::to_string(id));
     }
-    setControlText(IdleLockEdit, QString::number(settings_.IdleLockMinutes));
-    setChecked(ScreenLockCheckBox, settings_.LockOnScreenLock);
-    setControlText(ClipboardClearEdit, QString::number(settings_.ClipboardClearSeconds));
+    setControlText(IdleLockEdit, QString::number(settings_.idleLockMinutes));
+    setChecked(ScreenLockCheckBox, settings_.lockOnScreenLock);
+    setControlText(ClipboardClearEdit, QString::number(settings_.clipboardClearSeconds));
 }
 
 void SecurityDialog::command(int id) {
@@ -47,9 +47,9 @@ bool SecurityDialog::canClose() {
 
 void SecurityDialog::okPressed() {
     if (!canClose()) return;
-    settings_.IdleLockMinutes = controlText(IdleLockEdit).toInt();
-    settings_.LockOnScreenLock = isChecked(ScreenLockCheckBox);
-    settings_.ClipboardClearSeconds = controlText(ClipboardClearEdit).toInt();
+    settings_.idleLockMinutes = controlText(IdleLockEdit).toInt();
+    settings_.lockOnScreenLock = isChecked(ScreenLockCheckBox);
+    settings_.clipboardClearSeconds = controlText(ClipboardClearEdit).toInt();
     endDialog(platform::IdOk);
 }
 

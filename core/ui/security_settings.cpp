@@ -31,27 +31,27 @@ const SecuritySettings& CurrentSecuritySettings() { return Current(); }
 
 void PutInForce(const SecuritySettings& settings) {
     Current() = settings;
-    platform::ProgramClipboard().setClearDelay(std::chrono::seconds(settings.ClipboardClearSeconds));
+    platform::ProgramClipboard().setClearDelay(std::chrono::seconds(settings.clipboardClearSeconds));
 }
 
 SecuritySettings LoadSecuritySettings() {
     const QSettings file = platform::ProgramSettings();
     const SecuritySettings defaults;
     SecuritySettings settings;
-    settings.IdleLockMinutes =
-        ReadInt(file, IdleLockKey, 0, SecuritySettings::MaxIdleLockMinutes, defaults.IdleLockMinutes);
+    settings.idleLockMinutes =
+        ReadInt(file, IdleLockKey, 0, SecuritySettings::MaxIdleLockMinutes, defaults.idleLockMinutes);
     const QString word = file.value(ScreenLockKey).toString().toLower();
-    if (word == "true" || word == "false") settings.LockOnScreenLock = word == "true";
-    settings.ClipboardClearSeconds = ReadInt(file, ClipboardKey, SecuritySettings::MinClipboardClearSeconds,
-                                             SecuritySettings::MaxClipboardClearSeconds, defaults.ClipboardClearSeconds);
+    if (word == "true" || word == "false") settings.lockOnScreenLock = word == "true";
+    settings.clipboardClearSeconds = ReadInt(file, ClipboardKey, SecuritySettings::MinClipboardClearSeconds,
+                                             SecuritySettings::MaxClipboardClearSeconds, defaults.clipboardClearSeconds);
     return settings;
 }
 
 bool SaveSecuritySettings(const SecuritySettings& settings) {
     QSettings file = platform::ProgramSettings();
-    file.setValue(IdleLockKey, settings.IdleLockMinutes);
-    file.setValue(ScreenLockKey, settings.LockOnScreenLock);
-    file.setValue(ClipboardKey, settings.ClipboardClearSeconds);
+    file.setValue(IdleLockKey, settings.idleLockMinutes);
+    file.setValue(ScreenLockKey, settings.lockOnScreenLock);
+    file.setValue(ClipboardKey, settings.clipboardClearSeconds);
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -13,11 +13,11 @@ struct SecuritySettings {
     static constexpr int MaxClipboardClearSeconds = 999;
 
     // Minutes without input before the book locks; 0 never.
-    int IdleLockMinutes = 10;
+    int idleLockMinutes = 10;
     // The book locks when the desktop locks the screen.
-    bool LockOnScreenLock = true;
+    bool lockOnScreenLock = true;
     // Seconds until a copied password is cleared from the clipboard.
-    int ClipboardClearSeconds = 30;
+    int clipboardClearSeconds = 30;
 };
 
 // The settings the whole program reads.

@@ -68,9 +68,9 @@ TEST_F(SecurityDialogTest, TheFileGivesTheSettingsAndABadValueItsDefault) {
         std::filesystem::remove(SettingsFile());
         if (c.file != nullptr) WriteSettingsFile(c.file);
         const SecuritySettings settings = LoadSecuritySettings();
-        EXPECT_EQ(settings.IdleLockMinutes, c.idle);
-        EXPECT_EQ(settings.LockOnScreenLock, c.screenLock);
-        EXPECT_EQ(settings.ClipboardClearSeconds, c.clipboard);
+        EXPECT_EQ(settings.idleLockMinutes, c.idle);
+        EXPECT_EQ(settings.lockOnScreenLock, c.screenLock);
+        EXPECT_EQ(settings.clipboardClearSeconds, c.clipboard);
     }
 }
 
@@ -89,14 +89,14 @@ TEST_F(SecurityDialogTest, OptionsOkPutsTheSettingsInForceAndSavesThem) {
             d.click(platform::IdOk);
         },
         platform::IdOk);
-    EXPECT_EQ(CurrentSecuritySettings().IdleLockMinutes, 5);
-    EXPECT_FALSE(CurrentSecuritySettings().LockOnScreenLock);
-    EXPECT_EQ(CurrentSecuritySettings().ClipboardClearSeconds, 12);
+    EXPECT_EQ(CurrentSecuritySettings().idleLockMinutes, 5);
+    EXPECT_FALSE(CurrentSecuritySettings().lockOnScreenLock);
+    EXPECT_EQ(CurrentSecuritySettings().clipboardClearSeconds, 12);
     EXPECT_EQ(platform::ProgramClipboard().clearDelay(), std::chrono::seconds(12));
     const SecuritySettings saved = LoadSecuritySettings();
-    EXPECT_EQ(saved.IdleLockMinutes, 5);
-    EXPECT_FALSE(saved.LockOnScreenLock);
-    EXPECT_EQ(saved.ClipboardClearSeconds, 12);
+    EXPECT_EQ(saved.idleLockMinutes, 5);
+    EXPECT_FALSE(saved.lockOnScreenLock);
+    EXPECT_EQ(saved.clipboardClearSeconds, 12);
 }
 
 TEST_F(SecurityDialogTest, OptionsCancelDiscardsWhatSecurityAccepted) {
@@ -107,7 +107,7 @@ TEST_F(SecurityDialogTest, OptionsCancelDiscardsWhatSecurityAccepted) {
             d.click(platform::IdOk);
         },
         platform::IdCancel);
-    EXPECT_EQ(CurrentSecuritySettings().IdleLockMinutes, 10);
+    EXPECT_EQ(CurrentSecuritySettings().idleLockMinutes, 10);
     EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
 }
 
