@@ -13,23 +13,23 @@ namespace pictures {
 
 namespace {
 
-constexpr int kLargestIcon = 16;
-constexpr int kSmallestIcon = 11;
-constexpr int kIconGive = 2;  // pixels an icon may lose before the word takes a smaller font
-constexpr int kFocusMargin = 1;  // beyond the word's advance, which has room of its own
+constexpr int LargestIcon = 16;
+constexpr int SmallestIcon = 11;
+constexpr int IconGive = 2;  // pixels an icon may lose before the word takes a smaller font
+constexpr int FocusMargin = 1;  // beyond the word's advance, which has room of its own
 
 void RaisedBevel(QPainter& p, const QRect& r, int depth) {
     for (int i = 0; i < depth; ++i) {
-        Fill(p, QRect(r.left() + i + 1, r.bottom() - i, r.width() - i - 1, 1), kShadowGrey);
-        Fill(p, QRect(r.right() - i, r.top() + i + 1, 1, r.height() - i - 1), kShadowGrey);
+        Fill(p, QRect(r.left() + i + 1, r.bottom() - i, r.width() - i - 1, 1), ShadowGrey);
+        Fill(p, QRect(r.right() - i, r.top() + i + 1, 1, r.height() - i - 1), ShadowGrey);
         Fill(p, QRect(r.left(), r.top() + i, r.width() - i - 1, 1), Qt::white);
         Fill(p, QRect(r.left() + i, r.top(), 1, r.height() - i - 1), Qt::white);
     }
 }
 
 void SunkenBevel(QPainter& p, const QRect& r) {
-    Fill(p, QRect(r.left(), r.top(), r.width(), 1), kShadowGrey);
-    Fill(p, QRect(r.left(), r.top(), 1, r.height()), kShadowGrey);
+    Fill(p, QRect(r.left(), r.top(), r.width(), 1), ShadowGrey);
+    Fill(p, QRect(r.left(), r.top(), 1, r.height()), ShadowGrey);
 }
 
 // Every second pixel black along the edges of r, as the system draws focus.
@@ -62,7 +62,7 @@ struct WordFont {
 };
 
 // Tried in this order until the word fits beside or below its icon.
-constexpr std::array kWordFonts{WordFont{12, false}, WordFont{11, false}, WordFont{11, true},
+constexpr std::array WordFonts{WordFont{12, false}, WordFont{11, false}, WordFont{11, true},
                                 WordFont{10, true},  WordFont{9, true},   WordFont{8, true}};
 
 // Places icon and word in the content box: side by side on the flat faces, the icon
@@ -74,22 +74,22 @@ Layout Arrange(const ButtonPicture& button, const QRect& content, const QImage& 
     const QString word = QString::fromUtf8(button.word);
     const bool hasIcon = button.icon != Icon::None;
     if (word.isEmpty()) {
-        const int side = std::min({kLargestIcon, content.width() - 2, content.height() - 2});
+        const int side = std::min({LargestIcon, content.width() - 2, content.height() - 2});
         layout.icon = QRect(0, 0, side, side);
         layout.icon.moveCenter(content.center());
         return layout;
     }
     const bool stacked = hasIcon && content.height() >= 30;
     const int firstFont = content.height() >= 20 ? 0 : 1;
-    for (std::size_t f = firstFont; f < kWordFonts.size(); ++f) {
-        const bool lastFont = f + 1 == kWordFonts.size();
-        layout.font = PictureFont(kWordFonts[f].pixels, kWordFonts[f].narrow);
+    for (std::size_t f = firstFont; f < WordFonts.size(); ++f) {
+        const bool lastFont = f + 1 == WordFonts.size();
+        layout.font = PictureFont(WordFonts[f].pixels, WordFonts[f].narrow);
         const QFontMetrics metrics(layout.font, &device);
         const int textWidth = metrics.horizontalAdvance(word);
         const int textHeight = metrics.ascent() + metrics.descent();
         if (stacked) {
-            if (textWidth + 2 * kFocusMargin > content.width() && !lastFont) continue;
-            const int iconSide = std::min(kLargestIcon, content.height() - textHeight - 1);
+            if (textWidth + 2 * FocusMargin > content.width() && !lastFont) continue;
+            const int iconSide = std::min(LargestIcon, content.height() - textHeight - 1);
             const int gap = std::max(0, (content.height() - iconSide - textHeight) / 3);
             const int height = iconSide + gap + textHeight;
             const int top = content.top() + (content.height() - height + 1) / 2;
@@ -100,20 +100,20 @@ Layout Arrange(const ButtonPicture& button, const QRect& content, const QImage& 
             layout.baseline = layout.word.top() + metrics.ascent();
             return layout;
         }
-        const int largest = hasIcon ? std::min(kLargestIcon, content.height() - 2) : 0;
+        const int largest = hasIcon ? std::min(LargestIcon, content.height() - 2) : 0;
         const int smallest = !hasIcon ? 0
-                             : lastFont ? std::min(largest, kSmallestIcon)
-                                        : std::max(0, largest - kIconGive);
+                             : lastFont ? std::min(largest, SmallestIcon)
+                                        : std::max(0, largest - IconGive);
         const IconColumns columns = ColumnsOf(button.icon);
         for (int iconSide = largest; iconSide >= smallest; --iconSide) {
             const int skipped = Sixteenths(iconSide, columns.from);
             const int ink = hasIcon ? Sixteenths(iconSide, columns.to) - skipped : 0;
-            const int room = content.width() - (hasIcon ? kFocusMargin : 2 * kFocusMargin);
+            const int room = content.width() - (hasIcon ? FocusMargin : 2 * FocusMargin);
             const int gap = hasIcon ? (ink + textWidth + 3 <= room ? 3 : 2) : 0;
             const int width = ink + gap + textWidth;
             if (width > room && !(lastFont && iconSide == smallest)) continue;
             const int left = std::min(content.left() + (content.width() - width + 1) / 2,
-                                      content.right() + 1 - kFocusMargin - width);
+                                      content.right() + 1 - FocusMargin - width);
             if (hasIcon) {
                 layout.icon = QRect(left - skipped,
                                     content.top() + (content.height() - iconSide + 1) / 2,
@@ -133,7 +133,7 @@ Layout Arrange(const ButtonPicture& button, const QRect& content, const QImage& 
 
 QImage DrawButtonFace(const ButtonPicture& button, QSize size, Face face) {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(kFaceGrey);
+    image.fill(FaceGrey);
     const int depth = size.height() >= 26 ? 2 : 1;
     const QRect inner = image.rect().adjusted(1, 1, -1, -1);
     const QRect content = inner.adjusted(depth, depth, -depth, -depth);
@@ -158,7 +158,7 @@ QImage DrawButtonFace(const ButtonPicture& button, QSize size, Face face) {
     }
     if (face == Face::Focused) {
         const QRect target = layout.word.isEmpty() ? layout.icon : layout.word;
-        const QRect around = target.adjusted(-kFocusMargin, -1, kFocusMargin, 1);
+        const QRect around = target.adjusted(-FocusMargin, -1, FocusMargin, 1);
         FocusRectangle(image, around.intersected(inner.adjusted(1, 1, -1, -1)));
     }
     return image;

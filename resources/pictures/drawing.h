@@ -9,8 +9,8 @@
 
 namespace pictures {
 
-inline const QColor kFaceGrey(192, 192, 192);
-inline const QColor kShadowGrey(128, 128, 128);
+inline const QColor FaceGrey(192, 192, 192);
+inline const QColor ShadowGrey(128, 128, 128);
 
 // The bold sans font at an exact pixel size, so that pictures never depend on screen
 // DPI; the narrow cut serves words on the smallest faces.

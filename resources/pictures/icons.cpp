@@ -12,7 +12,7 @@ namespace pictures {
 
 namespace {
 
-const QColor kOutline(0, 0, 0);
+const QColor Outline(0, 0, 0);
 
 // Shapes with slanted or round edges are smoothed; boxes stay on whole pixels.
 void FillSmooth(QPainter& p, const QPainterPath& path, const QColor& fill, const QColor& line,
@@ -37,18 +37,18 @@ QPainterPath Polygon(const Grid& g, std::initializer_list<std::pair<double, doub
 // A sheet of paper with its top right corner folded over, ruled with grey lines.
 QRect Page(QPainter& p, const Grid& g, const QColor& paper, const QColor& fold) {
     const QRect page = g.rect(3, 1, 13.5, 15);
-    FramedBox(p, page, paper, kOutline);
+    FramedBox(p, page, paper, Outline);
     const int f = std::max(2, g.length(3.5));
     const int right = page.right();
     const int top = page.top();
     for (int row = 0; row <= f; ++row) {
         const int diagonal = right - f + row;
-        if (row < f) Fill(p, QRect(diagonal + 1, top + row, right - diagonal, 1), kFaceGrey);
+        if (row < f) Fill(p, QRect(diagonal + 1, top + row, right - diagonal, 1), FaceGrey);
         Fill(p, QRect(right - f + 1, top + row, std::max(0, row - 1), 1), fold);
-        Fill(p, QRect(diagonal, top + row, 1, 1), kOutline);
-        Fill(p, QRect(right - f, top + row, 1, 1), kOutline);
+        Fill(p, QRect(diagonal, top + row, 1, 1), Outline);
+        Fill(p, QRect(right - f, top + row, 1, 1), Outline);
     }
-    Fill(p, QRect(right - f, top + f, f + 1, 1), kOutline);
+    Fill(p, QRect(right - f, top + f, f + 1, 1), Outline);
     const QColor rule(150, 150, 150);
     for (int y = top + 3; y <= page.bottom() - 2; y += 2) {
         const int end = y <= top + f ? right - f - 2 : right - 2;
@@ -78,12 +78,12 @@ void NewPage(QPainter& p, const Grid& g) {
 
 void WasteBin(QPainter& p, const Grid& g) {
     const QRect handle = g.rect(6, 1, 10, 3.5);
-    Frame(p, handle, kOutline);
-    FramedBox(p, g.rect(2.5, 3, 13.5, 5), QColor(170, 170, 170), kOutline);
+    Frame(p, handle, Outline);
+    FramedBox(p, g.rect(2.5, 3, 13.5, 5), QColor(170, 170, 170), Outline);
     const QRect body = g.rect(3.5, 5, 12.5, 15);
-    FramedBox(p, body, QColor(230, 230, 230), kOutline);
+    FramedBox(p, body, QColor(230, 230, 230), Outline);
     for (double u : {5.5, 8.0, 10.5}) {
-        Fill(p, QRect(g.x(u), body.top() + 2, 1, body.height() - 4), kShadowGrey);
+        Fill(p, QRect(g.x(u), body.top() + 2, 1, body.height() - 4), ShadowGrey);
     }
 }
 
@@ -98,7 +98,7 @@ void Magnifier(QPainter& p, const Grid& g) {
     p.restore();
     QPainterPath lens;
     lens.addEllipse(g.at(6.5, 6.5), 5.0 * g.unit(), 5.0 * g.unit());
-    FillSmooth(p, lens, QColor(205, 240, 255), kOutline, std::max(1.5, 1.5 * g.unit()));
+    FillSmooth(p, lens, QColor(205, 240, 255), Outline, std::max(1.5, 1.5 * g.unit()));
     QPainterPath shine;
     shine.addEllipse(g.at(5.0, 5.0), 1.3 * g.unit(), 1.3 * g.unit());
     FillSmooth(p, shine, Qt::white, QColor());
@@ -106,24 +106,24 @@ void Magnifier(QPainter& p, const Grid& g) {
 
 void Door(QPainter& p, const Grid& g) {
     const QRect doorway = g.rect(3, 1, 13, 15);
-    FramedBox(p, doorway, QColor(255, 255, 200), kOutline);
+    FramedBox(p, doorway, QColor(255, 255, 200), Outline);
     // The door stands open towards us, hinged on the left.
     FillSmooth(p, Polygon(g, {{3.5, 1.5}, {9.0, 3.0}, {9.0, 15.8}, {3.5, 14.5}}),
-               QColor(170, 90, 40), kOutline);
+               QColor(170, 90, 40), Outline);
     QPainterPath knob;
     knob.addEllipse(g.at(7.6, 9.0), 0.9 * g.unit(), 0.9 * g.unit());
     FillSmooth(p, knob, QColor(255, 210, 0), QColor());
 }
 
 void Printer(QPainter& p, const Grid& g) {
-    FramedBox(p, g.rect(4.5, 1, 11.5, 7), Qt::white, kOutline);
+    FramedBox(p, g.rect(4.5, 1, 11.5, 7), Qt::white, Outline);
     const QRect body = g.rect(1.5, 6, 14.5, 12);
-    FramedBox(p, body, QColor(160, 160, 160), kOutline);
+    FramedBox(p, body, QColor(160, 160, 160), Outline);
     Fill(p, QRect(body.left() + 1, body.top() + 1, body.width() - 2, 1), QColor(220, 220, 220));
     Fill(p, g.rect(11, 8, 13, 9.5), QColor(0, 200, 0));
-    FramedBox(p, g.rect(3.5, 10.5, 12.5, 15), Qt::white, kOutline);
+    FramedBox(p, g.rect(3.5, 10.5, 12.5, 15), Qt::white, Outline);
     for (int y = g.y(12); y < g.y(14.5); y += 2) {
-        Fill(p, QRect(g.x(5), y, g.x(11) - g.x(5), 1), kShadowGrey);
+        Fill(p, QRect(g.x(5), y, g.x(11) - g.x(5), 1), ShadowGrey);
     }
 }
 
@@ -147,7 +147,7 @@ void Books(QPainter& p, const Grid& g) {
                                     Book{10, 4, 14.5, QColor(0, 140, 0)}};
     for (const Book& book : books) {
         const QRect spine = g.rect(book.left, book.top, book.right, 15);
-        FramedBox(p, spine, book.cover, kOutline);
+        FramedBox(p, spine, book.cover, Outline);
         const QColor band(255, 220, 0);
         Fill(p, QRect(spine.left() + 1, spine.top() + 2, spine.width() - 2, 1), band);
         Fill(p, QRect(spine.left() + 1, spine.bottom() - 2, spine.width() - 2, 1), band);
@@ -155,24 +155,24 @@ void Books(QPainter& p, const Grid& g) {
 }
 
 void BarChart(QPainter& p, const Grid& g) {
-    FramedBox(p, g.rect(3.5, 9, 6.5, 14), QColor(220, 0, 0), kOutline);
-    FramedBox(p, g.rect(7.5, 6, 10.5, 14), QColor(0, 170, 0), kOutline);
-    FramedBox(p, g.rect(11.5, 2.5, 14.5, 14), QColor(0, 60, 220), kOutline);
-    Fill(p, QRect(g.x(1.5), g.y(1), 1, g.y(15) - g.y(1)), kOutline);
-    Fill(p, QRect(g.x(1.5), g.y(14), g.x(15.5) - g.x(1.5), 1), kOutline);
+    FramedBox(p, g.rect(3.5, 9, 6.5, 14), QColor(220, 0, 0), Outline);
+    FramedBox(p, g.rect(7.5, 6, 10.5, 14), QColor(0, 170, 0), Outline);
+    FramedBox(p, g.rect(11.5, 2.5, 14.5, 14), QColor(0, 60, 220), Outline);
+    Fill(p, QRect(g.x(1.5), g.y(1), 1, g.y(15) - g.y(1)), Outline);
+    Fill(p, QRect(g.x(1.5), g.y(14), g.x(15.5) - g.x(1.5), 1), Outline);
 }
 
 void Calendar(QPainter& p, const Grid& g) {
     const QRect sheet = g.rect(1, 2, 15, 15);
-    FramedBox(p, sheet, Qt::white, kOutline);
+    FramedBox(p, sheet, Qt::white, Outline);
     const QRect header = g.rect(1, 2, 15, 5.5);
-    FramedBox(p, header, QColor(200, 0, 0), kOutline);
+    FramedBox(p, header, QColor(200, 0, 0), Outline);
     for (double u : {4.0, 11.0}) Fill(p, g.rect(u, 1, u + 1.5, 4), QColor(64, 64, 64));
     const int step = std::max(2, g.length(3));
     int column = 0;
     for (int y = header.bottom() + 2; y < sheet.bottom() - 1; y += std::max(2, g.length(2.5))) {
         for (int x = sheet.left() + 2; x < sheet.right() - 1; x += step) {
-            Fill(p, QRect(x, y, step - 1, 1), column++ == 5 ? QColor(200, 0, 0) : kShadowGrey);
+            Fill(p, QRect(x, y, step - 1, 1), column++ == 5 ? QColor(200, 0, 0) : ShadowGrey);
         }
     }
 }
@@ -204,11 +204,11 @@ void Rainbow(QPainter& p, const Grid& g) {
 
 void Exclamation(QPainter& p, const Grid& g) {
     FillSmooth(p, Polygon(g, {{8, 0.8}, {15.5, 15}, {0.5, 15}}), QColor(255, 230, 0),
-               kOutline);
+               Outline);
     const int stroke = std::max(2, g.length(2));
     const int left = g.x(8) - stroke / 2;
-    Fill(p, QRect(left, g.y(5), stroke, g.y(11) - g.y(5)), kOutline);
-    Fill(p, QRect(left, g.y(12), stroke, stroke), kOutline);
+    Fill(p, QRect(left, g.y(5), stroke, g.y(11) - g.y(5)), Outline);
+    Fill(p, QRect(left, g.y(12), stroke, stroke), Outline);
 }
 
 void GreenCross(QPainter& p, const Grid& g) {
@@ -240,7 +240,7 @@ void Spanner(QPainter& p, const Grid& g) {
     p.save();
     p.translate(g.at(8, 8));
     p.rotate(-45);
-    FillSmooth(p, spanner, QColor(170, 175, 190), kOutline);
+    FillSmooth(p, spanner, QColor(170, 175, 190), Outline);
     p.restore();
 }
 

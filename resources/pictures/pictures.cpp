@@ -9,17 +9,17 @@
 namespace pictures {
 
 namespace {
-constexpr int kTitle = 1244;
-constexpr int kFirstWeekday = 1600;
-constexpr int kSpine = 1803;
+constexpr int Title = 1244;
+constexpr int FirstWeekday = 1600;
+constexpr int Spine = 1803;
 }  // namespace
 
 QImage DrawPicture(int bitmapId) {
-    if (bitmapId == kTitle) return DrawTitlePicture();
-    if (bitmapId >= kFirstWeekday && bitmapId < kFirstWeekday + 7) {
-        return DrawWeekdayHeading(bitmapId - kFirstWeekday);
+    if (bitmapId == Title) return DrawTitlePicture();
+    if (bitmapId >= FirstWeekday && bitmapId < FirstWeekday + 7) {
+        return DrawWeekdayHeading(bitmapId - FirstWeekday);
     }
-    if (bitmapId == kSpine) return DrawSpine();
+    if (bitmapId == Spine) return DrawSpine();
 
     // 1000 + N normal, 3000 + N pressed, 5000 + N focused; the even thousands hold
     // the low-resolution faces.

@@ -22,10 +22,10 @@ protected:
     }
 };
 
-const QRgb kFaceGrey = qRgb(192, 192, 192);
-const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kShadowGrey = qRgb(128, 128, 128);
-const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb FaceGrey = qRgb(192, 192, 192);
+const QRgb White = qRgb(255, 255, 255);
+const QRgb ShadowGrey = qRgb(128, 128, 128);
+const QRgb Black = qRgb(0, 0, 0);
 
 int CountPixels(const QImage& image, const QRect& area, bool (*match)(QRgb)) {
     int count = 0;
@@ -37,7 +37,7 @@ int CountPixels(const QImage& image, const QRect& area, bool (*match)(QRgb)) {
     return count;
 }
 
-bool IsFaceGrey(QRgb c) { return c == kFaceGrey; }
+bool IsFaceGrey(QRgb c) { return c == FaceGrey; }
 bool IsDark(QRgb c) { return qGray(c) < 100; }
 
 struct FaceCase {
@@ -46,7 +46,7 @@ struct FaceCase {
     int height;
 };
 
-const std::vector<FaceCase> kFaces{
+const std::vector<FaceCase> Faces{
     {110, 44, 22},  {111, 44, 22},  {112, 44, 22}, {138, 44, 22}, {113, 65, 26},
     {115, 83, 26},  {116, 62, 26},  {117, 62, 26}, {118, 44, 22}, {150, 44, 22},
     {119, 48, 18},  {121, 48, 18},  {122, 40, 22}, {123, 40, 22}, {131, 62, 26},
@@ -82,18 +82,18 @@ TEST_P(ButtonFaces, BevelFramesTheContent) {
         SCOPED_TRACE(base + c.control);
         const QImage face = pictures::DrawPicture(base + c.control);
         for (int x = 0; x < w; ++x) {
-            ASSERT_EQ(face.pixel(x, 0), kBlack) << x;
-            ASSERT_EQ(face.pixel(x, h - 1), kBlack) << x;
+            ASSERT_EQ(face.pixel(x, 0), Black) << x;
+            ASSERT_EQ(face.pixel(x, h - 1), Black) << x;
         }
-        for (int x = 1; x < w - 2; ++x) ASSERT_EQ(face.pixel(x, 1), kWhite) << x;
-        for (int y = 1; y < h - 2; ++y) ASSERT_EQ(face.pixel(1, y), kWhite) << y;
-        for (int x = 2; x < w - 1; ++x) ASSERT_EQ(face.pixel(x, h - 2), kShadowGrey) << x;
-        for (int y = 2; y < h - 1; ++y) ASSERT_EQ(face.pixel(w - 2, y), kShadowGrey) << y;
+        for (int x = 1; x < w - 2; ++x) ASSERT_EQ(face.pixel(x, 1), White) << x;
+        for (int y = 1; y < h - 2; ++y) ASSERT_EQ(face.pixel(1, y), White) << y;
+        for (int x = 2; x < w - 1; ++x) ASSERT_EQ(face.pixel(x, h - 2), ShadowGrey) << x;
+        for (int y = 2; y < h - 1; ++y) ASSERT_EQ(face.pixel(w - 2, y), ShadowGrey) << y;
     }
     const QImage pressed = pictures::DrawPicture(3000 + c.control);
-    for (int x = 1; x < w - 1; ++x) ASSERT_EQ(pressed.pixel(x, 1), kShadowGrey) << x;
-    for (int y = 1; y < h - 1; ++y) ASSERT_EQ(pressed.pixel(1, y), kShadowGrey) << y;
-    for (int x = 2; x < w - 1; ++x) ASSERT_NE(pressed.pixel(x, h - 2), kShadowGrey) << x;
+    for (int x = 1; x < w - 1; ++x) ASSERT_EQ(pressed.pixel(x, 1), ShadowGrey) << x;
+    for (int y = 1; y < h - 1; ++y) ASSERT_EQ(pressed.pixel(1, y), ShadowGrey) << y;
+    for (int x = 2; x < w - 1; ++x) ASSERT_NE(pressed.pixel(x, h - 2), ShadowGrey) << x;
 }
 
 TEST_P(ButtonFaces, PressedAndFocusedFacesDifferFromTheNormalOne) {
@@ -103,7 +103,7 @@ TEST_P(ButtonFaces, PressedAndFocusedFacesDifferFromTheNormalOne) {
     EXPECT_NE(pictures::DrawPicture(5000 + control), normal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ButtonFaces, ::testing::ValuesIn(kFaces),
+INSTANTIATE_TEST_SUITE_P(Pictures, ButtonFaces, ::testing::ValuesIn(Faces),
                          [](const auto& testCase) {
                              return std::to_string(testCase.param.control);
                          });
@@ -161,7 +161,7 @@ TEST_F(PicturesTest, WeekdayHeadingsSundayInDarkRed) {
         SCOPED_TRACE(id);
         const QImage heading = pictures::DrawPicture(id);
         ASSERT_EQ(heading.size(), QSize(38, 16));
-        EXPECT_EQ(heading.pixel(0, 0), kFaceGrey);
+        EXPECT_EQ(heading.pixel(0, 0), FaceGrey);
         const bool sunday = id == 1600;
         EXPECT_EQ(CountPixels(heading, heading.rect(), darkRed) > 10, sunday);
         EXPECT_EQ(CountPixels(heading, heading.rect(), black) > 10, !sunday);
