@@ -29,11 +29,7 @@ SlotValues AllSlots(int32_t value) {
 
 class ColorSchemeFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = CurrentColorScheme(); }
-    void TearDown() override { CurrentColorScheme() = saved_; }
-
     testing_support::TempWorkDir workDir_;
-    ColorScheme saved_;
 };
 
 TEST(ColorPalette, HoldsRedInTheLowestByte) {

@@ -50,14 +50,9 @@ protected:
         // The lock of the window program lives in the runtime directory: this test's own.
         previousRuntime_ = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
         setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-        core::CardFile::SetKeyRange(0, 0);
         core::Ordering().SerialTieBreak = true;
     }
-    void TearDown() override {
-        setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1);
-        core::Ordering().SerialTieBreak = false;
-        core::ClearBookPassword();
-    }
+    void TearDown() override { setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1); }
 
     std::string Book() const { return dir_.file("DATA.dat"); }
 

@@ -25,12 +25,9 @@ std::vector<uint8_t> LittleEndianWords(std::initializer_list<int16_t> words) {
     return bytes.bytes;
 }
 
-// Each test runs in a fresh directory of its own, with the options as they were
-// before put back afterwards.
+// Each test runs in a fresh directory of its own.
 class OptionsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = CurrentOptions(); }
-    void TearDown() override { CurrentOptions() = saved_; }
 
     // Options a test can tell apart from the defaults.
     static BookOptions Unusual() {
@@ -52,7 +49,6 @@ protected:
     }
 
     testing_support::TempWorkDir workDir_;
-    BookOptions saved_;
 };
 
 TEST_F(OptionsFileTest, WithoutAFileTheDefaultsHold) {

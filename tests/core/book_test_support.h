@@ -129,15 +129,13 @@ inline std::vector<std::vector<std::string>> FieldsOf(const core::CardCollection
 
 using testing_support::AsOrdinaryUser;
 
-// Every test runs in a fresh directory of its own with fresh program-wide state;
-// message boxes and password prompts are recorded and answered from a script.
+// Every test runs in a fresh directory of its own (and, as every test, on a fresh
+// program state); message boxes and password prompts are recorded and answered from a
+// script.
 class BookTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::RegisterCoreStoredTypes();
-        core::Ordering() = core::OrderingState{};
-        core::ClearBookPassword();
-        core::BookPassword().PendingPassword.clear();
         platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
             messages.push_back(request);
             return platform::MessageResult::Ok;

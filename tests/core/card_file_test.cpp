@@ -126,7 +126,6 @@ TEST(PrintFieldSetTest, StartsWithTheDateAndIsReplacedWhole) {
     EXPECT_TRUE(core::InPrintFieldSet(255));
     EXPECT_FALSE(core::InPrintFieldSet(256));
     EXPECT_FALSE(core::InPrintFieldSet(-1));
-    core::SetPrintFieldSet(core::FieldSet{1});
 }
 
 }  // namespace

@@ -76,12 +76,10 @@ void PrintTo(const OrderCase& c, std::ostream* os) {
 class LargeBookOrder : public ::testing::TestWithParam<OrderCase> {
 protected:
     void SetUp() override {
-        core::Ordering() = core::OrderingState{};
         core::Ordering().CaseSensitive = GetParam().caseSensitive;
         core::Ordering().SerialTieBreak = GetParam().serialTieBreak;
         core::CardFile::SetKeyRange(GetParam().keyStart, GetParam().keyEnd);
     }
-    void TearDown() override { core::Ordering() = core::OrderingState{}; }
 };
 
 TEST_P(LargeBookOrder, CompareTextsFollowsTheRuleByteByByte) {
@@ -171,10 +169,8 @@ void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 class LargeBookBatch : public ::testing::TestWithParam<BatchCase> {
 protected:
     void SetUp() override {
-        core::Ordering() = core::OrderingState{};
         core::Ordering().SerialTieBreak = GetParam().serialTieBreak;
     }
-    void TearDown() override { core::Ordering() = core::OrderingState{}; }
 };
 
 TEST_P(LargeBookBatch, InsertAllPlacesABatchAsInsertingEachInTurn) {

@@ -28,21 +28,10 @@ struct Bytes : testing_support::LittleEndianBuilder<Bytes> {
 
 std::vector<std::string> Items(const PickItems& items) { return {items.begin(), items.end()}; }
 
-// Each test starts in a fresh directory with both lists empty, and leaves the
-// lists as it found them.
+// Each test starts in a fresh directory (and, as every test, with both lists empty).
 class PickListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = PickLists();
-        for (PickList& list : PickLists()) {
-            list.allItems.clear();
-            list.selectedItems.clear();
-        }
-    }
-    void TearDown() override { PickLists() = saved_; }
-
     testing_support::TempWorkDir workDir_;
-    std::array<PickList, PickListCount> saved_;
 };
 
 TEST_F(PickListTest, TheTableNamesFieldsAndFiles) {

@@ -13,15 +13,7 @@ using namespace std::chrono;
 using namespace entry_aids;
 using core::CurrentOptions;
 
-// Sets the display format for one test and puts the previous one back.
-class DateFormatTest : public ::testing::Test {
-protected:
-    void SetUp() override { saved_ = CurrentOptions().DateFormat; }
-    void TearDown() override { CurrentOptions().DateFormat = saved_; }
-    int16_t saved_ = 1;
-};
-
-TEST_F(DateFormatTest, ConversionsReorderByPositionBothWays) {
+TEST(DateFormatTest, ConversionsReorderByPositionBothWays) {
     struct Case {
         int16_t format;
         std::string stored;
@@ -59,7 +51,7 @@ TEST_F(DateFormatTest, ConversionsReorderByPositionBothWays) {
     }
 }
 
-TEST_F(DateFormatTest, StorageUndoesTheDisplayOfATypedDate) {
+TEST(DateFormatTest, StorageUndoesTheDisplayOfATypedDate) {
     CurrentOptions().DateFormat = 1;
     std::string typed = "12/31/95";
     DateToStorage(typed);

@@ -125,11 +125,9 @@ TEST(CsvImport, FilesItCannotTake) {
 class CsvRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::CardFile::SetKeyRange(0, 0);
         core::Ordering().SerialTieBreak = true;
         entry_aids::LoadPickLists();
     }
-    void TearDown() override { core::Ordering().SerialTieBreak = false; }
 
     static void Add(core::CardFile& book, const Fields& fields) {
         auto record = std::make_unique<core::CardRecord>();

@@ -29,7 +29,6 @@ class FiltersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::Ordering().SerialTieBreak = true;
-        core::CardFile::SetKeyRange(0, 0);
         Select(1, {"Unknown", "ONLINE", "BANK CARD"});
         Select(2, {"Unknown", "Home", "Work"});
         previous_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
@@ -37,13 +36,7 @@ protected:
             return platform::MessageResult::Ok;
         });
     }
-    void TearDown() override {
-        // The hidden records are the program's; none may be left for the next test.
-        core::CardFile scratch(true, false, 1);
-        finding::RestoreHiddenRecords(scratch);
-        platform::SetMessagePresenter(previous_);
-        for (int number : {1, 2}) PickListNumber(number).selectedItems.clear();
-    }
+    void TearDown() override { platform::SetMessagePresenter(previous_); }
 
     static void Select(int list, entry_aids::PickItems items) { PickListNumber(list).selectedItems = std::move(items); }
 

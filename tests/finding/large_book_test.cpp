@@ -48,7 +48,6 @@ void ReferenceApply(core::CardFile& book, core::CardCollection& hidden) {
 class LargeBookFinding : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::Ordering() = core::OrderingState{};
         core::Ordering().SerialTieBreak = true;
         previous_ = platform::SetMessagePresenter([](const platform::MessageRequest&) { return platform::MessageResult::Ok; });
         // Every other common text and "Unknown" selected; generated texts never are.
@@ -57,13 +56,7 @@ protected:
                                                                "www.example.com/a"};
         }
     }
-    void TearDown() override {
-        core::CardFile scratch(true, false, 1);
-        finding::RestoreHiddenRecords(scratch);
-        platform::SetMessagePresenter(previous_);
-        for (int number : {1, 2}) entry_aids::PickListNumber(number).selectedItems.clear();
-        core::Ordering() = core::OrderingState{};
-    }
+    void TearDown() override { platform::SetMessagePresenter(previous_); }
 
     // The same records in both books, in the book's order unless `inOrder` is false.
     void Fill(int count, bool inOrder) {

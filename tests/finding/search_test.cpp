@@ -37,16 +37,12 @@ protected:
         books.Add(Card("95/12/31", "First Bank", "bob", "bank notes"));
         books.Add(Card("96/01/01", "Shop", "BANKER", "aaa"));
         books.Add(Card("97/02/02", "\xC3\x89lan", "", "\xC3\xA9lan \xF0\x9F\x94\x91 key"));
-        finding::CurrentSearch() = finding::SearchState{};
         previous_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
             messages.push_back(request);
             return platform::MessageResult::Ok;
         });
     }
-    void TearDown() override {
-        platform::SetMessagePresenter(previous_);
-        finding::CurrentSearch() = finding::SearchState{};
-    }
+    void TearDown() override { platform::SetMessagePresenter(previous_); }
 
     Book books;
     std::vector<platform::MessageRequest> messages;
@@ -240,7 +236,6 @@ TEST(SearchPlaces, TheHitIsOnTheLeftPageOnlyWhenItIsTheFirstIndex) {
     EXPECT_EQ(finding::FirstIndexShowing(4), 4);
     EXPECT_EQ(finding::HitControlPosition(4, core::NotesField), 19);
     EXPECT_EQ(finding::HitControlPosition(5, core::NotesField), 9);
-    finding::CurrentSearch() = finding::SearchState{};
 }
 
 TEST(SearchPlaces, CharacterOffsetsCountUtf16UnitsOfWholeCharacters) {

@@ -34,7 +34,6 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory_ = pattern;
         std::filesystem::current_path(directory_);
-        appearance::CurrentColorScheme() = appearance::ColorScheme{};
     }
 
     void TearDown() override {

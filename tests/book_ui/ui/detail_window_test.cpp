@@ -48,8 +48,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
 
     void SetUp() override {
-        core::CurrentOptions() = core::BookOptions{};  // dates shown as MM/DD/YY
-        appearance::CurrentColorScheme() = appearance::ColorScheme{};
+        // The initial options show dates as MM/DD/YY.
         entry_aids::LoadPickLists();  // no list files here: "Unknown" only
         book = std::make_unique<core::CardFile>(true, false, 1);
         // Sorted by Locked Destination, as after choosing it in the Sort dialog.

@@ -17,6 +17,7 @@
 #include "core/ui/enter_password_dialog.h"
 #include "core/ui/kivrolen_app.h"
 #include "platform/ui/program_close.h"
+#include "program/program_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
 
@@ -39,9 +40,9 @@ protected:
     // A book of 40 records ("Site 00"...) protected by a cheap key, open in the
     // program's window.
     void Start() {
+        state = std::make_unique<program::ProgramState>();
         close = std::make_unique<platform::ProgramClose>();
         core::RegisterCoreStoredTypes();
-        core::CurrentOptions() = core::BookOptions{};
         {
             core::CardFile book(true, false, 1);
             book.FileName = dir.file("DATA.dat");
@@ -69,7 +70,7 @@ protected:
         lock.reset();
         frame.reset();
         close.reset();
-        core::ClearBookPassword();
+        state.reset();
     }
 
     void MakeLock(std::chrono::milliseconds delay, bool onScreenLock = true) {
@@ -102,6 +103,7 @@ protected:
 
     testing_support::TempWorkDir dir;
     testing_driver::TestDriver driver;
+    std::unique_ptr<program::ProgramState> state;  // each start a program of its own
     std::unique_ptr<platform::ProgramClose> close;
     std::unique_ptr<MainWindow> frame;
     TocWindow* toc = nullptr;

@@ -60,10 +60,7 @@ class TocWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
 
-    void SetUp() override {
-        core::RegisterCoreStoredTypes();
-        core::CurrentOptions() = core::BookOptions{};
-    }
+    void SetUp() override { core::RegisterCoreStoredTypes(); }
 
     // Opens the program's window on a DATA.dat of `count` records.
     void Open(int count) {
@@ -403,7 +400,6 @@ TEST_F(TocWindowTest, BackFromTheDetailPagesTheFocusedButtonOpensWithSpaceOrEnte
 }
 
 TEST_F(TocWindowTest, ColorsOkRecoloursTheSummaryButtonsAtOnce) {
-    appearance::CurrentColorScheme() = appearance::ColorScheme{};
     Open(2);
     frame->show();
     auto clickRow = [](QListWidget* list, int row) {
@@ -419,7 +415,6 @@ TEST_F(TocWindowTest, ColorsOkRecoloursTheSummaryButtonsAtOnce) {
     EXPECT_EQ(appearance::CurrentColorScheme().values[appearance::TocSummaryButtonBackground], 5);
     EXPECT_EQ(Button(0)->colorPair().background, appearance::RgbColor(255, 0, 0));
     EXPECT_EQ(Button(27)->colorPair().background, appearance::RgbColor(255, 0, 0));
-    appearance::CurrentColorScheme() = appearance::ColorScheme{};
 }
 
 // Texts the substitute fonts made too wide for their controls: every one fits now.

@@ -1,6 +1,6 @@
 #pragma once
-// What the window tests of the core dialogs share: the program's services, fresh
-// options and book password state, the test driver, and cheap verifiers.
+// What the window tests of the core dialogs share: the program's services, the test
+// driver, and cheap verifiers.
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -15,6 +15,7 @@
 #include "core/book_options.h"
 #include "core/book_password.h"
 #include "core/ui/kivrolen_app.h"
+#include "program/program_state.h"
 #include "tests/support/test_driver.h"
 
 namespace core_dialog_test {
@@ -25,18 +26,8 @@ protected:
         // The program's own set-up: its resource script and the control classes it uses.
         static const bool installed = InstallProgramServices();
         ASSERT_TRUE(installed);
-        Reset();
     }
-    void TearDown() override {
-        core::SetPasswordEntry(nullptr);
-        Reset();
-    }
-
-    static void Reset() {
-        core::CurrentOptions() = core::BookOptions{};
-        core::ClearBookPassword();
-        core::BookPassword().PendingPassword.clear();
-    }
+    void TearDown() override { core::SetPasswordEntry(nullptr); }
 
     testing_driver::TestDriver driver_;
 };

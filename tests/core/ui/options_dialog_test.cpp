@@ -129,7 +129,7 @@ TEST_F(OptionsDialogTest, ADateFormatBecomesTheDisplayFormatAndGoesBackToTheFirs
         {DdMmYyButton, 2, {1, 0, 0}},
     };
     for (const Case& c : cases) {
-        Reset();
+        program::ProgramState fresh;
         calls.clear();
         driver_.onDialog("OPTIONS_DLG", [&c](DialogHandle& d) {
             d.click(c.button);

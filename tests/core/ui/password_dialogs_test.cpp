@@ -190,7 +190,7 @@ TEST_F(PasswordDialogTest, ChangingAPasswordNeedsTheOldOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.old) + "/" + c.fresh + "/" + c.confirmation);
-        Reset();
+        program::ProgramState fresh;
         BookPassword().PasswordVerifier = CheapVerifier("Old");
         driver_.clearMessages();
         driver_.onDialog("PASSWORD_DLG", [&c](DialogHandle& d) {

@@ -68,11 +68,9 @@ protected:
     void SetUp() override {
         static const bool installed = InstallProgramServices();
         ASSERT_TRUE(installed);
-        saved_ = PickLists();
         SetList(1, {"Bank", "Unknown", "Web"});
         SetList(2, {"Home", "Unknown", "Work"});
     }
-    void TearDown() override { PickLists() = saved_; }
 
     static void SetList(int number, PickItems items) {
         PickListNumber(number).allItems = items;
@@ -97,7 +95,6 @@ protected:
     testing_support::TempWorkDir dir_;
     testing_driver::TestDriver driver_;
     core::CardFile book_{true, false, core::CardFieldCount};
-    std::array<PickList, PickListCount> saved_;
 };
 
 TEST_F(ListsDialogTest, OpensOnThePasswordTypes) {

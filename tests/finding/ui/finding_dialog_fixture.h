@@ -1,7 +1,6 @@
 #pragma once
 // What the window tests of the finding dialogs share: the program's services, the
-// test driver, a book sorted by Date, fresh options and pick lists, and no records
-// left hidden for the next test.
+// test driver and a book sorted by Date.
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,22 +25,7 @@ protected:
     void SetUp() override {
         static const bool installed = InstallProgramServices();
         ASSERT_TRUE(installed);
-        core::CurrentOptions() = core::BookOptions{};
         core::Ordering().SerialTieBreak = true;
-        core::CardFile::SetKeyRange(0, 0);
-        for (int number : {1, 2}) {
-            entry_aids::PickListNumber(number).allItems.clear();
-            entry_aids::PickListNumber(number).selectedItems.clear();
-        }
-    }
-    void TearDown() override {
-        core::CardFile scratch(true, false, 1);
-        finding::RestoreHiddenRecords(scratch);
-        for (int number : {1, 2}) {
-            entry_aids::PickListNumber(number).allItems.clear();
-            entry_aids::PickListNumber(number).selectedItems.clear();
-        }
-        core::CurrentOptions() = core::BookOptions{};
     }
 
     // Gives list `number` these items, all of them selected.

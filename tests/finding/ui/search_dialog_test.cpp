@@ -129,13 +129,10 @@ protected:
         if (platform::ProgramResources().dialog("SEARCH_DLG") == nullptr) {
             GTEST_SKIP() << "SEARCH_DLG is not in the program's resource script yet";
         }
-        core::CurrentOptions() = core::BookOptions{};
-        finding::CurrentSearch() = finding::SearchState{};
         Add(Card("95/12/31", "First Bank", "Online", "bob", "aaa"));
         Add(Card("96/01/01", "Shop", "BANKING", "alice", "line\r\nbank"));
         Add(Card("97/02/02", "Club", "Other", "", "\xC3\xA9\xF0\x9F\x94\x91 key key"));
     }
-    void TearDown() override { finding::CurrentSearch() = finding::SearchState{}; }
 
     void Add(std::vector<std::string> fields) {
         auto record = std::make_unique<core::CardRecord>();

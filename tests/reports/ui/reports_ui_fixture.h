@@ -21,7 +21,6 @@ protected:
         static const bool installed = InstallProgramServices();
         ASSERT_TRUE(installed);
         reports::RegisterReportStoredTypes();
-        reports::CurrentPrintSettings() = reports::PrintSettings{};
         directory_.emplace();
     }
     void TearDown() override { directory_.reset(); }
