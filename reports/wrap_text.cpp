@@ -27,15 +27,15 @@ LineEnd BreakAtWords(std::string_view text, std::size_t start, int available, co
     while (true) {
         std::size_t wordEnd = wordStart;
         while (wordEnd < text.size() && text[wordEnd] != ' ' && text[wordEnd] != '\r') ++wordEnd;
-        const int measured = width(text.substr(start, wordEnd - start));
+        const int measured = width.compare(text.substr(start, wordEnd - start), available);
         const bool atEnd = wordEnd >= text.size();
         const bool firstWord = wordStart == start;
-        if (measured > available) {
-            if (width(text.substr(start, wordStart - start)) < available / 2) return fit();
+        if (measured > 0) {
+            if (width.compare(text.substr(start, wordStart - start), available / 2) < 0) return fit();
             return {wordStart, wordStart};
         }
         if (firstWord && (atEnd || text[wordEnd] == '\r')) return fit();
-        if (measured == available || atEnd) {
+        if (measured == 0 || atEnd) {
             if (atEnd) return {wordEnd, wordEnd};
             if (text[wordEnd] == ' ') return {wordEnd + 1, wordEnd + 1};
             const bool pair = wordEnd + 1 < text.size() && text[wordEnd + 1] == '\n';
@@ -46,12 +46,23 @@ LineEnd BreakAtWords(std::string_view text, std::size_t start, int available, co
 }
 }  // namespace
 
+int TextWidth::compare(std::string_view text, int limit) const {
+    if (estimate_) {
+        if (const std::optional<Bounds> bounds = estimate_(text)) {
+            if (bounds->high < limit) return -1;
+            if (bounds->low > limit) return 1;
+        }
+    }
+    const int measured = measure_(text);
+    return measured < limit ? -1 : measured > limit ? 1 : 0;
+}
+
 std::size_t FitCharacters(std::string_view rest, int available, const TextWidth& width) {
     if (rest.empty()) return 0;
     std::size_t fitted = NextCharacter(rest, 0);
     while (fitted < rest.size()) {
         const std::size_t longer = NextCharacter(rest, fitted);
-        if (width(rest.substr(0, longer)) >= available) break;
+        if (width.compare(rest.substr(0, longer), available) >= 0) break;
         fitted = longer;
     }
     return fitted;
@@ -68,10 +79,10 @@ void WrapText(std::vector<std::string>& section, std::string text, int hang, int
         const std::string_view rest = all.substr(start);
         const std::size_t pair = rest.find("\r\n");
         LineEnd line{};
-        if (width(rest) <= available) {
+        if (width.compare(rest, available) <= 0) {
             line = pair == std::string_view::npos ? LineEnd{all.size(), all.size()}
                                                    : LineEnd{start + pair, start + pair + 2};
-        } else if (pair != std::string_view::npos && width(rest.substr(0, pair)) < available) {
+        } else if (pair != std::string_view::npos && width.compare(rest.substr(0, pair), available) < 0) {
             line = {start + pair, start + pair + 2};
         } else {
             line = BreakAtWords(all, start, available, width);

@@ -1,14 +1,42 @@
 #pragma once
 // Breaking a field's text into lines that fit the page, with a hanging indent.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace reports {
 
-// The width of a text in the report font, in printer pixels.
-using TextWidth = std::function<int(std::string_view)>;
+// The width of a text in the report font, in printer pixels. Measuring a text can be
+// dear; where quick bounds of the width are known, a comparison with a limit the
+// text is far from takes them instead.
+class TextWidth {
+public:
+    using Measure = std::function<int(std::string_view)>;
+    // low <= the width <= high.
+    struct Bounds {
+        int low = 0;
+        int high = 0;
+    };
+    // Nothing for a text it cannot bound.
+    using Estimate = std::function<std::optional<Bounds>(std::string_view)>;
+
+    TextWidth() = default;
+    template <typename F>
+        requires(std::is_invocable_r_v<int, F&, std::string_view> && !std::is_same_v<std::decay_t<F>, TextWidth>)
+    TextWidth(F measure) : measure_(std::move(measure)) {}
+    TextWidth(Measure measure, Estimate estimate) : measure_(std::move(measure)), estimate_(std::move(estimate)) {}
+
+    int operator()(std::string_view text) const { return measure_(text); }
+    // Below, at or above zero as the text is narrower than, as wide as or wider than `limit`.
+    int compare(std::string_view text, int limit) const;
+
+private:
+    Measure measure_;
+    Estimate estimate_;
+};
 
 // Appends `text` to `section` as lines no wider than `pageWidth` less the width of
 // `hang` spaces, each line preceded by those spaces. Tabs print as spaces; a

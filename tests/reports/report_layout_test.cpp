@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "core/book_options.h"
 #include "reports/report_builder.h"
@@ -172,10 +174,50 @@ TEST(WrapTextTest, LongValuesBreakAtSpacesOrInsideLongWordsWithAHangingIndent) {
         {"no room after the indent: still a character a line", "ab c", 3, 20, {"   a", "   b", "    ", "   c"}},
         {"a page of no width", "ab", 0, 0, {"a", "b"}},
     };
+    // Quick bounds change no break: exact ones decide every comparison without
+    // measuring, loose ones leave the close ones to the measure.
+    const auto bounded = [](int slack) {
+        return TextWidth(TenEach, [slack](std::string_view text) {
+            return std::optional<TextWidth::Bounds>({TenEach(text) - slack, TenEach(text) + slack});
+        });
+    };
+    const std::vector<std::pair<const char*, TextWidth>> widths = {
+        {"measured", TenEach}, {"exact bounds", bounded(0)}, {"loose bounds", bounded(15)}};
+    for (const auto& [how, width] : widths) {
+        for (const Case& c : cases) {
+            Lines lines;
+            WrapText(lines, c.text, c.hang, c.pageWidth, width);
+            EXPECT_EQ(lines, c.lines) << c.what << ", " << how;
+        }
+    }
+}
+
+TEST(WrapTextTest, CompareMeasuresOnlyWhatTheBoundsLeaveOpen) {
+    int measured = 0;
+    const TextWidth width(
+        [&measured](std::string_view text) {
+            ++measured;
+            return TenEach(text);
+        },
+        [](std::string_view text) -> std::optional<TextWidth::Bounds> {
+            if (text == "?") return std::nullopt;
+            return TextWidth::Bounds{TenEach(text) - 5, TenEach(text) + 5};
+        });
+    struct Case {
+        std::string text;
+        int limit;
+        int sign;
+        int measures;
+    };
+    const std::vector<Case> cases = {
+        {"abc", 36, -1, 0}, {"abc", 24, 1, 0}, {"abc", 35, -1, 1}, {"abc", 30, 0, 1},
+        {"abc", 25, 1, 1},  {"?", 10, 0, 1},   {"?", 11, -1, 1},   {"", 0, 0, 1},
+    };
     for (const Case& c : cases) {
-        Lines lines;
-        WrapText(lines, c.text, c.hang, c.pageWidth, TenEach);
-        EXPECT_EQ(lines, c.lines) << c.what;
+        measured = 0;
+        const int sign = width.compare(c.text, c.limit);
+        EXPECT_EQ((sign > 0) - (sign < 0), c.sign) << c.text << " against " << c.limit;
+        EXPECT_EQ(measured, c.measures) << c.text << " against " << c.limit;
     }
 }
 
