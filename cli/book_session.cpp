@@ -38,7 +38,7 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     path_ = std::filesystem::absolute(path, error).lexically_normal().string();
     // A box that logic shows without a sink goes to standard error as well.
     previousPresenter_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
-        TellBox(request.text);
+        tellBox(request.text);
         return platform::SafeAnswer(request.buttons);
     });
     previousEntry_ = core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
@@ -48,13 +48,13 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
             std::optional<core::SecureText> line = ReadSecretLine(stdin);
             if (line && !line->empty()) return line;
             noPasswordTold_ = true;
-            Tell("the book has a password, and standard input gave none");
+            tell("the book has a password, and standard input gave none");
             return std::nullopt;
         }
         std::optional<core::SecureText> typed = ReadSecretFromTerminal("Book password: ");
         if (!typed && !noPasswordTold_) {
             noPasswordTold_ = true;
-            Tell("the book has a password: type it on a terminal, or give it on standard input with --password-stdin");
+            tell("the book has a password: type it on a terminal, or give it on standard input with --password-stdin");
         }
         return typed;
     });
@@ -65,58 +65,58 @@ BookSession::~BookSession() {
     core::SetPasswordEntry(std::move(previousEntry_));
 }
 
-void BookSession::Tell(const std::string& text) {
+void BookSession::tell(const std::string& text) {
     std::fputs(("kivrolen-cli: " + text + "\n").c_str(), err_);
     std::fflush(err_);
 }
 
-void BookSession::TellBox(const std::string& text) {
+void BookSession::tellBox(const std::string& text) {
     // Once told that no password was given, "Incorrect PASSWORD!" would only mislead.
     if (noPasswordTold_ && text.rfind("Incorrect PASSWORD!", 0) == 0) return;
-    Tell(OneLine(text));
+    tell(OneLine(text));
 }
 
-bool BookSession::Open(bool forChange) {
+bool BookSession::open(bool forChange) {
     if (forChange) {
         lock_.emplace("kivrolen");
         if (!lock_->first()) {
-            Tell("the book is open in Kivrolen; close Kivrolen to change it");
+            tell("the book is open in Kivrolen; close Kivrolen to change it");
             return false;
         }
     }
     struct stat info {};
     const bool exists = ::stat(path_.c_str(), &info) == 0;
     if (!exists && !forChange) {
-        Tell("there is no book at " + path_);
+        tell("there is no book at " + path_);
         return false;
     }
     if (exists && (!S_ISREG(info.st_mode) || ::access(path_.c_str(), R_OK) != 0)) {
-        Tell("cannot read the book at " + path_);
+        tell("cannot read the book at " + path_);
         return false;
     }
     // The side files are the ones beside the book.
     const std::string directory = std::filesystem::path(path_).parent_path().string();
     if (::chdir(directory.c_str()) != 0) {
-        Tell("cannot enter the directory " + directory);
+        tell("cannot enter the directory " + directory);
         return false;
     }
     core::LoadOptions();
-    program::StartedBook started = program::StartBook(path_, Teller());
+    program::StartedBook started = program::StartBook(path_, teller());
     book_ = std::move(started.book);
     if (started.result != core::LoadResult::Loaded && !(started.result == core::LoadResult::NewBook && !exists)) {
-        Tell("the book at " + path_ + " was not opened");
+        tell("the book at " + path_ + " was not opened");
         return false;
     }
     return true;
 }
 
-bool BookSession::Save() {
+bool BookSession::save() {
     entry_aids::SavePickLists();
-    return book_->Save(Teller());
+    return book_->Save(teller());
 }
 
-core::BookMessageSink BookSession::Teller() {
-    return [this](const platform::Message& message, core::BoxOwner) { TellBox(message.text); };
+core::BookMessageSink BookSession::teller() {
+    return [this](const platform::Message& message, core::BoxOwner) { tellBox(message.text); };
 }
 
 }  // namespace cli

@@ -28,20 +28,20 @@ public:
     // Reads the book (and its side files). For a change the window program's lock is
     // taken first, and a missing book is made anew. False, with the reason told on
     // `err`, when the book cannot be used.
-    bool Open(bool forChange);
+    bool open(bool forChange);
     // Saves the pick lists and the book, as closing the window program does. False,
     // told, when the book could not be written.
-    bool Save();
+    bool save();
 
     core::CardFile& book() { return *book_; }
     const std::string& path() const { return path_; }
 
 private:
-    void Tell(const std::string& text);
+    void tell(const std::string& text);
     // A box's text, on one line.
-    void TellBox(const std::string& text);
+    void tellBox(const std::string& text);
     // The book's messages, told on err_.
-    core::BookMessageSink Teller();
+    core::BookMessageSink teller();
 
     std::string path_;
     bool passwordStdin_;

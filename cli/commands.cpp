@@ -98,19 +98,19 @@ struct Context {
     std::FILE* out;
     std::FILE* err;
 
-    void Print(const std::string& text) const { std::fputs(text.c_str(), out); }
-    int Fail(const std::string& text) const {
+    void print(const std::string& text) const { std::fputs(text.c_str(), out); }
+    int fail(const std::string& text) const {
         std::fputs(("kivrolen-cli: " + text + "\n").c_str(), err);
         return ExitFailure;
     }
-    int Usage(const std::string& text) const {
+    int usage(const std::string& text) const {
         std::fputs(("kivrolen-cli: " + text + "\nRun \"kivrolen-cli " + arguments.command +
                     " --help\" for its usage.\n")
                        .c_str(),
                    err);
         return ExitUsage;
     }
-    std::unique_ptr<BookSession> Session() const {
+    std::unique_ptr<BookSession> session() const {
         return std::make_unique<BookSession>(arguments.book, arguments.passwordStdin, err);
     }
 };
@@ -118,19 +118,19 @@ struct Context {
 // Opens the book and answers the index of record N, the operand (numbered from 1).
 // None, with `status` set, when the book cannot be opened or has no such record.
 std::optional<int> OpenAtRecord(const Context& context, BookSession& session, bool forChange, int& status) {
-    if (!session.Open(forChange)) {
+    if (!session.open(forChange)) {
         status = ExitFailure;
         return std::nullopt;
     }
     const core::CardFile& book = session.book();
     const std::string& text = context.arguments.operands.front();
     if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        status = context.Usage("\"" + text + "\" is not a record number");
+        status = context.usage("\"" + text + "\" is not a record number");
         return std::nullopt;
     }
     const int number = std::stoi(text);
     if (number < 1 || number > book.Records.Count()) {
-        status = context.Fail("there is no record " + text + " (the book holds " +
+        status = context.fail("there is no record " + text + " (the book holds " +
                               std::to_string(book.Records.Count()) + ")");
         return std::nullopt;
     }
@@ -147,9 +147,9 @@ int PrintSummaries(const Context& context, const core::CardFile& book, const std
     std::vector<std::string> json;
     for (int index : indexes) {
         if (context.arguments.flag("json")) json.push_back(SummaryJson(index + 1, book.Records.At(index)));
-        else context.Print(SummaryLine(index + 1, book.Records.At(index)));
+        else context.print(SummaryLine(index + 1, book.Records.At(index)));
     }
-    if (context.arguments.flag("json")) context.Print(JsonArray(json));
+    if (context.arguments.flag("json")) context.print(JsonArray(json));
     return ExitDone;
 }
 
@@ -160,11 +160,11 @@ int List(const Context& context) {
         sortField = FieldByName(*name);
         constexpr int sortable[] = {0, 1, 2, 3, 4, 5, 8};
         if (!sortField || std::find(std::begin(sortable), std::end(sortable), *sortField) == std::end(sortable)) {
-            return context.Usage("cannot sort by \"" + *name + "\"");
+            return context.usage("cannot sort by \"" + *name + "\"");
         }
     }
-    auto session = context.Session();
-    if (!session->Open(false)) return ExitFailure;
+    auto session = context.session();
+    if (!session->open(false)) return ExitFailure;
     const core::CardFile& book = session->book();
     const std::vector<std::string> typeValues = arguments.values("type");
     const std::vector<std::string> categoryValues = arguments.values("category");
@@ -191,18 +191,18 @@ int List(const Context& context) {
 
 int Search(const Context& context) {
     const std::string& text = context.arguments.operands.front();
-    if (text.empty()) return context.Usage("No text specified!");
+    if (text.empty()) return context.usage("No text specified!");
     if (platform::CharacterCount(text) > finding::SearchTextLimit) {
-        return context.Usage("the text is longer than " + std::to_string(finding::SearchTextLimit) + " characters");
+        return context.usage("the text is longer than " + std::to_string(finding::SearchTextLimit) + " characters");
     }
     int from = 0, to = core::CardFieldCount - 1;
     if (std::optional<std::string> name = context.arguments.option("field")) {
         std::optional<int> field = FieldByName(*name);
-        if (!field) return context.Usage("there is no field \"" + *name + "\"");
+        if (!field) return context.usage("there is no field \"" + *name + "\"");
         from = to = *field;
     }
-    auto session = context.Session();
-    if (!session->Open(false)) return ExitFailure;
+    auto session = context.session();
+    if (!session->open(false)) return ExitFailure;
     const core::CardFile& book = session->book();
     std::vector<int> indexes;
     for (int i = 0; i < book.Records.Count(); ++i) {
@@ -213,19 +213,19 @@ int Search(const Context& context) {
             }
         }
     }
-    if (indexes.empty()) return context.Fail("Text not found: \"" + text + "\"");
+    if (indexes.empty()) return context.fail("Text not found: \"" + text + "\"");
     return PrintSummaries(context, book, indexes);
 }
 
 int Show(const Context& context) {
-    auto session = context.Session();
+    auto session = context.session();
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, false, status);
     if (!index) return status;
     const core::CardRecord& record = session->book().Records.At(*index);
     const bool passwords = context.arguments.flag("show-passwords");
-    if (context.arguments.flag("json")) context.Print(RecordJson(*index + 1, record, passwords) + "\n");
-    else context.Print(RecordText(*index + 1, record, passwords));
+    if (context.arguments.flag("json")) context.print(RecordJson(*index + 1, record, passwords) + "\n");
+    else context.print(RecordText(*index + 1, record, passwords));
     return ExitDone;
 }
 
@@ -249,7 +249,7 @@ bool TakeFieldOptions(const Context& context, exchange::RecordFields& fields, in
         if (IsPasswordField(field) && *value == "-") {
             std::optional<core::SecureText> typed = ReadSecretFromTerminal((core::FieldName(field) + ": ").c_str());
             if (!typed) {
-                status = context.Fail("no terminal to type " + core::FieldName(field) + " on");
+                status = context.fail("no terminal to type " + core::FieldName(field) + " on");
                 return false;
             }
             target.assign(typed->view());
@@ -259,17 +259,17 @@ bool TakeFieldOptions(const Context& context, exchange::RecordFields& fields, in
         if (field != core::DateField) continue;
         entry_aids::DateToStorage(target);
         if (!target.empty() && !exchange::IsStoredDate(target)) {
-            status = context.Fail("Date \"" + *value + "\" is not a date in the form " + DisplayDateForm());
+            status = context.fail("Date \"" + *value + "\" is not a date in the form " + DisplayDateForm());
             return false;
         }
     }
     if (fields[core::DateField].empty()) {
-        status = context.Usage("a record needs a Date");
+        status = context.usage("a record needs a Date");
         return false;
     }
     std::string problem = exchange::RecordProblem(fields);
     if (!problem.empty()) {
-        status = context.Fail(problem);
+        status = context.fail(problem);
         return false;
     }
     return true;
@@ -291,20 +291,20 @@ int Store(core::CardFile& book, std::unique_ptr<core::CardRecord> record, const 
 int Add(const Context& context) {
     exchange::RecordFields fields;
     fields[core::DateField] = entry_aids::TodayAsStoredDate();
-    auto session = context.Session();
-    if (!session->Open(true)) return ExitFailure;
+    auto session = context.session();
+    if (!session->open(true)) return ExitFailure;
     int status = ExitDone;
     if (!TakeFieldOptions(context, fields, status)) return status;
     core::CardFile& book = session->book();
-    if (book.Records.Full()) return context.Fail("the book is full: it holds " + std::to_string(book.Records.Count()) + " records");
+    if (book.Records.Full()) return context.fail("the book is full: it holds " + std::to_string(book.Records.Count()) + " records");
     const int number = Store(book, std::make_unique<core::CardRecord>(), fields);
-    if (!session->Save()) return ExitFailure;
-    context.Print("Added record " + std::to_string(number) + "\n");
+    if (!session->save()) return ExitFailure;
+    context.print("Added record " + std::to_string(number) + "\n");
     return ExitDone;
 }
 
 int Edit(const Context& context) {
-    auto session = context.Session();
+    auto session = context.session();
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, true, status);
     core::CardFile& book = session->book();
@@ -316,25 +316,25 @@ int Edit(const Context& context) {
     const exchange::RecordFields stored = fields;
     if (!TakeFieldOptions(context, fields, status)) return status;
     if (fields == stored) {
-        context.Print("Record " + context.arguments.operands.front() + " is unchanged\n");
+        context.print("Record " + context.arguments.operands.front() + " is unchanged\n");
         return ExitDone;
     }
     const int number = Store(book, book.Records.Remove(*index), fields);
-    if (!session->Save()) return ExitFailure;
-    context.Print("Changed record " + context.arguments.operands.front() + ", now record " + std::to_string(number) + "\n");
+    if (!session->save()) return ExitFailure;
+    context.print("Changed record " + context.arguments.operands.front() + ", now record " + std::to_string(number) + "\n");
     return ExitDone;
 }
 
 int Remove(const Context& context) {
-    auto session = context.Session();
+    auto session = context.session();
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, true, status);
     core::CardFile& book = session->book();
     if (!index) return status;
     const std::string destination = book.Records.At(*index).Field(core::LockedDestinationField);
     book.Records.Free(*index);
-    if (!session->Save()) return ExitFailure;
-    context.Print("Removed record " + context.arguments.operands.front() + " (" + destination + ")\n");
+    if (!session->save()) return ExitFailure;
+    context.print("Removed record " + context.arguments.operands.front() + " (" + destination + ")\n");
     return ExitDone;
 }
 
@@ -342,14 +342,14 @@ int Generate(const Context& context) {
     const Arguments& arguments = context.arguments;
     int count = 1;
     if (std::optional<std::string> text = arguments.option("count")) {
-        if (*text != "1" && *text != "5" && *text != "10") return context.Usage("the count is 1, 5 or 10");
+        if (*text != "1" && *text != "5" && *text != "10") return context.usage("the count is 1, 5 or 10");
         count = std::stoi(*text);
     }
     int length = 10;
     if (std::optional<std::string> text = arguments.option("length")) {
         std::optional<int> parsed = entry_aids::PasswordLengthFrom(*text);
         if (!parsed) {
-            return context.Usage("Value is not in the range " + std::to_string(entry_aids::MinPasswordLength) + " to " +
+            return context.usage("Value is not in the range " + std::to_string(entry_aids::MinPasswordLength) + " to " +
                                  std::to_string(entry_aids::MaxPasswordLength) + ".");
         }
         length = *parsed;
@@ -362,23 +362,23 @@ int Generate(const Context& context) {
             {"alnum", entry_aids::CharacterSet::LettersAndDigits},
             {"printable", entry_aids::CharacterSet::Printable}};
         auto found = std::find_if(std::begin(sets), std::end(sets), [&](const auto& s) { return *name == s.first; });
-        if (found == std::end(sets)) return context.Usage("there is no character set \"" + *name + "\"");
+        if (found == std::end(sets)) return context.usage("there is no character set \"" + *name + "\"");
         set = found->second;
     }
     std::optional<std::vector<std::string>> passwords = entry_aids::GeneratePasswords(count, set, length);
-    if (!passwords) return context.Fail("the system's random source cannot be used");
-    for (const std::string& password : *passwords) context.Print(password + "\n");
+    if (!passwords) return context.fail("the system's random source cannot be used");
+    for (const std::string& password : *passwords) context.print(password + "\n");
     return ExitDone;
 }
 
 int Report(const Context& context) {
-    auto session = context.Session();
-    if (!session->Open(false)) return ExitFailure;
+    auto session = context.session();
+    if (!session->open(false)) return ExitFailure;
     reports::PrintSettings settings;
     if (std::optional<std::string> name = context.arguments.option("template")) {
         const reports::ReportTemplateList templates = reports::LoadReportTemplates();
         std::optional<std::size_t> found = templates.find(*name);
-        if (!found) return context.Fail("there is no report template \"" + *name + "\" in data.rpt");
+        if (!found) return context.fail("there is no report template \"" + *name + "\" in data.rpt");
         settings.options = templates[*found].options;
         settings.groupByField = templates[*found].groupByField;
         settings.orderByField = templates[*found].orderByField;
@@ -395,7 +395,7 @@ int Report(const Context& context) {
     std::array<bool, 10> checked{};
     for (std::size_t field = 0; field < checked.size(); ++field) checked[field] = settings.options[field] == 1;
     reports::ColumnCheckResult columns = reports::BuildColumnList(checked, 1, 0);
-    if (columns.status == reports::ColumnCheck::NoField) return context.Fail(reports::SelectOneFieldMessage);
+    if (columns.status == reports::ColumnCheck::NoField) return context.fail(reports::SelectOneFieldMessage);
     layout.columnList = std::move(columns.columns);
     layout.pageWidth = ReportLineWidth;
     layout.width = [](std::string_view text) { return static_cast<int>(platform::CharacterCount(text)); };
@@ -403,29 +403,29 @@ int Report(const Context& context) {
     std::vector<const core::CardRecord*> records;
     for (int i = 0; i < book.Records.Count(); ++i) records.push_back(&book.Records.At(i));
     records = reports::ReportOrder(std::move(records), settings.groupByField, settings.orderByField);
-    context.Print(reports::ReportText(reports::BuildBookReport(records, layout)));
+    context.print(reports::ReportText(reports::BuildBookReport(records, layout)));
     return ExitDone;
 }
 
 int Export(const Context& context) {
     if (std::optional<std::string> format = context.arguments.option("format"); format && *format != "csv") {
-        return context.Usage("the only format is csv");
+        return context.usage("the only format is csv");
     }
-    auto session = context.Session();
+    auto session = context.session();
     const std::string& file = context.arguments.operands.front();
     // The path as given is the caller's; the session moves to the book's directory.
     std::error_code error;
     const std::string target = file == "-" ? file : std::filesystem::absolute(file, error).string();
-    if (!session->Open(false)) return ExitFailure;
+    if (!session->open(false)) return ExitFailure;
     const std::string csv = exchange::ExportCsv(session->book().Records);
     if (target == "-") {
-        context.Print(csv);
+        context.print(csv);
         return ExitDone;
     }
     platform::OutStream out;
     if (!out.create(target) || !out.writeBytes(csv.data(), csv.size()) || !out.commit()) {
         out.discard();
-        return context.Fail("could not write " + target);
+        return context.fail("could not write " + target);
     }
     return ExitDone;
 }
@@ -434,37 +434,37 @@ int Import(const Context& context) {
     const std::string& file = context.arguments.operands.front();
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) return context.Fail("cannot read " + file + ": " + error.message());
-    if (size > MostImportBytes) return context.Fail(file + " is too large to be a CSV export");
+    if (error) return context.fail("cannot read " + file + ": " + error.message());
+    if (size > MostImportBytes) return context.fail(file + " is too large to be a CSV export");
     std::ifstream in(file, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return context.Fail("cannot read " + file);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return context.fail("cannot read " + file);
     const exchange::ImportOutcome outcome = exchange::PlanImport(bytes, entry_aids::TodayAsStoredDate());
-    if (!outcome.plan) return context.Fail(file + ": " + outcome.error);
+    if (!outcome.plan) return context.fail(file + ": " + outcome.error);
     const exchange::ImportPlan& plan = *outcome.plan;
-    context.Print(std::string(exchange::DialectName(plan.dialect)) + " CSV export: " +
+    context.print(std::string(exchange::DialectName(plan.dialect)) + " CSV export: " +
                   std::to_string(plan.records.size()) + " to add, " + std::to_string(plan.refused.size()) +
                   " refused\n");
     for (const exchange::ImportedRecord& record : plan.records) {
-        context.Print("add     line " + std::to_string(record.line) + ": " +
+        context.print("add     line " + std::to_string(record.line) + ": " +
                       record.fields[core::LockedDestinationField] + "\n");
     }
     for (const exchange::RefusedRecord& refused : plan.refused) {
-        context.Print("refuse  line " + std::to_string(refused.line) + ": " + refused.reason + "\n");
+        context.print("refuse  line " + std::to_string(refused.line) + ": " + refused.reason + "\n");
     }
     if (!context.arguments.flag("apply")) {
-        context.Print("The book is unchanged; run again with --apply to add the records.\n");
+        context.print("The book is unchanged; run again with --apply to add the records.\n");
         return ExitDone;
     }
-    auto session = context.Session();
-    if (!session->Open(true)) return ExitFailure;
+    auto session = context.session();
+    if (!session->open(true)) return ExitFailure;
     if (!exchange::ApplyImport(session->book(), plan)) {
-        return context.Fail("the book cannot take " + std::to_string(plan.records.size()) +
+        return context.fail("the book cannot take " + std::to_string(plan.records.size()) +
                             " more records: it holds " + std::to_string(session->book().Records.Count()) +
                             " of " + std::to_string(core::CardCollection::MaxCount));
     }
-    if (!session->Save()) return ExitFailure;
-    context.Print("Added " + std::to_string(plan.records.size()) + " records to " + session->path() + "\n");
+    if (!session->save()) return ExitFailure;
+    context.print("Added " + std::to_string(plan.records.size()) + " records to " + session->path() + "\n");
     return ExitDone;
 }
 
