@@ -17,7 +17,7 @@ QApplication& Application() {
     static QApplication* application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         auto* made = new QApplication(argc, argv);
-        InstallProgramServices();
+        core::InstallProgramServices();
         return made;
     }();
     return *application;

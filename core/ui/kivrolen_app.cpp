@@ -34,6 +34,8 @@
 #include "platform/ui/session_end.h"
 #include "resources/pictures/pictures.h"
 
+namespace core {
+
 bool InstallProgramServices() {
     platform::InstallMessageBoxWindows();
     platform::SetPictureSource(pictures::DrawPicture);
@@ -76,10 +78,10 @@ int KivrolenApp::Run(int argc, char** argv) {
     application.setApplicationName("kivrolen");
     if (!InstallProgramServices()) return 0;
     KivrolenApp app;
-    return app.Execute();
+    return app.execute();
 }
 
-int KivrolenApp::Execute() {
+int KivrolenApp::execute() {
     // The close path and the session's end first: a signal during the start-up ends
     // the program too, writing nothing.
     platform::ProgramClose close;
@@ -152,3 +154,5 @@ int KivrolenApp::Execute() {
     platform::ProgramClipboard().clearSecret();
     return 0;
 }
+
+}  // namespace core

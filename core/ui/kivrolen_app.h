@@ -5,12 +5,14 @@
 
 #include "program/program_state.h"
 
+namespace core {
+
 class KivrolenApp {
 public:
-    // The program: makes the QApplication and its services, then Execute().
+    // The program: makes the QApplication and its services, then execute().
     static int Run(int argc, char** argv);
     // Start-up steps 1 to 6 and the message loop, inside an existing QApplication.
-    int Execute();
+    int execute();
 
     bool FirstInstance = false;
 
@@ -24,3 +26,5 @@ private:
 // dialogs, the control classes of the templates, the resource script. False (after a
 // box saying why) when the resource script is faulty.
 bool InstallProgramServices();
+
+}  // namespace core

@@ -1,4 +1,4 @@
 #include "core/ui/kivrolen_app.h"
 
 // The program reads no command line.
-int main(int argc, char** argv) { return KivrolenApp::Run(argc, argv); }
+int main(int argc, char** argv) { return core::KivrolenApp::Run(argc, argv); }

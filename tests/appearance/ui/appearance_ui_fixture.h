@@ -27,7 +27,7 @@ protected:
         saved_ = std::filesystem::current_path();
         // As the program starts: message boxes, button pictures, the control classes and
         // the resource script.
-        static const bool installed = InstallProgramServices();
+        static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
         appearance::RegisterAppearanceStoredTypes();
         std::string pattern = (std::filesystem::temp_directory_path() / "kiv-colors-ui-XXXXXX").string();

@@ -45,7 +45,7 @@ constexpr const char* DeleteQuestion = "Are you sure that you want to Delete the
 
 class DetailWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
 
     void SetUp() override {
         // The initial options show dates as MM/DD/YY.

@@ -32,7 +32,7 @@ constexpr const char* Password = "Open sesame";
 
 class IdleLockTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
 
     void SetUp() override { Start(); }
     void TearDown() override { Stop(); }

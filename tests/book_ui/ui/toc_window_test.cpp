@@ -58,7 +58,7 @@ void WriteBook(const std::string& path, int count) {
 
 class TocWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
 
     void SetUp() override { core::RegisterCoreStoredTypes(); }
 

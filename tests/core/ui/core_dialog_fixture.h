@@ -24,7 +24,7 @@ class CoreDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The program's own set-up: its resource script and the control classes it uses.
-        static const bool installed = InstallProgramServices();
+        static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
     }
     void TearDown() override { core::SetPasswordEntry(nullptr); }

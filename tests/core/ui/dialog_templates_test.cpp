@@ -117,7 +117,7 @@ std::vector<TemplateCase> Cases() {
 
 class DialogTemplateIds : public ::testing::TestWithParam<TemplateCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
 };
 
 TEST_P(DialogTemplateIds, HoldEveryIdTheCodeUses) {

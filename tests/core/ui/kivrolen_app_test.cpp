@@ -27,13 +27,13 @@ using testing_support::RuntimeDir;
 TEST(KivrolenApp, SecondCopySaysSoAndTouchesNoFile) {
     testing_support::TempWorkDir dir;
     RuntimeDir runtime(dir.path() + "/run");
-    ASSERT_TRUE(InstallProgramServices());
+    ASSERT_TRUE(core::InstallProgramServices());
     platform::SingleInstance running("kivrolen");
     ASSERT_TRUE(running.first());
 
     testing_driver::TestDriver driver;
-    KivrolenApp app;
-    EXPECT_EQ(app.Execute(), 0);
+    core::KivrolenApp app;
+    EXPECT_EQ(app.execute(), 0);
     EXPECT_FALSE(app.FirstInstance);
     ASSERT_EQ(driver.messages().size(), 1u);
     EXPECT_EQ(driver.messages()[0].text, "Program is already running.");

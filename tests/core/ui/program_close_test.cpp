@@ -155,7 +155,7 @@ const CloseCase CloseCases[] = {
 
 class ProgramCloseTest : public ::testing::TestWithParam<CloseCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
 
     void SetUp() override {
         core::RegisterCoreStoredTypes();
@@ -180,8 +180,8 @@ TEST_P(ProgramCloseTest, SigtermEndsEveryModalRunSavesAndReturnsZero) {
     const CloseCase& c = GetParam();
     ModalScript script(c.steps);
     WhenShown(c.start);
-    KivrolenApp app;
-    EXPECT_EQ(app.Execute(), 0);
+    core::KivrolenApp app;
+    EXPECT_EQ(app.execute(), 0);
     EXPECT_TRUE(script.done()) << c.state;
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
@@ -239,7 +239,7 @@ struct StartCase {
 
 class StartUpCloseTest : public ::testing::TestWithParam<StartCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
     testing_support::TempWorkDir dir;
     testing_support::RuntimeDir runtime{dir.file("run")};
 };
@@ -257,8 +257,8 @@ TEST_P(StartUpCloseTest, ASignalEndsTheProgramWritingNothing) {
     const auto bookBefore = GetParam().protectedBook ? ReadFileBytes(dir.file("DATA.dat")) : testing_support::Bytes{};
 
     ModalScript script({{GetParam().modal, Terminate}});
-    KivrolenApp app;
-    EXPECT_EQ(app.Execute(), 0);
+    core::KivrolenApp app;
+    EXPECT_EQ(app.execute(), 0);
     EXPECT_TRUE(script.done());
     // The prompt asks once: no new prompt starts while the program closes.
     EXPECT_EQ(script.seen, std::vector<std::string>{GetParam().modal});
@@ -289,8 +289,8 @@ TEST_F(ProgramCloseTest, AnUnattendedCloseShowsNoBoxAndTheNextStartTellsWhatFail
             raise(SIGTERM);  // changes nothing: the close is under way
         });
         testing::internal::CaptureStderr();
-        KivrolenApp app;
-        EXPECT_EQ(app.Execute(), 0);
+        core::KivrolenApp app;
+        EXPECT_EQ(app.execute(), 0);
         stderrText = testing::internal::GetCapturedStderr();
         EXPECT_EQ(script.seen, std::vector<std::string>{});
     }
@@ -301,8 +301,8 @@ TEST_F(ProgramCloseTest, AnUnattendedCloseShowsNoBoxAndTheNextStartTellsWhatFail
     {
         testing_support::TempWorkDir elsewhere;
         ModalScript script({{"MESSAGE_BOX", [](QDialog*) { raise(SIGTERM); }}});
-        KivrolenApp other;
-        EXPECT_EQ(other.Execute(), 0);
+        core::KivrolenApp other;
+        EXPECT_EQ(other.execute(), 0);
         // Only the new book's own "Cannot open the data file!" box.
         EXPECT_EQ(script.seen, std::vector<std::string>{"MESSAGE_BOX"});
     }
@@ -314,8 +314,8 @@ TEST_F(ProgramCloseTest, AnUnattendedCloseShowsNoBoxAndTheNextStartTellsWhatFail
                              raise(SIGTERM);
                          }}});
     fs::remove_all(dir.file("DATA.dat"));
-    KivrolenApp again;
-    EXPECT_EQ(again.Execute(), 0);
+    core::KivrolenApp again;
+    EXPECT_EQ(again.execute(), 0);
     EXPECT_EQ(shown, "Error Saving data to a file!");
 }
 
@@ -328,8 +328,8 @@ TEST_F(ProgramCloseTest, ASignalEndsTheBoxOfAnExitAndASecondOneChangesNothing) {
         BlockTheBook(dir);
         window.command(116);  // E&xit
     });
-    KivrolenApp app;
-    EXPECT_EQ(app.Execute(), 0);
+    core::KivrolenApp app;
+    EXPECT_EQ(app.execute(), 0);
     EXPECT_TRUE(script.done());
     EXPECT_EQ(script.seen, std::vector<std::string>{"MESSAGE_BOX"});
     EXPECT_TRUE(fs::is_directory(dir.file("DATA.dat/inside")));
@@ -340,8 +340,8 @@ TEST_F(ProgramCloseTest, ASignalEndsTheBoxOfAnExitAndASecondOneChangesNothing) {
                            shown = BoxText(box);
                            raise(SIGTERM);
                        }}});
-    KivrolenApp again;
-    EXPECT_EQ(again.Execute(), 0);
+    core::KivrolenApp again;
+    EXPECT_EQ(again.execute(), 0);
     EXPECT_EQ(shown, "Error Saving data to a file!");
 }
 
@@ -364,8 +364,8 @@ TEST_F(ProgramCloseTest, TheUsersCloseStopsWhenTheDetailPagesKeepTheUser) {
                              });
                          }}});
     WhenShown([](MainWindow& window) { window.command(131); });  // Ne&w
-    KivrolenApp app;
-    EXPECT_EQ(app.Execute(), 0);
+    core::KivrolenApp app;
+    EXPECT_EQ(app.execute(), 0);
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(keptOpen);
     core::CardFile reread(true, false, 1);

@@ -41,7 +41,7 @@ std::chrono::year_month_day Today() {
 class CalendarDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = InstallProgramServices();
+        static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
     }
 

@@ -26,7 +26,7 @@ constexpr const char* RangeMessage = "Value is not in the range 1 to 20.";
 class GenerateDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = InstallProgramServices();
+        static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
         field_.setText("old password");
     }

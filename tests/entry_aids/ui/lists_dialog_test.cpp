@@ -66,7 +66,7 @@ std::vector<std::string> Items(const PickItems& items) { return {items.begin(), 
 class ListsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = InstallProgramServices();
+        static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
         SetList(1, {"Bank", "Unknown", "Web"});
         SetList(2, {"Home", "Unknown", "Work"});

@@ -23,7 +23,7 @@ namespace finding_dialog_test {
 class FindingDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = InstallProgramServices();
+        static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
         core::Ordering().SerialTieBreak = true;
     }

@@ -124,7 +124,7 @@ std::vector<std::string> Card(const std::string& date, const std::string& destin
 class SearchDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = InstallProgramServices();
+        static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
         if (platform::ProgramResources().dialog("SEARCH_DLG") == nullptr) {
             GTEST_SKIP() << "SEARCH_DLG is not in the program's resource script yet";

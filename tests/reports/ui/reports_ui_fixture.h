@@ -18,7 +18,7 @@ namespace reports_ui_test {
 class ReportsUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = InstallProgramServices();
+        static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
         reports::RegisterReportStoredTypes();
         directory_.emplace();
