@@ -38,26 +38,39 @@ ColorValue SlotColor(const ColorScheme& scheme, ColorSlot slot) {
     return ColorPalette[static_cast<std::size_t>(CheckedSlotValue(slot, scheme.values[index]))];
 }
 
-ColorScheme ReadColorScheme(platform::InStream& in) {
-    ColorScheme scheme;
+platform::FileReading<ColorScheme> ReadColorScheme(platform::InStream& in) {
+    platform::FileReading<ColorScheme> read;
+    bool damaged = false;
     for (int slot = 0; slot < ColorSlotCount; ++slot) {
         int32_t value = 0;
-        if (!in.readS32(value)) break;
-        scheme.values[static_cast<std::size_t>(slot)] = CheckedSlotValue(slot, value);
+        if (!in.readS32(value)) {
+            damaged = true;
+            break;
+        }
+        damaged = damaged || !IsPaletteNumber(value);
+        read.value.values[static_cast<std::size_t>(slot)] = CheckedSlotValue(slot, value);
     }
-    return scheme;
+    if (damaged) read.outcome.status = platform::FileStatus::Damaged;
+    return read;
 }
 
-void LoadColorScheme() {
+platform::FileOutcome LoadColorScheme() {
     platform::InStream in;
-    CurrentColorScheme() = in.open(ColorSchemeFileName) ? ReadColorScheme(in) : ColorScheme{};
+    if (!in.open(ColorSchemeFileName)) {
+        CurrentColorScheme() = ColorScheme{};
+        return platform::OpenFailure(ColorSchemeFileName, in);
+    }
+    platform::FileReading<ColorScheme> read = ReadColorScheme(in);
+    CurrentColorScheme() = read.value;
+    read.outcome.file = ColorSchemeFileName;
+    return read.outcome;
 }
 
-void SaveColorScheme() {
+platform::FileOutcome SaveColorScheme() {
     platform::OutStream out;
-    if (!out.create(ColorSchemeFileName)) return;
+    if (!out.create(ColorSchemeFileName)) return platform::WriteOutcome(ColorSchemeFileName, out, false);
     for (int32_t value : CurrentColorScheme().values) out.writeS32(value);
-    out.commit();
+    return platform::WriteOutcome(ColorSchemeFileName, out, out.commit());
 }
 
 }  // namespace appearance

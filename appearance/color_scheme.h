@@ -6,10 +6,7 @@
 #include <cstdint>
 
 #include "appearance/color_palette.h"
-
-namespace platform {
-class InStream;
-}
+#include "platform/file_outcome.h"
 
 namespace appearance {
 
@@ -57,13 +54,14 @@ ColorValue SlotColor(const ColorScheme& scheme, ColorSlot slot);
 int32_t CheckedSlotValue(int slot, int32_t value);
 
 // The scheme held by the bytes of a "color.lst"; values beyond the end of a short file
-// keep their defaults.
-ColorScheme ReadColorScheme(platform::InStream& in);
+// keep their defaults, and so does a value that is no palette number. Each of these is
+// damage.
+platform::FileReading<ColorScheme> ReadColorScheme(platform::InStream& in);
 
 // Reads "color.lst" into CurrentColorScheme(); without the file, the defaults.
-void LoadColorScheme();
-// Writes CurrentColorScheme() to "color.lst"; a failure is silent and leaves the old
-// file as it was.
-void SaveColorScheme();
+platform::FileOutcome LoadColorScheme();
+// Writes CurrentColorScheme() to "color.lst"; a failure leaves the old file as it was.
+// The window program tells neither.
+platform::FileOutcome SaveColorScheme();
 
 }  // namespace appearance

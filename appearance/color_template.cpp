@@ -1,14 +1,17 @@
 #include "appearance/color_template.h"
 
+#include <cerrno>
 #include <limits>
 
+#include "platform/named_list_reader.h"
 #include "platform/stream.h"
 #include "platform/text_codec.h"
 
 namespace appearance {
 
 namespace {
-bool ReadTemplate(platform::InStream& in, ColorTemplate& out) {
+// False when the reading must stop; `damaged` when a value had to be replaced.
+bool ReadTemplate(platform::InStream& in, ColorTemplate& out, bool& damaged) {
     std::string name;
     if (!in.readTypeNumber(ColorTemplateType) || !in.readText16(name) || name.empty()) {
         return false;
@@ -17,6 +20,7 @@ bool ReadTemplate(platform::InStream& in, ColorTemplate& out) {
     for (int slot = 0; slot < ColorSlotCount; ++slot) {
         int32_t value = 0;
         if (!in.readS32(value)) return false;
+        damaged = damaged || !IsPaletteNumber(value);
         out.values[static_cast<std::size_t>(slot)] = CheckedSlotValue(slot, value);
     }
     return true;
@@ -28,33 +32,26 @@ void RegisterAppearanceStoredTypes() {
     platform::RegisterStoredType(ColorTemplateCollectionType, "ColorTemplateCollection");
 }
 
-ColorTemplateCollection ReadColorTemplates(platform::InStream& in) {
-    ColorTemplateCollection templates;
+platform::FileReading<ColorTemplateCollection> ReadColorTemplates(platform::InStream& in) {
     platform::CollectionHeader header;
-    if (!in.readCollectionHeader(header, std::numeric_limits<int16_t>::max())) return templates;
-    for (int i = 0; i < header.count; ++i) {
-        ColorTemplate item;
-        if (!ReadTemplate(in, item)) break;
-        // Out of order in a damaged file: it still takes its place; a repeat is dropped.
-        templates.insert(std::move(item));
-    }
-    // The duplicates byte that follows tells nothing; a file ending before it lost nothing.
-    return templates;
+    return platform::ReadNamedList<ColorTemplateCollection>(in, ReadTemplate, header);
 }
 
-ColorTemplateCollection LoadColorTemplates() {
+platform::FileReading<ColorTemplateCollection> LoadColorTemplates() {
     platform::InStream in;
-    if (!in.open(ColorTemplatesFileName)) return {};
-    return ReadColorTemplates(in);
+    if (!in.open(ColorTemplatesFileName)) return {{}, platform::OpenFailure(ColorTemplatesFileName, in)};
+    platform::FileReading<ColorTemplateCollection> read = ReadColorTemplates(in);
+    read.outcome.file = ColorTemplatesFileName;
+    return read;
 }
 
-bool SaveColorTemplates(const ColorTemplateCollection& templates) {
+platform::FileOutcome SaveColorTemplates(const ColorTemplateCollection& templates) {
     if (templates.size() > static_cast<std::size_t>(std::numeric_limits<int16_t>::max())) {
-        return false;
+        return {ColorTemplatesFileName, platform::FileStatus::NotWritten, EOVERFLOW, std::nullopt};
     }
     auto count = static_cast<int16_t>(templates.size());
     platform::OutStream out;
-    if (!out.create(ColorTemplatesFileName)) return false;
+    if (!out.create(ColorTemplatesFileName)) return platform::WriteOutcome(ColorTemplatesFileName, out, false);
     out.writeCollectionHeader({count, count, 1});
     for (const ColorTemplate& item : templates.items()) {
         out.writeU16(ColorTemplateType);
@@ -62,7 +59,7 @@ bool SaveColorTemplates(const ColorTemplateCollection& templates) {
         for (int32_t value : item.values) out.writeS32(value);
     }
     out.writeU8(0);
-    return out.commit();
+    return platform::WriteOutcome(ColorTemplatesFileName, out, out.commit());
 }
 
 }  // namespace appearance

@@ -6,11 +6,8 @@
 #include <string>
 
 #include "appearance/color_scheme.h"
+#include "platform/file_outcome.h"
 #include "platform/named_list.h"
-
-namespace platform {
-class InStream;
-}
 
 namespace appearance {
 
@@ -33,13 +30,14 @@ class ColorTemplateCollection : public platform::NamedList<ColorTemplate> {};
 // The templates held by the bytes of a "color_t.lst". Damage (the bytes end early,
 // another type number, an empty name, a broken header) ends the reading and keeps
 // every template read completely before it. A template whose name is already
-// present is dropped; a slot value that is no palette number is the slot's default.
-ColorTemplateCollection ReadColorTemplates(platform::InStream& in);
+// present is dropped; a slot value that is no palette number is the slot's default;
+// both are damage too.
+platform::FileReading<ColorTemplateCollection> ReadColorTemplates(platform::InStream& in);
 
 // "color_t.lst" read as above; empty when it cannot be opened.
-ColorTemplateCollection LoadColorTemplates();
-// Replaces "color_t.lst" with the collection. False when the file could not be
-// written; the old file is then left as it was.
-bool SaveColorTemplates(const ColorTemplateCollection& templates);
+platform::FileReading<ColorTemplateCollection> LoadColorTemplates();
+// Replaces "color_t.lst" with the collection; when it cannot be written the old file
+// is left as it was.
+platform::FileOutcome SaveColorTemplates(const ColorTemplateCollection& templates);
 
 }  // namespace appearance

@@ -59,7 +59,8 @@ void TocWindow::setupWindow() {
     Page = std::make_unique<TocRecordPage>(this);
     Page->Build();
     // Creation 3 to 8, in this order: pick lists, the book and its load, the search,
-    // the pick lists learning the book's values.
+    // the pick lists learning the book's values. Lists that cannot be read start
+    // empty, untold.
     Book = program::StartBook().book;
     autosave_ = std::make_unique<BookAutosave>([this] { saveBook(); });
     // Creation 9: the pop-up menu of the summary buttons.
@@ -90,7 +91,8 @@ void TocWindow::setupWindow() {
 TocWindow::~TocWindow() {
     // The saves below are the last; none may start in between.
     autosave_.reset();
-    // Everything the user changed is saved here, in this order.
+    // Everything the user changed is saved here, in this order; a side file that
+    // cannot be written keeps its old contents, untold.
     delete QuickMenu;
     QuickMenu = nullptr;
     if (abandoned_) return;

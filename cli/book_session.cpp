@@ -100,8 +100,9 @@ bool BookSession::open(bool forChange) {
         tell("cannot enter the directory " + directory);
         return false;
     }
-    core::LoadOptions();
+    tellFailure(core::LoadOptions());
     program::StartedBook started = program::StartBook(path_, teller());
+    for (const platform::FileOutcome& outcome : started.pickLists) tellFailure(outcome);
     book_ = std::move(started.book);
     if (started.result != core::LoadResult::Loaded && !(started.result == core::LoadResult::NewBook && !exists)) {
         tell("the book at " + path_ + " was not opened");
@@ -111,8 +112,20 @@ bool BookSession::open(bool forChange) {
 }
 
 bool BookSession::save() {
-    entry_aids::SavePickLists();
-    return book_->Save(teller());
+    const entry_aids::PickListOutcomes lists = entry_aids::SavePickLists();
+    // The book is what matters most: it is written even when a list is not.
+    const bool bookSaved = book_->Save(teller());
+    bool listsSaved = true;
+    for (const platform::FileOutcome& outcome : lists) {
+        if (!outcome.failed()) continue;
+        listsSaved = false;
+        tell(platform::Describe(outcome) + (bookSaved ? "; the book was saved" : ""));
+    }
+    return bookSaved && listsSaved;
+}
+
+void BookSession::tellFailure(const platform::FileOutcome& outcome) {
+    if (outcome.failed()) tell(platform::Describe(outcome));
 }
 
 core::BookMessageSink BookSession::teller() {

@@ -8,6 +8,7 @@
 
 #include "core/book_password.h"
 #include "core/card_file.h"
+#include "platform/file_outcome.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
 
@@ -30,7 +31,8 @@ public:
     // `err`, when the book cannot be used.
     bool open(bool forChange);
     // Saves the pick lists and the book, as closing the window program does. False,
-    // told, when the book could not be written.
+    // told, when the book or a pick list could not be written; the book is written
+    // even when a list is not.
     bool save();
 
     core::CardFile& book() { return *book_; }
@@ -38,6 +40,8 @@ public:
 
 private:
     void tell(const std::string& text);
+    // A side file that was damaged, unreadable or not written.
+    void tellFailure(const platform::FileOutcome& outcome);
     // A box's text, on one line.
     void tellBox(const std::string& text);
     // The book's messages, told on err_.

@@ -376,8 +376,10 @@ int Report(const Context& context) {
     if (!session->open(false)) return ExitFailure;
     reports::PrintSettings settings;
     if (std::optional<std::string> name = context.arguments.option("template")) {
-        const reports::ReportTemplateList templates = reports::LoadReportTemplates();
+        const platform::FileReading<reports::ReportTemplateList> read = reports::LoadReportTemplates();
+        const reports::ReportTemplateList& templates = read.value;
         std::optional<std::size_t> found = templates.find(*name);
+        if (!found && read.outcome.failed()) return context.fail(platform::Describe(read.outcome));
         if (!found) return context.fail("there is no report template \"" + *name + "\" in data.rpt");
         settings.options = templates[*found].options;
         settings.groupByField = templates[*found].groupByField;

@@ -11,9 +11,11 @@ constexpr std::size_t MmDdYy = 1;
 constexpr std::size_t YyMmDd = 2;
 
 // A word beyond the end of a short file reads as 0.
-int16_t ReadWordOrZero(platform::InStream& in) {
+int16_t ReadWordOrZero(platform::InStream& in, bool& damaged) {
     int16_t value = 0;
-    return in.readS16(value) ? value : 0;
+    if (in.readS16(value)) return value;
+    damaged = true;
+    return 0;
 }
 
 // The format a loaded file chooses; with no state set the default stays.
@@ -31,39 +33,55 @@ int16_t ChosenDateFormat(const std::array<int16_t, 3>& dateFormatStates) {
     return 0;
 }
 
-BookOptions ReadOptions(platform::InStream& in) {
-    BookOptions options;
+platform::FileReading<BookOptions> ReadOptions(platform::InStream& in) {
+    platform::FileReading<BookOptions> read;
+    BookOptions& options = read.value;
     int16_t marker = 0;
-    if (!in.readS16(marker) || marker != OptionsMarker) return options;
-    for (int16_t& state : options.DateFormatStates) state = ReadWordOrZero(in);
-    options.PasswordCheckState = ReadWordOrZero(in);
-    options.SortField = ReadWordOrZero(in);
+    if (!in.readS16(marker) || marker != OptionsMarker) {
+        read.outcome.status = platform::FileStatus::Damaged;
+        return read;
+    }
+    bool damaged = false;
+    for (int16_t& state : options.DateFormatStates) state = ReadWordOrZero(in, damaged);
+    options.PasswordCheckState = ReadWordOrZero(in, damaged);
+    options.SortField = ReadWordOrZero(in, damaged);
     const BookOptions defaults;
     for (std::size_t column = 0; column < options.ColumnFieldsOption.size(); ++column) {
-        int16_t field = ReadWordOrZero(in);
+        int16_t field = ReadWordOrZero(in, damaged);
         // Only a damaged file holds another value; as an index it would name no field.
-        options.ColumnFieldsOption[column] =
-            (field >= 0 && field <= LastColumnField) ? field : defaults.ColumnFieldsOption[column];
+        if (field < 0 || field > LastColumnField) {
+            damaged = true;
+            field = defaults.ColumnFieldsOption[column];
+        }
+        options.ColumnFieldsOption[column] = field;
     }
     options.DateFormat = LoadedDateFormat(options.DateFormatStates);
-    return options;
+    if (damaged) read.outcome.status = platform::FileStatus::Damaged;
+    return read;
 }
 
-void LoadOptions() {
+platform::FileOutcome LoadOptions() {
     platform::InStream in;
-    CurrentOptions() = in.open(OptionsFileName) ? ReadOptions(in) : BookOptions{};
+    if (!in.open(OptionsFileName)) {
+        CurrentOptions() = BookOptions{};
+        return platform::OpenFailure(OptionsFileName, in);
+    }
+    platform::FileReading<BookOptions> read = ReadOptions(in);
+    CurrentOptions() = read.value;
+    read.outcome.file = OptionsFileName;
+    return read.outcome;
 }
 
-void SaveOptions() {
+platform::FileOutcome SaveOptions() {
     const BookOptions& options = CurrentOptions();
     platform::OutStream out;
-    if (!out.create(OptionsFileName)) return;
+    if (!out.create(OptionsFileName)) return platform::WriteOutcome(OptionsFileName, out, false);
     out.writeS16(OptionsMarker);
     for (int16_t state : options.DateFormatStates) out.writeS16(state);
     out.writeS16(options.PasswordCheckState);
     out.writeS16(options.SortField);
     for (int16_t field : options.ColumnFieldsOption) out.writeS16(field);
-    out.commit();
+    return platform::WriteOutcome(OptionsFileName, out, out.commit());
 }
 
 }  // namespace core

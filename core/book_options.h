@@ -4,9 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
-class InStream;
-}
+#include "platform/file_outcome.h"
 
 namespace core {
 
@@ -30,14 +28,14 @@ BookOptions& CurrentOptions();
 
 // The options held by an options file's bytes. A wrong marker gives the defaults;
 // words missing from a short file read as 0; a column field outside 0 to 8 becomes
-// that column's default.
-BookOptions ReadOptions(platform::InStream& in);
+// that column's default. Each of these is damage.
+platform::FileReading<BookOptions> ReadOptions(platform::InStream& in);
 
 // Reads "kivrolen.opt" into CurrentOptions(); without a valid file, the defaults.
-void LoadOptions();
-// Writes CurrentOptions() to "kivrolen.opt". A failure is silent and leaves the old
-// file as it was.
-void SaveOptions();
+platform::FileOutcome LoadOptions();
+// Writes CurrentOptions() to "kivrolen.opt"; a failure leaves the old file as it was.
+// The window program tells neither.
+platform::FileOutcome SaveOptions();
 
 // The format the Options dialog's radio states choose, checked in this order:
 // "MM/DD/YY" 1, else "DD/MM/YY" 2, else 0.

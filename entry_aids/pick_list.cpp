@@ -1,6 +1,8 @@
 #include "entry_aids/pick_list.h"
 
+#include <cerrno>
 #include <limits>
+#include <utility>
 
 #include "entry_aids/entry_aids_state.h"
 #include "platform/stream.h"
@@ -9,16 +11,18 @@
 namespace entry_aids {
 
 namespace {
-// A failure anywhere leaves the old file as it was; nobody is told.
-void WritePickItems(const PickItems& items, const char* fileName) {
-    if (items.size() > static_cast<std::size_t>(std::numeric_limits<int16_t>::max())) return;
+// A failure anywhere leaves the old file as it was.
+platform::FileOutcome WritePickItems(const PickItems& items, const char* fileName) {
+    if (items.size() > static_cast<std::size_t>(std::numeric_limits<int16_t>::max())) {
+        return {fileName, platform::FileStatus::NotWritten, EOVERFLOW, std::nullopt};
+    }
     auto count = static_cast<int16_t>(items.size());
     platform::OutStream out;
-    if (!out.create(fileName)) return;
+    if (!out.create(fileName)) return platform::WriteOutcome(fileName, out, false);
     out.writeCollectionHeader({count, count, 1});
     for (const std::string& item : items) out.writeText16(item);
     out.writeU8(0);
-    out.commit();
+    return platform::WriteOutcome(fileName, out, out.commit());
 }
 }  // namespace
 
@@ -26,29 +30,51 @@ std::array<PickList, PickListCount>& PickLists() { return platform::BoundPart<En
 
 PickList& PickListNumber(int number) { return PickLists()[static_cast<std::size_t>(number - 1)]; }
 
-PickItems ReadPickItems(platform::InStream& in) {
-    PickItems items;
+platform::FileReading<PickItems> ReadPickItems(platform::InStream& in) {
+    platform::FileReading<PickItems> read;
     platform::CollectionHeader header;
-    if (!in.readCollectionHeader(header, std::numeric_limits<int16_t>::max())) return items;
+    if (!in.readCollectionHeader(header, std::numeric_limits<int16_t>::max())) {
+        read.outcome.status = platform::FileStatus::Damaged;
+        return read;
+    }
     for (int i = 0; i < header.count; ++i) {
         std::string text;
-        if (!in.readText16(text)) break;
-        if (!text.empty()) items.insert(platform::StoredTextToUtf8(text));
+        if (!in.readText16(text)) {
+            read.outcome.status = platform::FileStatus::Damaged;
+            break;
+        }
+        if (!text.empty()) read.value.insert(platform::StoredTextToUtf8(text));
     }
-    return items;
+    return read;
 }
 
-void LoadPickLists() {
-    for (PickList& list : PickLists()) {
+PickListOutcomes LoadPickLists() {
+    PickListOutcomes outcomes;
+    for (std::size_t i = 0; i < PickListCount; ++i) {
+        PickList& list = PickLists()[i];
         platform::InStream in;
-        list.allItems = in.open(list.fileName) ? ReadPickItems(in) : PickItems{};
+        if (in.open(list.fileName)) {
+            platform::FileReading<PickItems> read = ReadPickItems(in);
+            list.allItems = std::move(read.value);
+            outcomes[i] = std::move(read.outcome);
+            outcomes[i].file = list.fileName;
+        } else {
+            list.allItems.clear();
+            outcomes[i] = platform::OpenFailure(list.fileName, in);
+        }
         list.allItems.insert(UnknownPickItem);
         list.selectedItems = list.allItems;
     }
+    return outcomes;
 }
 
-void SavePickLists() {
-    for (const PickList& list : PickLists()) WritePickItems(list.allItems, list.fileName);
+PickListOutcomes SavePickLists() {
+    PickListOutcomes outcomes;
+    for (std::size_t i = 0; i < PickListCount; ++i) {
+        const PickList& list = PickLists()[i];
+        outcomes[i] = WritePickItems(list.allItems, list.fileName);
+    }
+    return outcomes;
 }
 
 bool LearnPickListValue(int listNumber, const std::string& text) {

@@ -8,11 +8,10 @@
 #include <set>
 #include <string>
 
+#include "platform/file_outcome.h"
+
 namespace core {
 class CardFile;
-}
-namespace platform {
-class InStream;
 }
 
 namespace entry_aids {
@@ -40,14 +39,17 @@ PickList& PickListNumber(int number);
 // The items held by the bytes of a list file. A damaged file (it ends early, or its
 // header is broken) keeps what was read before the damage; empty entries are skipped
 // and items out of order or repeated take their place once.
-PickItems ReadPickItems(platform::InStream& in);
+platform::FileReading<PickItems> ReadPickItems(platform::InStream& in);
 
-// Reads both list files (a missing one gives an empty list), adds "Unknown" to each
-// and makes each selection a copy of all its items.
-void LoadPickLists();
-// Writes the items of both lists to their files; a list whose file cannot be
-// written is silently not saved and its old file is left as it was.
-void SavePickLists();
+// What became of list 1's file and list 2's, in that order.
+using PickListOutcomes = std::array<platform::FileOutcome, PickListCount>;
+
+// Reads both list files (one that cannot be read gives an empty list), adds "Unknown"
+// to each and makes each selection a copy of all its items.
+PickListOutcomes LoadPickLists();
+// Writes the items of both lists to their files; a list whose file cannot be written
+// is not saved and its old file is left as it was. The window program tells neither.
+PickListOutcomes SavePickLists();
 
 // Adds a typed value to list 1 or 2 and to its selection; true when it was new.
 // An empty text, or a list number other than 1 or 2, adds nothing.

@@ -11,7 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = (appearance::RegisterAppearanceStoredTypes(), true);
     (void)registered;
     platform::InStream in(std::vector<uint8_t>(data, data + size));
-    const appearance::ColorTemplateCollection templates = appearance::ReadColorTemplates(in);
+    const platform::FileReading<appearance::ColorTemplateCollection> read = appearance::ReadColorTemplates(in);
+    const appearance::ColorTemplateCollection& templates = read.value;
+    if (read.outcome.status != platform::FileStatus::Read && read.outcome.status != platform::FileStatus::Damaged) {
+        std::abort();
+    }
     for (std::size_t i = 0; i < templates.size(); ++i) {
         const appearance::ColorTemplate& item = templates[i];
         if (item.name.empty() || templates.find(item.name) != i) std::abort();

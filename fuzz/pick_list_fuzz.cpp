@@ -9,7 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::InStream in(std::vector<uint8_t>(data, data + size));
-    const entry_aids::PickItems items = entry_aids::ReadPickItems(in);
+    const platform::FileReading<entry_aids::PickItems> read = entry_aids::ReadPickItems(in);
+    const entry_aids::PickItems& items = read.value;
+    if (read.outcome.status != platform::FileStatus::Read && read.outcome.status != platform::FileStatus::Damaged) {
+        std::abort();
+    }
     for (const std::string& item : items) {
         if (item.empty() || !platform::IsValidUtf8(item)) std::abort();
     }

@@ -16,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)registered;
     platform::InStream in(std::vector<uint8_t>(data, data + size));
-    const reports::ReportTemplateList templates = reports::ReadReportTemplates(in);
+    const platform::FileReading<reports::ReportTemplateList> read = reports::ReadReportTemplates(in);
+    const reports::ReportTemplateList& templates = read.value;
+    if (read.outcome.status != platform::FileStatus::Read && read.outcome.status != platform::FileStatus::Damaged) {
+        std::abort();
+    }
     for (std::size_t i = 0; i < templates.size(); ++i) {
         const reports::ReportTemplate& item = templates[i];
         if (item.name.empty() || templates.find(item.name) != i) std::abort();

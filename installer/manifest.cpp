@@ -1,6 +1,7 @@
 #include "installer/manifest.h"
 
 #include <limits>
+#include <utility>
 
 #include "platform/stream.h"
 #include "platform/text_codec.h"
@@ -134,10 +135,20 @@ std::optional<Manifest> ParseManifest(platform::InStream& in) {
     }
 }
 
-std::optional<Manifest> ReadManifest(const std::string& installerDirectory) {
+platform::FileReading<Manifest> ReadManifest(const std::string& installerDirectory) {
+    platform::FileReading<Manifest> read;
+    read.outcome.file = ManifestFileName;
     platform::InStream in;
-    if (!in.open(installerDirectory + "/" + ManifestFileName)) return std::nullopt;
-    return ParseManifest(in);
+    if (!in.open(installerDirectory + "/" + ManifestFileName)) {
+        read.outcome = platform::OpenFailure(ManifestFileName, in);
+    } else if (std::optional<Manifest> parsed = ParseManifest(in)) {
+        read.value = std::move(*parsed);
+        return read;
+    } else {
+        read.outcome.status = platform::FileStatus::Damaged;
+    }
+    read.outcome.message = platform::Message{ManifestUnreadableText, "ERROR", platform::MessageIcon::Stop};
+    return read;
 }
 
 }  // namespace installer

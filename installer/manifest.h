@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
-class InStream;
-}
+#include "platform/file_outcome.h"
 
 namespace installer {
 
@@ -44,10 +42,10 @@ struct Manifest {
 // target directory ("..", a drive, a leading "\", "/").
 std::optional<Manifest> ParseManifest(platform::InStream& in);
 
-// "FILES.DAT" in `installerDirectory`; none when it is missing or damaged, which the
-// installer tells as ManifestUnreadableText.
-std::optional<Manifest> ReadManifest(const std::string& installerDirectory);
 inline constexpr const char* ManifestUnreadableText = "Corrupted or missing file!";
+// "FILES.DAT" in `installerDirectory`. Missing, unreadable or damaged, the manifest
+// is empty and the outcome carries the box the installer shows: ManifestUnreadableText.
+platform::FileReading<Manifest> ReadManifest(const std::string& installerDirectory);
 
 // A relative path of names separated by "\": no drive, no leading "\", no empty,
 // "." or ".." name, no "/". `trailingSeparator` asks for (true) or forbids (false)

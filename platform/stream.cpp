@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -38,6 +39,7 @@ bool InStream::open(const std::string& path) {
     fromMemory_ = false;
     memory_.clear();
     failed_ = false;
+    error_ = 0;
     position_ = 0;
     bufferStart_ = 0;
     bufferLength_ = 0;
@@ -45,19 +47,30 @@ bool InStream::open(const std::string& path) {
     // directory is no file. O_NONBLOCK keeps the open from waiting on a FIFO that took
     // the name meanwhile.
     struct stat named {};
-    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+    if (::stat(path.c_str(), &named) != 0) return openFailed(errno);
+    if (!S_ISREG(named.st_mode)) return openFailed(NotRegularFileError);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return openFailed(errno);
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (file_ = fdopen(fd, "rb")) == nullptr) {
+    int error = 0;
+    if (fstat(fd, &info) != 0) error = errno;
+    else if (!S_ISREG(info.st_mode)) error = NotRegularFileError;  // another file took the name
+    else if ((file_ = fdopen(fd, "rb")) == nullptr) error = errno;
+    if (error != 0) {
         ::close(fd);
-        return false;
+        return openFailed(error);
     }
-    if (std::fseek(file_, 0, SEEK_END) != 0) { close(); return false; }
+    if (std::fseek(file_, 0, SEEK_END) != 0) return openFailed(errno);
     long end = std::ftell(file_);
-    if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) { close(); return false; }
+    if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) return openFailed(errno);
     size_ = static_cast<uint64_t>(end);
     return true;
+}
+
+bool InStream::openFailed(int error) {
+    close();
+    error_ = error;
+    return false;
 }
 
 void InStream::close() {
@@ -241,7 +254,9 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 
 OutStream::~OutStream() { discard(); }
 
-bool OutStream::fail() {
+bool OutStream::fail(int error) {
+    // The first failure is the reason; what a clean-up does afterwards is not.
+    if (!failed_) error_ = error;
     failed_ = true;
     return false;
 }
@@ -249,13 +264,14 @@ bool OutStream::fail() {
 bool OutStream::create(const std::string& path) {
     discard();
     failed_ = false;
+    error_ = 0;
     bufferLength_ = 0;
     // A link stays a link: the file it names is the one replaced.
     target_ = SaveTarget(path);
     struct stat existing {};
     const bool exists = ::lstat(target_.c_str(), &existing) == 0;
     // Only a regular file is ever replaced; a directory, FIFO or device is left alone.
-    if (HoldsOtherThanAFile(target_)) return fail();
+    if (HoldsOtherThanAFile(target_)) return fail(NotRegularFileError);
     // A name of our own beside the target, so that the final rename stays on one disk.
     std::string pattern = target_ + TemporarySuffix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -265,9 +281,10 @@ bool OutStream::create(const std::string& path) {
     if (exists) fchmod(fd, existing.st_mode & 07777);
     file_ = fdopen(fd, "wb");
     if (file_ == nullptr) {
+        const int error = errno;
         ::close(fd);
         unlink(name.data());
-        return fail();
+        return fail(error);
     }
     temporary_ = name.data();
     return true;
@@ -319,7 +336,7 @@ bool OutStream::writeU32(uint32_t value) {
 bool OutStream::writeS32(int32_t value) { return writeU32(static_cast<uint32_t>(value)); }
 
 bool OutStream::writeText16(const std::string& text) {
-    if (text.size() > 0xFFFF) return fail();
+    if (text.size() > 0xFFFF) return fail(EOVERFLOW);
     return writeU16(static_cast<uint16_t>(text.size())) && writeBytes(text.data(), text.size());
 }
 
@@ -329,8 +346,8 @@ bool OutStream::writeCollectionHeader(const CollectionHeader& header) {
 
 bool OutStream::commit(const std::string& backupPath) {
     if (file_ == nullptr) return fail();
-    bool ok = flushBuffer() && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-    if (std::fclose(file_) != 0) ok = false;
+    bool ok = flushBuffer() && (std::fflush(file_) == 0 || fail()) && (fsync(fileno(file_)) == 0 || fail());
+    if (std::fclose(file_) != 0 && ok) ok = fail();
     file_ = nullptr;
     if (!ok) {
         discard();
@@ -346,7 +363,7 @@ bool OutStream::commit(const std::string& backupPath) {
     if (HoldsOtherThanAFile(target_)) {
         // Something else took the name meanwhile: it is not ours to replace.
         discard();
-        return fail();
+        return fail(NotRegularFileError);
     }
     if (!backupPath.empty() && hadPrevious && !HoldsOtherThanAFile(backupPath)) {
         std::remove(backupPath.c_str());
@@ -355,9 +372,10 @@ bool OutStream::commit(const std::string& backupPath) {
         }
     }
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
         if (movedAway) std::rename(backupPath.c_str(), target_.c_str());
         discard();
-        return fail();
+        return fail(error);
     }
     temporary_.clear();
     SyncDirectoryOf(target_);

@@ -4,6 +4,7 @@
 // objects. Every read answers false on failure and the failure is sticky, so a reader
 // can run a whole record and test once; nothing is ever allocated beyond what the
 // bytes still unread can hold.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,8 @@
 namespace platform {
 
 inline constexpr std::size_t StreamBufferSize = 2048;
+// The error() of a name that holds something other than a regular file.
+inline constexpr int NotRegularFileError = -1;
 
 // Count, Limit and Delta of a stored collection.
 struct CollectionHeader {
@@ -34,6 +37,9 @@ public:
     void close();
 
     bool good() const { return !failed_; }
+    // Why the last open failed: an errno value, or NotRegularFileError; 0 after a
+    // successful open.
+    int error() const { return error_; }
     uint64_t size() const { return size_; }
     uint64_t position() const { return position_; }
     uint64_t remaining() const { return size_ - position_; }
@@ -60,6 +66,7 @@ private:
     bool fill();
     bool take(void* out, std::size_t n);
     bool fail();
+    bool openFailed(int error);
 
     std::FILE* file_ = nullptr;
     std::vector<uint8_t> memory_;
@@ -70,6 +77,7 @@ private:
     uint64_t size_ = 0;
     uint64_t position_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 // Writes a file through a 2048-byte buffer (a longer run goes to the file in one
@@ -90,6 +98,9 @@ public:
     // `path` holds something other than a regular file.
     bool create(const std::string& path);
     bool good() const { return !failed_; }
+    // Why the first failure since create() happened: an errno value, or
+    // NotRegularFileError; 0 while nothing failed.
+    int error() const { return error_; }
 
     bool writeU8(uint8_t value);
     bool writeU16(uint16_t value);
@@ -110,7 +121,7 @@ public:
 
 private:
     bool flushBuffer();
-    bool fail();
+    bool fail(int error = errno);
 
     std::FILE* file_ = nullptr;
     std::string target_;
@@ -118,6 +129,7 @@ private:
     uint8_t buffer_[StreamBufferSize] = {};
     std::size_t bufferLength_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 // The file a save of `path` replaces: the file a symbolic link finally names, else

@@ -9,7 +9,7 @@
 namespace program {
 
 StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& tell) {
-    entry_aids::LoadPickLists();
+    entry_aids::PickListOutcomes pickLists = entry_aids::LoadPickLists();
     auto book = std::make_unique<core::CardFile>(true, false, 1);
     core::CardFile::SetKeyRange(0, 0);
     core::FieldSet printed;
@@ -20,7 +20,7 @@ StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& 
     const core::LoadResult result = book->Load(tell);
     finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*book);
-    return {std::move(book), result};
+    return {std::move(book), result, std::move(pickLists)};
 }
 
 }  // namespace program

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "core/card_file.h"
+#include "entry_aids/pick_list.h"
 
 namespace program {
 
 struct StartedBook {
     std::unique_ptr<core::CardFile> book;
     core::LoadResult result;
+    entry_aids::PickListOutcomes pickLists;  // what became of the list files
 };
 
 // In this order: reads the pick lists; makes the book (ordered by its first field with

@@ -1,15 +1,18 @@
 #include "reports/report_template.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
+#include "platform/named_list_reader.h"
 #include "platform/stream.h"
 #include "platform/text_codec.h"
 
 namespace reports {
 
 namespace {
-bool ReadFont(platform::InStream& in, ReportFontDescription& font) {
+// `damaged` when the face name has no terminator.
+bool ReadFont(platform::InStream& in, ReportFontDescription& font, bool& damaged) {
     in.readS16(font.height);
     in.readS16(font.width);
     in.readS16(font.escapement);
@@ -21,6 +24,7 @@ bool ReadFont(platform::InStream& in, ReportFontDescription& font) {
     }
     std::string face;
     if (!in.readBytes(FaceNameSize, face)) return false;
+    damaged = damaged || face.find('\0') == std::string::npos;
     std::copy(face.begin(), face.end(), font.faceName.begin());
     font.faceName.back() = '\0';
     return in.good();
@@ -37,13 +41,15 @@ void WriteFont(platform::OutStream& out, const ReportFontDescription& font) {
     out.writeBytes(font.faceName.data(), font.faceName.size());
 }
 
-bool ReadTemplate(platform::InStream& in, ReportTemplate& out) {
+// False when the reading must stop; `damaged` when a value had to be replaced.
+bool ReadTemplate(platform::InStream& in, ReportTemplate& out, bool& damaged) {
     std::string name;
     if (!in.readTypeNumber(ReportTemplateType) || !in.readText16(name) || name.empty()) return false;
     out.name = platform::StoredTextToUtf8(name);
     for (uint16_t& word : out.options) {
         uint16_t value = 0;
         if (!in.readU16(value)) return false;
+        damaged = damaged || value > 1;
         word = value == 1 ? 1 : 0;
     }
     uint16_t grouping = 0;
@@ -51,7 +57,10 @@ bool ReadTemplate(platform::InStream& in, ReportTemplate& out) {
     if (!in.readU16(grouping) || !in.readS16(ordering)) return false;
     out.groupByField = CheckedGrouping(grouping);
     out.orderByField = CheckedOrdering(ordering);
-    return ReadFont(in, out.font);
+    // No grouping is stored as its low byte.
+    const uint16_t storedGrouping = static_cast<uint8_t>(out.groupByField);
+    damaged = damaged || grouping != storedGrouping || ordering != out.orderByField;
+    return ReadFont(in, out.font, damaged);
 }
 }  // namespace
 
@@ -60,30 +69,30 @@ void RegisterReportStoredTypes() {
     platform::RegisterStoredType(ReportTemplateListType, "ReportTemplateList");
 }
 
-ReportTemplateList ReadReportTemplates(platform::InStream& in) {
-    ReportTemplateList templates;
+platform::FileReading<ReportTemplateList> ReadReportTemplates(platform::InStream& in) {
     platform::CollectionHeader header;
-    if (!in.readCollectionHeader(header, std::numeric_limits<int16_t>::max())) return templates;
-    templates.delta = header.delta;
-    for (int i = 0; i < header.count; ++i) {
-        ReportTemplate item;
-        if (!ReadTemplate(in, item)) break;
-        templates.insert(std::move(item));
-    }
-    return templates;
+    header.delta = ReportTemplateList{}.delta;
+    platform::FileReading<ReportTemplateList> read =
+        platform::ReadNamedList<ReportTemplateList>(in, ReadTemplate, header);
+    read.value.delta = header.delta;
+    return read;
 }
 
-ReportTemplateList LoadReportTemplates() {
+platform::FileReading<ReportTemplateList> LoadReportTemplates() {
     platform::InStream in;
-    if (!in.open(ReportTemplatesFileName)) return {};
-    return ReadReportTemplates(in);
+    if (!in.open(ReportTemplatesFileName)) return {{}, platform::OpenFailure(ReportTemplatesFileName, in)};
+    platform::FileReading<ReportTemplateList> read = ReadReportTemplates(in);
+    read.outcome.file = ReportTemplatesFileName;
+    return read;
 }
 
-bool SaveReportTemplates(const ReportTemplateList& templates) {
-    if (templates.size() > static_cast<std::size_t>(std::numeric_limits<int16_t>::max())) return false;
+platform::FileOutcome SaveReportTemplates(const ReportTemplateList& templates) {
+    if (templates.size() > static_cast<std::size_t>(std::numeric_limits<int16_t>::max())) {
+        return {ReportTemplatesFileName, platform::FileStatus::NotWritten, EOVERFLOW, std::nullopt};
+    }
     const auto count = static_cast<int16_t>(templates.size());
     platform::OutStream out;
-    if (!out.create(ReportTemplatesFileName)) return false;
+    if (!out.create(ReportTemplatesFileName)) return platform::WriteOutcome(ReportTemplatesFileName, out, false);
     out.writeCollectionHeader({count, count, templates.delta});
     for (const ReportTemplate& item : templates.items()) {
         out.writeU16(ReportTemplateType);
@@ -94,7 +103,7 @@ bool SaveReportTemplates(const ReportTemplateList& templates) {
         WriteFont(out, item.font);
     }
     out.writeU8(0);
-    return out.commit();
+    return platform::WriteOutcome(ReportTemplatesFileName, out, out.commit());
 }
 
 }  // namespace reports

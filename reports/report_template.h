@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_outcome.h"
 #include "platform/named_list.h"
 #include "reports/print_options.h"
 #include "reports/report_font.h"
-
-namespace platform {
-class InStream;
-}
 
 namespace reports {
 
@@ -43,13 +40,14 @@ public:
 // another type number, an empty name, a broken header) ends the reading and keeps
 // every template read completely before it. A repeated name is dropped; an option
 // word other than 1 reads as 0, an unknown grouping or ordering code as none / Date,
-// and the face name is always terminated.
-ReportTemplateList ReadReportTemplates(platform::InStream& in);
+// and the face name is always terminated; where that changed what the file holds,
+// it is damage too.
+platform::FileReading<ReportTemplateList> ReadReportTemplates(platform::InStream& in);
 
 // "data.rpt" read as above; empty when it cannot be opened.
-ReportTemplateList LoadReportTemplates();
-// Replaces "data.rpt" with the list. False when the file could not be written; the
-// old file is then left as it was.
-bool SaveReportTemplates(const ReportTemplateList& templates);
+platform::FileReading<ReportTemplateList> LoadReportTemplates();
+// Replaces "data.rpt" with the list; when it cannot be written the old file is left
+// as it was.
+platform::FileOutcome SaveReportTemplates(const ReportTemplateList& templates);
 
 }  // namespace reports

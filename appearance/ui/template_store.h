@@ -11,16 +11,18 @@
 
 #include "appearance/ui/template_list_dialog.h"
 #include "appearance/ui/template_name_dialog.h"
+#include "platform/file_outcome.h"
 #include "platform/ui/show_message.h"
 
 namespace appearance {
 
-// How a dialog's templates are kept: read and written whole, and the question asked
-// before a template of the same name is replaced.
+// How a dialog's templates are kept: read and written whole (a file that cannot be
+// read is an empty list, as the reader gives it, and is not told), and the question
+// asked before a template of the same name is replaced.
 template <class List>
 struct TemplateStore {
-    std::function<List()> load;
-    std::function<bool(const List&)> save;
+    std::function<platform::FileReading<List>()> load;
+    std::function<platform::FileOutcome(const List&)> save;
     std::string replaceQuestion;
 };
 
@@ -31,7 +33,7 @@ void SaveTemplate(QWidget* owner, const TemplateStore<List>& store,
                   const std::function<typename List::value_type(const std::string& name)>& make) {
     const std::optional<std::string> name = AskTemplateName(owner);
     if (!name || name->empty()) return;
-    List templates = store.load();
+    List templates = store.load().value;
     if (const std::optional<std::size_t> existing = templates.find(*name)) {
         if (platform::ShowMessage(owner, store.replaceQuestion, "Question", platform::MessageIcon::Question,
                                   platform::MessageButtons::YesNo) != platform::MessageResult::Yes) {
@@ -40,7 +42,7 @@ void SaveTemplate(QWidget* owner, const TemplateStore<List>& store,
         templates.remove(*existing);
     }
     templates.insert(make(*name));
-    if (!store.save(templates)) {
+    if (store.save(templates).status != platform::FileStatus::Written) {
         platform::ShowMessage(owner, "Could not save the report to the disk!", "ERROR",
                               platform::MessageIcon::Information);
     }
@@ -50,13 +52,13 @@ void SaveTemplate(QWidget* owner, const TemplateStore<List>& store,
 // template chosen with OK.
 template <class List>
 std::optional<typename List::value_type> LoadTemplate(QWidget* owner, const TemplateStore<List>& store) {
-    List templates = store.load();
+    List templates = store.load().value;
     std::vector<std::string> names;
     names.reserve(templates.size());
     for (const auto& item : templates.items()) names.push_back(item.name);
     const std::optional<std::size_t> chosen = ChooseTemplate(owner, std::move(names), [&](std::size_t index) {
         templates.remove(index);
-        return store.save(templates);
+        return store.save(templates).status == platform::FileStatus::Written;
     });
     if (!chosen || *chosen >= templates.size()) return std::nullopt;
     return templates[*chosen];

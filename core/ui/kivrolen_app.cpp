@@ -107,6 +107,7 @@ int KivrolenApp::execute() {
         }
         RemoveLeftoversOfCutSaves();
         platform::ShowKeptBoxes();
+        // Without these files, or with damaged ones, the defaults hold, untold.
         appearance::LoadColorScheme();
         core::LoadOptions();
         core::PutInForce(core::LoadSecuritySettings());

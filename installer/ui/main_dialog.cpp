@@ -36,8 +36,9 @@ void MainDialog::command(int id) {
 }
 
 void MainDialog::install() {
-    if (std::optional<Manifest> read = ReadManifest(installerDirectory_)) {
-        manifest_ = std::move(*read);
+    platform::FileReading<Manifest> read = ReadManifest(installerDirectory_);
+    if (read.outcome.status == platform::FileStatus::Read) {
+        manifest_ = std::move(read.value);
         int result = platform::IdCancel;
         {
             // Destroyed before the last message, so that its timer copies nothing more.
@@ -58,7 +59,8 @@ void MainDialog::install() {
         }
     } else {
         PlaySound(Sound::Stop);
-        platform::ShowMessage(nullptr, ManifestUnreadableText, "ERROR", platform::MessageIcon::Stop);
+        const platform::Message& box = *read.outcome.message;
+        platform::ShowMessage(nullptr, box.text, box.caption, box.icon);
     }
     manifest_ = Manifest{};
     emit quitPosted();

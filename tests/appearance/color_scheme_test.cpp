@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/stream.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/side_file_outcomes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -106,6 +108,39 @@ TEST_F(ColorSchemeFileTest, AValueOutsideThePaletteIsReadAsTheSlotsDefault) {
     expected[DwLabelsText] = 12;
     expected[DwWindowBackground] = 1;
     EXPECT_EQ(CurrentColorScheme().values, expected);
+}
+
+TEST_F(ColorSchemeFileTest, EveryWayTheFileIsFoundHasItsOutcomeAndNoneIsTold) {
+    testing_support::ExpectReadOutcomes({ColorSchemeFileName, [] { return LoadColorScheme(); },
+                                         LittleEndian32(std::vector<int32_t>(16, 4)),
+                                         LittleEndian32(std::vector<int32_t>(15, 4)), std::nullopt});
+}
+
+TEST_F(ColorSchemeFileTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
+    testing_support::ExpectWriteFailures(ColorSchemeFileName, [] { return SaveColorScheme(); });
+}
+
+TEST(ColorSchemeReader, DamageIsWhatThisProgramNeverWrites) {
+    std::vector<int32_t> outsidePalette(16, 2);
+    outsidePalette[9] = 16;
+    std::vector<uint8_t> cutShort = LittleEndian32(std::vector<int32_t>(16, 2));
+    cutShort.pop_back();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        platform::FileStatus status;
+    };
+    const Case cases[] = {
+        {"sixteen values", LittleEndian32(std::vector<int32_t>(16, 15)), platform::FileStatus::Read},
+        {"bytes after the sixteenth value", LittleEndian32(std::vector<int32_t>(17, 0)), platform::FileStatus::Read},
+        {"empty", {}, platform::FileStatus::Damaged},
+        {"ends inside the last value", cutShort, platform::FileStatus::Damaged},
+        {"a value outside the palette", LittleEndian32(outsidePalette), platform::FileStatus::Damaged},
+    };
+    for (const Case& c : cases) {
+        platform::InStream in(c.bytes);
+        EXPECT_EQ(ReadColorScheme(in).outcome.status, c.status) << c.what;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/side_file_outcomes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,10 +43,12 @@ ColorTemplate Template(const std::string& name, int32_t value = 0) {
     return item;
 }
 
-ColorTemplateCollection Read(const std::vector<uint8_t>& bytes) {
+platform::FileReading<ColorTemplateCollection> ReadWithOutcome(const std::vector<uint8_t>& bytes) {
     platform::InStream in(bytes);
     return ReadColorTemplates(in);
 }
+
+ColorTemplateCollection Read(const std::vector<uint8_t>& bytes) { return ReadWithOutcome(bytes).value; }
 
 class ColorTemplatesTest : public ::testing::Test {
 protected:
@@ -114,7 +117,7 @@ TEST_F(ColorTemplateFileTest, SaveWritesTheStoredCollectionAndLoadReadsItBack) {
     blue.values[15] = 14;
     templates.insert(blue);
     templates.insert(Template("amber", 3));
-    ASSERT_TRUE(SaveColorTemplates(templates));
+    ASSERT_EQ(SaveColorTemplates(templates).status, platform::FileStatus::Written);
 
     Bytes expected;
     expected.header(2, 2).u16(ColorTemplateType).text16("amber");
@@ -124,13 +127,13 @@ TEST_F(ColorTemplateFileTest, SaveWritesTheStoredCollectionAndLoadReadsItBack) {
     expected.s32(14).u8(0);
     EXPECT_EQ(ReadFileBytes(ColorTemplatesFileName), expected.bytes);
 
-    ColorTemplateCollection loaded = LoadColorTemplates();
+    ColorTemplateCollection loaded = LoadColorTemplates().value;
     EXPECT_EQ(Names(loaded), (std::vector<std::string>{"amber", "Blue"}));
     EXPECT_EQ(loaded[1].values, blue.values);
 }
 
 TEST_F(ColorTemplateFileTest, AMissingFileIsAnEmptyCollection) {
-    EXPECT_TRUE(LoadColorTemplates().empty());
+    EXPECT_TRUE(LoadColorTemplates().value.empty());
 }
 
 TEST_F(ColorTemplatesTest, ADamagedFileKeepsTheTemplatesReadCompletelyBeforeTheDamage) {
@@ -139,13 +142,14 @@ TEST_F(ColorTemplatesTest, ADamagedFileKeepsTheTemplatesReadCompletelyBeforeTheD
         const char* what;
         std::vector<uint8_t> bytes;
         std::vector<std::string> kept;
+        platform::FileStatus status = platform::FileStatus::Damaged;
     };
     const Case cases[] = {
-        {"intact", intact, {"A", "B", "C"}},
+        {"intact", intact, {"A", "B", "C"}, platform::FileStatus::Read},
         {"ends inside the second template",
          std::vector<uint8_t>(intact.begin(), intact.begin() + 6 + 69 + 30), {"A"}},
         {"ends before the duplicates byte", std::vector<uint8_t>(intact.begin(), intact.end() - 1),
-         {"A", "B", "C"}},
+         {"A", "B", "C"}, platform::FileStatus::Read},
         {"Count promises more than is there", Bytes().header(4, 4).item("A").item("B").u8(0).bytes,
          {"A", "B"}},
         {"another type number", Bytes().header(3, 3).item("A").item("B", 0, 8990).item("C").u8(0).bytes,
@@ -163,7 +167,9 @@ TEST_F(ColorTemplatesTest, ADamagedFileKeepsTheTemplatesReadCompletelyBeforeTheD
          {"A", "b"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Names(Read(c.bytes)), c.kept) << c.what;
+        const platform::FileReading<ColorTemplateCollection> read = ReadWithOutcome(c.bytes);
+        EXPECT_EQ(Names(read.value), c.kept) << c.what;
+        EXPECT_EQ(read.outcome.status, c.status) << c.what;
     }
 }
 
@@ -172,7 +178,9 @@ TEST_F(ColorTemplatesTest, SlotValuesOutsideThePaletteAreReadAsTheSlotsDefault) 
     bytes.header(1, 1).u16(ColorTemplateType).text16("Odd").s32(16).s32(-1);
     for (int slot = 2; slot < ColorSlotCount; ++slot) bytes.s32(slot);
     bytes.u8(0);
-    ColorTemplateCollection templates = Read(bytes.bytes);
+    const platform::FileReading<ColorTemplateCollection> read = ReadWithOutcome(bytes.bytes);
+    EXPECT_EQ(read.outcome.status, platform::FileStatus::Damaged);
+    const ColorTemplateCollection& templates = read.value;
     ASSERT_EQ(templates.size(), 1u);
     EXPECT_EQ(templates[0].values[0], DefaultSlotValues[0]);
     EXPECT_EQ(templates[0].values[1], DefaultSlotValues[1]);
@@ -195,7 +203,7 @@ TEST_F(ColorTemplateFileTest, AFailedWriteInAReadOnlyDirectoryLeavesTheOldFile) 
     templates.insert(Template("New"));
     {
         testing_support::AsOrdinaryUser ordinary;
-        EXPECT_FALSE(SaveColorTemplates(templates));
+        EXPECT_EQ(SaveColorTemplates(templates).status, platform::FileStatus::NotWritten);
     }
     EXPECT_EQ(ReadFileBytes(ColorTemplatesFileName), old);
 }
@@ -207,15 +215,28 @@ TEST_F(ColorTemplateFileTest, AWriteCutShortLeavesTheOldFileAndNoTrace) {
     ColorTemplateCollection templates;
     for (const char* name : {"One", "Two", "Three"}) templates.insert(Template(name));
 
-    bool written = true;
+    platform::FileOutcome written;
     {
         testing_support::FullDisk full(100);
         written = SaveColorTemplates(templates);
     }
 
-    EXPECT_FALSE(written);
+    EXPECT_EQ(written.status, platform::FileStatus::NotWritten);
+    EXPECT_EQ(written.error, EFBIG);
     EXPECT_EQ(ReadFileBytes(ColorTemplatesFileName), old);
     EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{ColorTemplatesFileName}));
+}
+
+TEST_F(ColorTemplateFileTest, EveryWayTheFileIsFoundHasItsOutcomeAndNoneIsTold) {
+    testing_support::ExpectReadOutcomes({ColorTemplatesFileName, [] { return LoadColorTemplates().outcome; },
+                                         Bytes().header(1, 1).item("A").u8(0).bytes,
+                                         Bytes().header(2, 2).item("A").bytes, std::nullopt});
+}
+
+TEST_F(ColorTemplateFileTest, AFailedWriteSaysWhy) {
+    ColorTemplateCollection templates;
+    templates.insert(Template("One"));
+    testing_support::ExpectWriteFailures(ColorTemplatesFileName, [&] { return SaveColorTemplates(templates); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -229,6 +230,27 @@ TEST_F(CliTest, ChangingCommandsSaveAsTheWindowProgramDoes) {
     EXPECT_NE(ReadFileBytes(dir_.file("DATA.$$$")), before);
     const auto list = ReadFileBytes(dir_.file("LIST1.cmb"));
     EXPECT_NE(std::search(list.begin(), list.end(), std::begin("Store"), std::end("Store") - 1), list.end());
+}
+
+TEST_F(CliTest, SideFilesThatCannotBeReadOrWrittenAreToldAndAFailedWriteFails) {
+    MakeBook();
+    // A damaged list is read as far as it goes, and said so.
+    WriteText(dir_.file("LIST2.cmb"), std::string("\x02\x00\x02\x00\x01\x00\x04\x00Home", 12));
+    std::filesystem::create_directory(dir_.file("LIST1.cmb"));
+    std::filesystem::create_directory(dir_.file("data.rpt"));
+    const Case cases[] = {
+        {"a reading command", {"ls", "--category", "Home"}, 0, "2\tMail\tWeb\tHome\tann\n",
+         "LIST2.cmb is damaged; only what made sense in it was taken"},
+        {"a named report template", {"report", "--template", "Short"}, 1, "",
+         "data.rpt cannot be read: it is not a regular file"},
+        {"a change", {"add", "--destination", "Shop"}, 1, "",
+         "LIST1.cmb could not be written: it is not a regular file; the book was saved"},
+    };
+    for (const Case& c : cases) Check(c, Cli(c.args));
+    const CliRun listed = Cli({"ls"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.out.find("\tShop\t"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.err.find("LIST1.cmb cannot be read: it is not a regular file"), std::string::npos);
 }
 
 TEST_F(CliTest, EditsKeepTheirPlaceAndNotesTheBooksLineBreaks) {

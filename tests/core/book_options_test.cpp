@@ -7,7 +7,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/stream.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/side_file_outcomes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -148,6 +150,40 @@ TEST_F(OptionsFileTest, SaveReplacesALongerFileWhole) {
     WriteFileBytes(OptionsFileName, std::vector<uint8_t>(40, 0xAA));
     SaveOptions();
     EXPECT_EQ(ReadFileBytes(OptionsFileName).size(), 18u);
+}
+
+TEST_F(OptionsFileTest, EveryWayTheFileIsFoundHasItsOutcomeAndNoneIsTold) {
+    testing_support::ExpectReadOutcomes({OptionsFileName, [] { return LoadOptions(); },
+                                         LittleEndianWords({2402, 0, 1, 0, 0, 0, 1, 2, 4}),
+                                         LittleEndianWords({2403, 0, 1, 0, 0, 0, 1, 2, 4}), std::nullopt});
+}
+
+TEST_F(OptionsFileTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
+    testing_support::ExpectWriteFailures(OptionsFileName, [] { return SaveOptions(); });
+}
+
+TEST(OptionsReader, DamageIsWhatThisProgramNeverWrites) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        platform::FileStatus status;
+    };
+    std::vector<uint8_t> cutShort = LittleEndianWords({2402, 0, 1, 0, 0, 0, 1, 2, 4});
+    cutShort.pop_back();
+    const Case cases[] = {
+        {"nine words", LittleEndianWords({2402, 0, 1, 0, 1, 9, 8, 0, 3}), platform::FileStatus::Read},
+        {"bytes after the ninth word", LittleEndianWords({2402, 0, 1, 0, 0, 0, 1, 2, 4, 77}),
+         platform::FileStatus::Read},
+        {"empty", {}, platform::FileStatus::Damaged},
+        {"another marker", LittleEndianWords({2403, 0, 1, 0, 0, 0, 1, 2, 4}), platform::FileStatus::Damaged},
+        {"ends inside the last word", cutShort, platform::FileStatus::Damaged},
+        {"eight words", LittleEndianWords({2402, 0, 1, 0, 0, 0, 1, 2}), platform::FileStatus::Damaged},
+        {"a column field of 9", LittleEndianWords({2402, 0, 1, 0, 0, 0, 1, 9, 4}), platform::FileStatus::Damaged},
+    };
+    for (const Case& c : cases) {
+        platform::InStream in(c.bytes);
+        EXPECT_EQ(ReadOptions(in).outcome.status, c.status) << c.what;
+    }
 }
 
 TEST(ChosenDateFormat, ChecksMonthFirstThenDayThenYear) {

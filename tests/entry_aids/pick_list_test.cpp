@@ -12,6 +12,7 @@
 
 #include "core/card_file.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/side_file_outcomes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -95,33 +96,63 @@ TEST_F(PickListTest, ADamagedFileKeepsWhatWasReadInOrderWithoutRepeats) {
         const char* what;
         std::vector<uint8_t> bytes;
         std::vector<std::string> items;  // after the load, "Unknown" included
+        platform::FileStatus status;     // nothing lost is no damage
     };
+    using platform::FileStatus;
     const Case cases[] = {
         {"ends inside an item", Bytes().header(3, 3).text16("a").text16("b").u16(5).u16(0x6363).bytes,
-         {"Unknown", "a", "b"}},
+         {"Unknown", "a", "b"}, FileStatus::Damaged},
         {"Count promises more", Bytes().header(4, 4).text16("a").text16("b").end().bytes,
-         {"Unknown", "a", "b"}},
-        {"no duplicates byte", Bytes().header(2, 2).text16("a").text16("b").bytes, {"Unknown", "a", "b"}},
+         {"Unknown", "a", "b"}, FileStatus::Damaged},
+        {"no duplicates byte", Bytes().header(2, 2).text16("a").text16("b").bytes, {"Unknown", "a", "b"},
+         FileStatus::Read},
         {"an empty entry", Bytes().header(3, 3).text16("a").text16("").text16("b").end().bytes,
-         {"Unknown", "a", "b"}},
+         {"Unknown", "a", "b"}, FileStatus::Read},
         {"out of order and repeated",
          Bytes().header(5, 5).text16("c").text16("a").text16("c").text16("B").text16("Unknown").end().bytes,
-         {"B", "Unknown", "a", "c"}},
-        {"negative Count", Bytes().header(-2, 3).text16("a").text16("b").end().bytes, {"Unknown"}},
-        {"Limit below Count", Bytes().header(2, 1).text16("a").text16("b").end().bytes, {"Unknown"}},
-        {"header cut short", Bytes().u16(1).bytes, {"Unknown"}},
+         {"B", "Unknown", "a", "c"}, FileStatus::Read},
+        {"negative Count", Bytes().header(-2, 3).text16("a").text16("b").end().bytes, {"Unknown"},
+         FileStatus::Damaged},
+        {"Limit below Count", Bytes().header(2, 1).text16("a").text16("b").end().bytes, {"Unknown"},
+         FileStatus::Damaged},
+        {"header cut short", Bytes().u16(1).bytes, {"Unknown"}, FileStatus::Damaged},
         {"an older copy's text", Bytes().header(1, 1).text16("Caf\xE9").end().bytes,
-         {"Caf\xC3\xA9", "Unknown"}},
+         {"Caf\xC3\xA9", "Unknown"}, FileStatus::Read},
     };
     for (const Case& c : cases) {
         WriteFileBytes("LIST1.cmb", c.bytes);
         WriteFileBytes("LIST2.cmb", Bytes().header(1, 1).text16("Other").end().bytes);
-        LoadPickLists();
+        const PickListOutcomes outcomes = LoadPickLists();
+        EXPECT_EQ(outcomes[0].status, c.status) << c.what;
+        EXPECT_EQ(outcomes[1].status, FileStatus::Read) << c.what;
         EXPECT_EQ(Items(PickListNumber(1).allItems), c.items) << c.what;
         EXPECT_EQ(Items(PickListNumber(1).selectedItems), c.items) << c.what;
         EXPECT_EQ(Items(PickListNumber(2).allItems), (std::vector<std::string>{"Other", "Unknown"}))
             << c.what;
     }
+}
+
+TEST_F(PickListTest, EveryWayAListFileIsFoundHasItsOutcomeAndNoneIsTold) {
+    for (int number : {1, 2}) {
+        testing_support::ExpectReadOutcomes(
+            {PickListNumber(number).fileName,
+             [number] { return LoadPickLists()[static_cast<std::size_t>(number - 1)]; },
+             Bytes().header(1, 1).text16("Web").end().bytes, Bytes().header(2, 2).text16("Web").end().bytes,
+             std::nullopt});
+        // Whatever became of the file, the list holds "Unknown".
+        EXPECT_EQ(Items(PickListNumber(number).allItems), std::vector<std::string>{"Unknown"});
+    }
+}
+
+TEST_F(PickListTest, AListThatCannotBeWrittenSaysWhyAndTheOtherIsWritten) {
+    LearnPickListValue(1, "Web");
+    testing_support::ExpectWriteFailures("LIST1.cmb", [] { return SavePickLists()[0]; });
+    std::filesystem::remove("LIST1.cmb");
+    std::filesystem::create_directory("LIST1.cmb");
+    const PickListOutcomes outcomes = SavePickLists();
+    EXPECT_EQ(outcomes[0].status, platform::FileStatus::NotWritten);
+    EXPECT_EQ(outcomes[1].file, "LIST2.cmb");
+    EXPECT_EQ(outcomes[1].status, platform::FileStatus::Written);
 }
 
 TEST_F(PickListTest, ABooksTypesAndCategoriesAreLearntAfterItIsLoaded) {

@@ -4,6 +4,8 @@
 
 #include "platform/stream.h"
 #include "tests/installer/installer_test_support.h"
+#include "tests/support/side_file_outcomes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -135,16 +137,26 @@ TEST(ManifestTest, SafeRelativePaths) {
 TEST(ManifestTest, ReadManifestReportsAMissingOrDamagedFileAndShowsNothing) {
     testing_support::TempDir dir;
     MessageRecorder recorder;
-    EXPECT_FALSE(installer::ReadManifest(dir.path()));
+    EXPECT_EQ(installer::ReadManifest(dir.path()).outcome.status, platform::FileStatus::Missing);
     installer_testing::WriteText(dir.file("FILES.DAT"), Head + Component("G", "T", "", "p", "0", {}));
-    EXPECT_FALSE(installer::ReadManifest(dir.path()));
+    EXPECT_EQ(installer::ReadManifest(dir.path()).outcome.status, platform::FileStatus::Damaged);
 
     installer_testing::WriteText(dir.file("FILES.DAT"), Head + Component("G", "T", "", "p", "9", {"f"}));
-    const std::optional<Manifest> manifest = installer::ReadManifest(dir.path());
-    ASSERT_TRUE(manifest);
-    EXPECT_EQ(manifest->DefaultTarget, "C:\\KIVROLEN\\");
+    const platform::FileReading<Manifest> read = installer::ReadManifest(dir.path());
+    ASSERT_EQ(read.outcome.status, platform::FileStatus::Read);
+    EXPECT_EQ(read.value.DefaultTarget, "C:\\KIVROLEN\\");
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(recorder.sounds.empty());
+}
+
+TEST(ManifestTest, EveryWayTheFileIsFoundHasItsOutcomeAndEachFailureItsBox) {
+    testing_support::TempWorkDir dir;
+    const std::string whole = Head + Component("G", "T", "", "p", "9", {"f"});
+    const std::string damaged = Head + Component("G", "T", "", "p", "0", {});
+    testing_support::ExpectReadOutcomes(
+        {installer::ManifestFileName, [] { return installer::ReadManifest(".").outcome; },
+         testing_support::Bytes(whole.begin(), whole.end()), testing_support::Bytes(damaged.begin(), damaged.end()),
+         platform::Message{"Corrupted or missing file!", "ERROR", platform::MessageIcon::Stop}});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/stream.h"
 #include "reports/report_template.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/side_file_outcomes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,10 +41,12 @@ ByteBuilder& StoredTemplate(ByteBuilder& b, const std::string& name, uint16_t gr
     return b.raw(face);
 }
 
-ReportTemplateList Read(const Bytes& bytes) {
+platform::FileReading<ReportTemplateList> ReadWithOutcome(const Bytes& bytes) {
     platform::InStream in(bytes);
     return ReadReportTemplates(in);
 }
+
+ReportTemplateList Read(const Bytes& bytes) { return ReadWithOutcome(bytes).value; }
 
 TEST_F(ReportTemplatesTest, SavedTemplatesReadBackInNameOrderWithTheirLayout) {
     testing_support::TempWorkDir dir;
@@ -53,7 +56,7 @@ TEST_F(ReportTemplatesTest, SavedTemplatesReadBackInNameOrderWithTheirLayout) {
     none.groupByField = NoGrouping;
     ASSERT_TRUE(list.insert(none));
     EXPECT_FALSE(list.insert(Sample("BANK")));
-    ASSERT_TRUE(SaveReportTemplates(list));
+    ASSERT_EQ(SaveReportTemplates(list).status, platform::FileStatus::Written);
 
     const Bytes bytes = testing_support::ReadFileBytes(ReportTemplatesFileName);
     // Header 6, two templates of 2 + 2 + L + 32 + 2 + 2 + 50, duplicates byte.
@@ -67,7 +70,9 @@ TEST_F(ReportTemplatesTest, SavedTemplatesReadBackInNameOrderWithTheirLayout) {
     EXPECT_EQ(bytes[14 + 33], 0);
     EXPECT_EQ(bytes.back(), 0);
 
-    const ReportTemplateList loaded = LoadReportTemplates();
+    const platform::FileReading<ReportTemplateList> read = LoadReportTemplates();
+    EXPECT_EQ(read.outcome.status, platform::FileStatus::Read);
+    const ReportTemplateList& loaded = read.value;
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0].name, "Bank");
     EXPECT_EQ(loaded[0].groupByField, NoGrouping);
@@ -80,7 +85,7 @@ TEST_F(ReportTemplatesTest, SavedTemplatesReadBackInNameOrderWithTheirLayout) {
 
 TEST_F(ReportTemplatesTest, AMissingFileIsAnEmptyList) {
     testing_support::TempWorkDir dir;
-    EXPECT_TRUE(LoadReportTemplates().empty());
+    EXPECT_TRUE(LoadReportTemplates().value.empty());
 }
 
 TEST_F(ReportTemplatesTest, AFileThatCannotBeWrittenIsReported) {
@@ -89,7 +94,9 @@ TEST_F(ReportTemplatesTest, AFileThatCannotBeWrittenIsReported) {
     std::filesystem::create_directory(ReportTemplatesFileName);
     ReportTemplateList list;
     list.insert(Sample("lost"));
-    EXPECT_FALSE(SaveReportTemplates(list));
+    const platform::FileOutcome outcome = SaveReportTemplates(list);
+    EXPECT_EQ(outcome.status, platform::FileStatus::NotWritten);
+    EXPECT_EQ(outcome.error, platform::NotRegularFileError);
     EXPECT_TRUE(std::filesystem::is_directory(ReportTemplatesFileName));
 }
 
@@ -104,7 +111,9 @@ TEST_F(ReportTemplatesTest, StoredValuesOutsideTheirRangeReadAsTheDefaults) {
     ByteBuilder b;
     b.s16(1).s16(1).s16(1);
     StoredTemplate(b, "Odd", 0x0107, 3, 7).u8(0);
-    const ReportTemplateList list = Read(b.bytes);
+    const platform::FileReading<ReportTemplateList> read = ReadWithOutcome(b.bytes);
+    EXPECT_EQ(read.outcome.status, platform::FileStatus::Damaged);
+    const ReportTemplateList& list = read.value;
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].groupByField, NoGrouping);  // 7 is no grouping code
     EXPECT_EQ(list[0].orderByField, 0);           // 3 is no ordering code
@@ -117,6 +126,7 @@ struct DamagedCase {
     const char* what;
     Bytes bytes;
     std::vector<std::string> names;
+    platform::FileStatus status = platform::FileStatus::Damaged;
 };
 
 Bytes TwoTemplates() {
@@ -162,7 +172,8 @@ TEST_F(ReportTemplatesTest, DamagedFilesKeepTheTemplatesReadBeforeTheDamage) {
         {"limit below count", Patched(good, 2, 1), {}},
         {"first template cut in its font", Cut(good, 6 + 60), {}},
         {"second template cut", Cut(good, second + 20), {"Alpha"}},
-        {"no duplicates byte", Cut(good, good.size() - 1), {"Alpha", "Beta"}},
+        {"intact", good, {"Alpha", "Beta"}, platform::FileStatus::Read},
+        {"no duplicates byte", Cut(good, good.size() - 1), {"Alpha", "Beta"}, platform::FileStatus::Read},
         {"another type number", Patched(good, second, 0x1F), {"Alpha"}},
         {"name longer than the file", Patched(good, 8, 0xFF), {}},
         {"count beyond the templates", hugeCount.bytes, {"Only"}},
@@ -170,14 +181,32 @@ TEST_F(ReportTemplatesTest, DamagedFilesKeepTheTemplatesReadBeforeTheDamage) {
         {"repeated name, letter case aside", repeated.bytes, {"Same"}},
     };
     for (const DamagedCase& c : cases) {
-        const ReportTemplateList list = Read(c.bytes);
+        const platform::FileReading<ReportTemplateList> read = ReadWithOutcome(c.bytes);
+        EXPECT_EQ(read.outcome.status, c.status) << c.what;
+        const ReportTemplateList& list = read.value;
         std::vector<std::string> names;
         for (const ReportTemplate& item : list.items()) names.push_back(item.name);
         EXPECT_EQ(names, c.names) << c.what;
     }
-    const ReportTemplateList face = Read(unterminated.bytes);
+    const platform::FileReading<ReportTemplateList> faceRead = ReadWithOutcome(unterminated.bytes);
+    EXPECT_EQ(faceRead.outcome.status, platform::FileStatus::Damaged);
+    const ReportTemplateList& face = faceRead.value;
     ASSERT_EQ(face.size(), 1u);
     EXPECT_EQ(face[0].font.face(), std::string(31, 'F'));
+}
+
+TEST_F(ReportTemplatesTest, EveryWayTheFileIsFoundHasItsOutcomeAndNoneIsTold) {
+    testing_support::TempWorkDir dir;
+    const Bytes good = TwoTemplates();
+    testing_support::ExpectReadOutcomes({ReportTemplatesFileName, [] { return LoadReportTemplates().outcome; }, good,
+                                         Cut(good, good.size() - 20), std::nullopt});
+}
+
+TEST_F(ReportTemplatesTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
+    testing_support::TempWorkDir dir;
+    ReportTemplateList list;
+    list.insert(Sample("kept"));
+    testing_support::ExpectWriteFailures(ReportTemplatesFileName, [&] { return SaveReportTemplates(list); });
 }
 
 }  // namespace

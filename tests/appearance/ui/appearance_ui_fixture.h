@@ -74,11 +74,11 @@ inline appearance::SlotValues Values(int32_t first, int32_t step) {
 inline void StoreTemplates(const std::vector<appearance::ColorTemplate>& items) {
     appearance::ColorTemplateCollection templates;
     for (const appearance::ColorTemplate& item : items) ASSERT_TRUE(templates.insert(item));
-    ASSERT_TRUE(appearance::SaveColorTemplates(templates));
+    ASSERT_EQ(appearance::SaveColorTemplates(templates).status, platform::FileStatus::Written);
 }
 
 inline std::vector<std::string> StoredNames() {
-    const appearance::ColorTemplateCollection stored = appearance::LoadColorTemplates();
+    const appearance::ColorTemplateCollection stored = appearance::LoadColorTemplates().value;
     std::vector<std::string> names;
     for (const appearance::ColorTemplate& item : stored.items()) names.push_back(item.name);
     return names;

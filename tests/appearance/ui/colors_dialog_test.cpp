@@ -158,7 +158,7 @@ TEST_F(ColorsDialogTest, SaveStoresTheWorkingValuesUnderTheTypedName) {
         d.click(SaveTemplateButton);
         d.click(platform::IdCancel);
     }));
-    ColorTemplateCollection stored = LoadColorTemplates();
+    ColorTemplateCollection stored = LoadColorTemplates().value;
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].name, "Autumn");
     SlotValues expected = DefaultSlotValues;
@@ -212,7 +212,7 @@ TEST_F(ColorsDialogTest, ANameTakenInOtherLetterCaseIsReplacedOnlyOnYes) {
         if (answer == MessageResult::No) {
             EXPECT_EQ(FileBytes(ColorTemplatesFileName), before);
         } else {
-            ColorTemplateCollection stored = LoadColorTemplates();
+            ColorTemplateCollection stored = LoadColorTemplates().value;
             ASSERT_EQ(stored.size(), 2u);
             EXPECT_EQ(stored[1].name, "BLUE sky");
             EXPECT_EQ(stored[1].values, DefaultSlotValues);

@@ -137,7 +137,7 @@ TEST_F(PrintOptionsDialogTest, ATemplateSavedUnderAnExistingNameReplacesItAndLoa
     ASSERT_EQ(driver_.messages().size(), 1u);
     EXPECT_EQ(driver_.messages()[0].text, "Report with this name already exists. Do you want to replace it?");
     EXPECT_EQ(driver_.messages()[0].caption, "Question");
-    const ReportTemplateList stored = LoadReportTemplates();
+    const ReportTemplateList stored = LoadReportTemplates().value;
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].name, "Bank");
     EXPECT_EQ(stored[0].groupByField, GroupByCategory);
@@ -217,7 +217,7 @@ TEST_F(PrintOptionsDialogTest, InOneRecordModeTheListsStayEmptyAndATemplateSetsO
     bank.font = DefaultReportFont(96, 96);
     bank.font.setFace("DejaVu Sans");
     list.insert(bank);
-    ASSERT_TRUE(SaveReportTemplates(list));
+    ASSERT_EQ(SaveReportTemplates(list).status, platform::FileStatus::Written);
     PrintOptionWords working = CurrentPrintSettings().options;
     driver_.onDialog("PRINT_OPT", [this](DialogHandle& d) {
         EXPECT_FALSE(d.isEnabled(GroupByList));

@@ -1,0 +1,52 @@
+#pragma once
+// What reading or writing one of the program's side files came to: the file, what
+// happened and, for a failure, the system's reason. Whether the user is told, and how,
+// is for the caller; the box the window program shows for it, where it shows one,
+// travels with it.
+#include <optional>
+#include <string>
+
+#include "platform/message_box.h"
+
+namespace platform {
+
+class InStream;
+class OutStream;
+
+enum class FileStatus {
+    Read,        // the whole file made sense
+    Missing,     // there is no such file: the defaults
+    Damaged,     // the bytes break off or hold what this program never writes: what made
+                 // sense is kept, the rest is the defaults
+    Unreadable,  // the file is there but cannot be opened, or is no regular file: the defaults
+    Written,     // the file was replaced whole
+    NotWritten,  // it could not be made, written or put in place: the old file is as it was
+};
+
+struct FileOutcome {
+    std::string file;
+    FileStatus status = FileStatus::Read;
+    int error = 0;  // of Unreadable or NotWritten: an errno value or NotRegularFileError
+    std::optional<Message> message;
+
+    // Damaged, Unreadable or NotWritten; a missing file is no failure.
+    bool failed() const;
+};
+
+// A reader's value together with its outcome.
+template <class Value>
+struct FileReading {
+    Value value{};
+    FileOutcome outcome;
+};
+
+// A file `in` could not open: Missing when nothing has the name, else Unreadable.
+FileOutcome OpenFailure(const std::string& file, const InStream& in);
+// Written when `committed`, else NotWritten with the reason `out` recorded.
+FileOutcome WriteOutcome(const std::string& file, const OutStream& out, bool committed);
+
+// The outcome in one line, for a program without windows, e.g. "LIST1.cmb could not be
+// written: File too large".
+std::string Describe(const FileOutcome& outcome);
+
+}  // namespace platform
