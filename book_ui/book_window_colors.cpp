@@ -3,15 +3,11 @@
 #include <QLabel>
 
 #include "appearance/ui/qt_color.h"
+#include "book_ui/page_areas.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/shade_control.h"
 
 namespace book_ui {
-
-namespace {
-constexpr int LeftPageArea = 127;
-constexpr int RightPageArea = 128;
-}  // namespace
 
 QColor SchemeColor(appearance::ColorSlot slot) {
     return appearance::ToQColor(appearance::SlotColor(appearance::CurrentColorScheme(), slot));

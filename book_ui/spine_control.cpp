@@ -2,15 +2,11 @@
 
 #include <QPainter>
 
+#include "book_ui/page_areas.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/pictures.h"
 
 namespace book_ui {
-
-namespace {
-constexpr int LeftPageArea = 127;
-constexpr int RightPageArea = 128;
-}  // namespace
 
 SpineControl::SpineControl(QWidget* parent, int targetWidth, int targetHeight)
     : QWidget(parent), targetWidth_(targetWidth), targetHeight_(targetHeight) {
