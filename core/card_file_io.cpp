@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -70,11 +72,75 @@ enum class Header {
     Refused,    // the password was not given; already told
 };
 
+// The bytes of a whole file, read in memory. Every read answers false on failure and
+// the failure is sticky.
+class ByteCursor {
+public:
+    explicit ByteCursor(std::span<uint8_t> bytes) : bytes_(bytes) {}
+
+    bool good() const { return !failed_; }
+    std::size_t position() const { return at_; }
+    std::size_t remaining() const { return bytes_.size() - at_; }
+    bool seek(std::size_t offset) {
+        if (failed_ || offset > bytes_.size()) return fail();
+        at_ = offset;
+        return true;
+    }
+    bool readU8(uint8_t& value) {
+        if (failed_ || remaining() < 1) return fail();
+        value = bytes_[at_++];
+        return true;
+    }
+    bool readU16(uint16_t& value) {
+        if (failed_ || remaining() < 2) return fail();
+        value = static_cast<uint16_t>(bytes_[at_] | (bytes_[at_ + 1] << 8));
+        at_ += 2;
+        return true;
+    }
+    bool readBytes(std::size_t n, std::string& out) {
+        if (failed_ || remaining() < n) return fail();
+        out.assign(reinterpret_cast<const char*>(bytes_.data() + at_), n);
+        at_ += n;
+        return true;
+    }
+    // The bytes not read yet, which the records are parsed from in place.
+    std::span<uint8_t> rest() { return failed_ ? std::span<uint8_t>() : bytes_.subspan(at_); }
+
+private:
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
+
+    std::span<uint8_t> bytes_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
+
+// A file's bytes in one read (none when the read fails, which no layout takes), and
+// when asked for, its version as read; false when it cannot be opened or is no
+// regular file.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
+                   std::optional<DiskVersion>* version = nullptr) {
+    struct stat info {};
+    const bool stated = ::stat(path.c_str(), &info) == 0;
+    platform::InStream in;
+    if (!in.open(path)) return false;
+    const bool read = in.readBytes(static_cast<std::size_t>(in.size()), bytes);
+    if (!read) bytes.clear();
+    if (version == nullptr) return true;
+    // The status from before the read and the bytes read: a save compares the file
+    // with what this run saw of it.
+    if (read && stated) *version = WrittenVersion(info, bytes.data(), bytes.size());
+    else *version = ReadDiskVersion(path);
+    return true;
+}
+
 // Reads a book in any layout. A quiet reader (the one that looks at the file a save
 // replaces) asks for nothing, tells nothing and leaves the password state alone.
 class BookReader {
 public:
-    explicit BookReader(platform::InStream& in, bool quiet = false, const BookMessageSink& tell = {})
+    explicit BookReader(ByteCursor& in, bool quiet = false, const BookMessageSink& tell = {})
         : in_(in), quiet_(quiet), tell_(tell) {}
 
     Header ReadHeader(bool& noSave);
@@ -84,7 +150,7 @@ public:
     uint8_t KeyStart = Ordering().KeyStart;
     uint8_t KeyEnd = Ordering().KeyEnd;
     // Where the encrypted layout's marker starts (after Header::Encrypted).
-    uint64_t MarkerOffset = 0;
+    std::size_t MarkerOffset = 0;
 
 private:
     // Records when the block was read and the header goes on.
@@ -92,7 +158,7 @@ private:
     // Asks for the password of a file of an older layout, and makes the key.
     Header AskLegacyPassword(bool& noSave);
 
-    platform::InStream& in_;
+    ByteCursor& in_;
     bool quiet_;
     BookMessageSink tell_;
     bool StringsScrambled = false;
@@ -136,7 +202,7 @@ Header BookReader::ReadPasswordBlock(uint16_t marker, bool& noSave) {
     if (!in_.readU8(required)) return Header::Corrupt;
     if (quiet_) {
         std::string skipped;
-        bool read = in_.readBytes(marker == VerifierMarker ? VerifierSize : PasswordFieldSize, skipped);
+        const bool read = in_.readBytes(marker == VerifierMarker ? VerifierSize : PasswordFieldSize, skipped);
         sodium_memzero(skipped.data(), skipped.size());
         return read ? Header::Records : Header::Corrupt;
     }
@@ -226,7 +292,7 @@ Header BookReader::ReadHeader(bool& noSave) {
         if (!in_.readU8(KeyStart) || !in_.readU8(KeyEnd)) return Header::Corrupt;
         if (!quiet_) CardFile::SetKeyRange(KeyStart, KeyEnd);
         // Only a file that starts with its signature can be encrypted.
-        const uint64_t at = in_.position();
+        const std::size_t at = in_.position();
         uint16_t next = 0;
         if (!StringsScrambled && in_.remaining() >= 2 && in_.readU16(next) && next == EncryptedMarker) {
             MarkerOffset = at;
@@ -244,6 +310,36 @@ Header BookReader::ReadHeader(bool& noSave) {
              "ERROR", MessageIcon::Exclamation);
     }
     return Header::Foreign;
+}
+
+// True when every byte is 1 to 127: above zero taken as signed, sixteen at a time,
+// the last sixteen overlapping the ones before; eight at a time in a word below that,
+// where b - 1 and b both stay below 128 for such a byte only.
+bool IsPlainAscii(const char* text, std::size_t size) {
+    if (size >= 16) {
+        using Signed16 = int8_t __attribute__((vector_size(16)));
+        auto load = [text](std::size_t at) {
+            Signed16 bytes;
+            std::memcpy(&bytes, text + at, 16);
+            return bytes;
+        };
+        Signed16 outside = load(size - 16) <= 0;
+        for (std::size_t i = 0; i + 16 < size; i += 16) outside |= load(i) <= 0;
+        uint64_t halves[2];
+        std::memcpy(halves, &outside, 16);
+        return (halves[0] | halves[1]) == 0;
+    }
+    if (size >= 8) {
+        constexpr uint64_t Ones = 0x0101010101010101, High = 0x8080808080808080;
+        uint64_t first = 0, last = 0;
+        std::memcpy(&first, text, 8);
+        std::memcpy(&last, text + size - 8, 8);
+        return ((((first - Ones) | first) | ((last - Ones) | last)) & High) == 0;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (static_cast<uint8_t>(text[i] - 1) >= 0x7F) return false;
+    }
+    return true;
 }
 
 // The records block from bytes in memory, with every check the stream's reads make;
@@ -301,9 +397,7 @@ private:
             next_ += length;
             if (scrambler_ != nullptr) scrambler_->Apply(text, length);
             // Most texts are ASCII without a zero byte, which is taken as it is.
-            std::size_t ascii = 0;
-            while (ascii < length && static_cast<uint8_t>(text[ascii] - 1) < 0x7F) ++ascii;
-            if (ascii == length) {
+            if (IsPlainAscii(text, length)) {
                 record->Fields.emplace_back(text, length);
                 continue;
             }
@@ -321,28 +415,23 @@ private:
 };
 
 // Parses the block and wipes it: it held the texts in the clear.
-bool ParseRecordsBlock(std::vector<uint8_t>& block, Scrambler* scrambler, CardCollection& records) {
+bool ParseRecordsBlock(std::span<uint8_t> block, Scrambler* scrambler, CardCollection& records) {
     const bool parsed = RecordsParser(block, scrambler).Parse(records);
     sodium_memzero(block.data(), block.size());
     return parsed;
 }
 
 bool BookReader::ReadRecords(CardCollection& records) {
-    // The rest of the file at once; bytes after the records block are ignored.
-    std::vector<uint8_t> block;
-    if (!in_.readBytes(static_cast<std::size_t>(in_.remaining()), block)) return false;
-    return ParseRecordsBlock(block, StringsScrambled ? &scrambler_ : nullptr, records);
+    // The rest of the file; bytes after the records block are ignored.
+    return in_.good() && ParseRecordsBlock(in_.rest(), StringsScrambled ? &scrambler_ : nullptr, records);
 }
 
 // The encrypted layout, read from its start: up to three passwords are tried, each
 // with one key derivation; the first chunk tells a wrong password.
-Header ReadEncryptedBook(platform::InStream& in, uint64_t markerOffset, CardCollection& records,
+Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
                          bool& noSave, const BookMessageSink& tell) {
-    std::vector<uint8_t> bytes;
     EncryptedBook book;
-    if (!in.seek(0) || !in.readBytes(in.size(), bytes) || !ParseEncryptedBook(std::move(bytes), markerOffset, book)) {
-        return Header::Corrupt;
-    }
+    if (!ParseEncryptedBook(std::move(file), markerOffset, book)) return Header::Corrupt;
     std::vector<uint8_t> recordsBlock;
     bool damaged = false, outOfMemory = false;
     PromptResult result = AskForBookPassword([&](const SecureText& typed) {
@@ -475,13 +564,13 @@ bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t g
 // whether there was such a file.
 bool EncryptOlderBook(const std::string& path, const std::string& backup, const BookKey& key, bool& written) {
     written = false;
-    platform::InStream in;
-    if (!in.open(path)) return true;
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(path, file)) return true;
+    ByteCursor in(file);
     BookReader reader(in, true);
     bool noSave = false;
     CardCollection older(1, 1);
     if (reader.ReadHeader(noSave) != Header::Records || !reader.ReadRecords(older)) return true;
-    in.close();
     std::vector<uint8_t> bytes;
     platform::OutStream out;
     if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.Growth(), reader.KeyStart, reader.KeyEnd, key,
@@ -532,8 +621,8 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     keepAside_.clear();
     backupMade_ = false;
 
-    platform::InStream in;
-    if (!in.open(FileName)) {
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(FileName, file, &lastSeen_)) {
         // A file that is there but cannot be read must survive the save that makes
         // the new book.
         if (IsRegularFile(FileName)) keepAside_ = FileName;
@@ -543,10 +632,11 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         lastSeen_ = ReadDiskVersion(FileName);
         return LoadResult::NewBook;
     }
+    ByteCursor in(file);
     BookReader reader(in, false, tell);
     Header header = reader.ReadHeader(NoSave);
     if (header == Header::Encrypted) {
-        header = ReadEncryptedBook(in, reader.MarkerOffset, Records, NoSave, tell);
+        header = ReadEncryptedBook(std::move(file), reader.MarkerOffset, Records, NoSave, tell);
     } else if (header == Header::Records && !reader.ReadRecords(Records)) {
         header = Header::Corrupt;
     }
@@ -558,7 +648,6 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
-    lastSeen_ = ReadDiskVersion(FileName);
     switch (header) {
         case Header::Foreign: return LoadResult::Foreign;
         case Header::Refused: return LoadResult::Refused;

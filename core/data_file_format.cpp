@@ -1,6 +1,7 @@
 #include "core/data_file_format.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/book_password.h"
@@ -18,37 +19,82 @@ void RegisterCoreStoredTypes() {
 
 namespace {
 constexpr std::size_t Period = ScrambleTable.size();
-// A run of whole periods of the table, which one text (or a piece of a long one) meets
-// from any entry on: the loop over it needs no index arithmetic.
-constexpr std::size_t Run = 40 * Period;
-constexpr std::array<uint8_t, Run + Period> Repeated = [] {
-    std::array<uint8_t, Run + Period> table{};
+// The table repeated over a run of whole periods and sixteen entries beyond: the
+// entries that meet the characters from position p on (p taken modulo the run) start
+// at entry p of the run, whichever entry the text starts from.
+constexpr std::size_t Run = 48 * Period;
+constexpr std::array<uint8_t, Run + Period + 16> Repeated = [] {
+    std::array<uint8_t, Run + Period + 16> table{};
     for (std::size_t i = 0; i < table.size(); ++i) table[i] = ScrambleTable[i % Period];
     return table;
 }();
+static_assert(Run % 16 == 0);
+
+// Sixteen characters at once: each becomes c XOR t unless it equals t.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+Bytes16 Load16(const uint8_t* at) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, at, 16);
+    return bytes;
+}
+
+Bytes16 Scrambled16(Bytes16 c, Bytes16 t) {
+    const auto same = reinterpret_cast<Bytes16>(c == t);
+    return c ^ (t & ~same);
+}
+
+// Eight at once, in a word: c XOR t is the new byte wherever it is not zero; where it
+// is, c equals t and stays.
+uint64_t Load8(const uint8_t* at) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+uint64_t Scrambled8(uint64_t c, uint64_t t) {
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7F, High = 0x8080808080808080;
+    const uint64_t x = c ^ t;
+    const uint64_t nonZero = ((((x & Low7) + Low7) | x) & High) >> 7;  // 1 in each byte of x not zero
+    return x | (t & ~(nonZero * 0xFF));
+}
 }  // namespace
 
 void Scrambler::Apply(char* text, std::size_t size) {
+    auto* bytes = reinterpret_cast<uint8_t*>(text);
     if (size > std::numeric_limits<uint32_t>::max() - ScrambleCounter) {
         // The counter wraps within this text; so does its place in the table.
         for (std::size_t i = 0; i < size; ++i) {
-            auto c = static_cast<uint8_t>(text[i]);
-            uint8_t t = ScrambleTable[ScrambleCounter % Period];
-            if (c != t) text[i] = static_cast<char>(c ^ t);
+            const uint8_t t = ScrambleTable[ScrambleCounter % Period];
+            if (bytes[i] != t) bytes[i] = static_cast<uint8_t>(bytes[i] ^ t);
             ++ScrambleCounter;
         }
         return;
     }
     const uint8_t* table = Repeated.data() + ScrambleCounter % Period;
-    for (std::size_t done = 0; done < size; done += Run) {
-        const std::size_t n = std::min(Run, size - done);
-        auto* piece = reinterpret_cast<uint8_t*>(text + done);
-        for (std::size_t i = 0; i < n; ++i) {
-            const uint8_t c = piece[i];
-            piece[i] = c == table[i] ? c : static_cast<uint8_t>(c ^ table[i]);
-        }
-    }
     ScrambleCounter += static_cast<uint32_t>(size);
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (bytes[i] != table[i]) bytes[i] = static_cast<uint8_t>(bytes[i] ^ table[i]);
+        }
+        return;
+    }
+    // The last piece, taken before the pieces ahead of it change the characters they
+    // share, is written last.
+    if (size < 16) {
+        const uint64_t tail = Scrambled8(Load8(bytes + size - 8), Load8(table + size - 8));
+        const uint64_t head = Scrambled8(Load8(bytes), Load8(table));
+        std::memcpy(bytes, &head, 8);
+        std::memcpy(bytes + size - 8, &tail, 8);
+        return;
+    }
+    const std::size_t last = size - 16;
+    const Bytes16 tail = Scrambled16(Load16(bytes + last), Load16(table + last % Run));
+    for (std::size_t i = 0, entry = 0; i < last; i += 16, entry = entry + 16 == Run ? 0 : entry + 16) {
+        const Bytes16 piece = Scrambled16(Load16(bytes + i), Load16(table + entry));
+        std::memcpy(bytes + i, &piece, 16);
+    }
+    std::memcpy(bytes + last, &tail, 16);
 }
 
 }  // namespace core

@@ -1,5 +1,7 @@
 // The layouts of the data file: each one read, the current one written, and the
 // scrambling of the field texts.
+#include <random>
+
 #include "book_test_support.h"
 
 namespace {
@@ -134,6 +136,32 @@ TEST(ScramblerTest, NeverWritesAZeroByteAndRestoresEveryCharacter) {
         reader.Apply(stored);
         EXPECT_EQ(stored, all);
         EXPECT_EQ(writer.ScrambleCounter, start + 255);
+    }
+}
+
+// Texts of every length up to past two runs of the table, from every entry and from
+// just before the counter wraps, held against the rule applied a character at a time;
+// their characters are often the very entry they meet.
+TEST(ScramblerTest, WholeTextsChangeAsEachCharacterInTurnWould) {
+    std::mt19937 random(5);
+    for (const uint32_t start : {1u, 2u, 7u, 12u, 13u, 0xFFFFFFFFu - 300}) {
+        for (std::size_t length = 0; length < 1300; length += length < 40 ? 1 : 1 + random() % 60) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) {
+                const uint8_t entry = core::ScrambleTable[(start + i) % core::ScrambleTable.size()];
+                text += static_cast<char>(random() % 3 == 0 ? entry : static_cast<uint8_t>(random()));
+            }
+            std::string expected = text;
+            uint32_t counter = start;
+            for (char& c : expected) {
+                const auto entry = static_cast<char>(core::ScrambleTable[counter++ % core::ScrambleTable.size()]);
+                if (c != entry) c = static_cast<char>(c ^ entry);
+            }
+            core::Scrambler scrambler{.ScrambleCounter = start};
+            scrambler.Apply(text);
+            EXPECT_EQ(text, expected) << "length " << length << " from " << start;
+            EXPECT_EQ(scrambler.ScrambleCounter, counter);
+        }
     }
 }
 

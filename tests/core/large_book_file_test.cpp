@@ -68,6 +68,34 @@ TEST_P(LargeBookFile, LoadReadsEveryRecordOfAFullBookInItsOrder) {
     }
 }
 
+// A text is taken as it is only when every byte of it is 1 to 127: one byte outside
+// that, at any place in texts of any length, sends the whole text through conversion.
+TEST_P(LargeBookFile, OneByteBeyondAsciiAnywhereInATextIsConverted) {
+    std::vector<std::vector<std::string>> cards;
+    for (const char special : {'\x01', '\x7F', '\x80', '\xE9', '\xFF', '\0'}) {
+        // A zero byte survives no scrambling, as above.
+        if (special == '\0' && Scrambled(GetParam().layout)) continue;
+        for (std::size_t length = 1; length <= 40; ++length) {
+            std::vector<std::string> fields;
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = special;
+                fields.push_back(text);
+            }
+            cards.push_back(fields);
+        }
+    }
+    FileBuilder file;
+    if (GetParam().layout == Layout::Current) file.verifierBlock(false, std::nullopt);
+    if (GetParam().layout == Layout::MaskedPassword) file.maskedPasswordBlock(false, "");
+    if (GetParam().layout != Layout::Plain) file.signature();
+    file.records(cards);
+    WriteFileBytes(Path("DATA.dat"), file.bytes);
+    core::CardFile book = NewBook();
+    book.Load();
+    EXPECT_EQ(FieldsOf(book.Records), AsRead(cards));
+}
+
 TEST_P(LargeBookFile, ABookCutShortAnywhereIsRefusedWhole) {
     const std::vector<std::vector<std::string>> cards = GeneratedCards(2000);
     FileBuilder file;
