@@ -26,7 +26,7 @@ enum class FileStatus {
 struct FileOutcome {
     std::string file;
     FileStatus status = FileStatus::Read;
-    int error = 0;  // of Unreadable or NotWritten: an errno value or NotRegularFileError
+    int error = 0;  // of Missing (ENOENT), Unreadable, NotWritten: an errno value or NotRegularFileError
     std::optional<Message> message;
 
     // Damaged, Unreadable or NotWritten; a missing file is no failure.
