@@ -305,7 +305,7 @@ void DetailWindow::printPage(int side) {
     reports::PrintRecordPage(this, texts, Book.FileName);
 }
 
-void DetailWindow::ShowPagesFrom(int firstIndex) {
+void DetailWindow::showPagesFrom(int firstIndex) {
     FirstIndex = static_cast<int16_t>(firstIndex);
     ShowPages();
 }

@@ -98,9 +98,9 @@ public:
 
     std::optional<QColor> shadeColor(const platform::ShadeControl* shade) override;
 
-    QWidget* PagesWindow() override { return this; }
-    void ShowPagesFrom(int firstIndex) override;
-    QWidget* PageFieldControl(int position) override { return fieldControl(position); }
+    QWidget* pagesWindow() override { return this; }
+    void showPagesFrom(int firstIndex) override;
+    QWidget* pageFieldControl(int position) override { return fieldControl(position); }
 
 protected:
     void setupWindow() override;

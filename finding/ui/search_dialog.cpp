@@ -115,7 +115,7 @@ std::optional<SearchHit> SearchFromContents(QWidget* owner, const core::CardFile
 }
 
 void SearchFromPages(SearchablePages& pages, const core::CardFile& book) {
-    std::optional<SearchRequest> request = AskForSearch(pages.PagesWindow());
+    std::optional<SearchRequest> request = AskForSearch(pages.pagesWindow());
     if (!request) return;
     TakePagesSearchText(request->text);
     SearchPages(pages, book, request->text, request->scope);
@@ -127,7 +127,7 @@ void FindNext(SearchablePages& pages, const core::CardFile& book) {
 }
 
 void SearchPages(SearchablePages& pages, const core::CardFile& book, const std::string& text, Scope scope) {
-    QWidget* owner = pages.PagesWindow();
+    QWidget* owner = pages.pagesWindow();
     if (!CheckSearchText(platform::BoxesOwnedBy(owner), text)) return;
     if (!pages.ConfirmWritePages()) return;
     std::optional<SearchHit> hit = SearchBook(platform::BoxesOwnedBy(owner), book, text, scope);
@@ -135,15 +135,15 @@ void SearchPages(SearchablePages& pages, const core::CardFile& book, const std::
 
     const std::string stored = book.Records.At(hit->record).Field(hit->field);
     const int firstIndex = FirstIndexShowing(hit->record);
-    pages.ShowPagesFrom(firstIndex);
-    QWidget* control = pages.PageFieldControl(HitControlPosition(firstIndex, hit->field));
+    pages.showPagesFrom(firstIndex);
+    QWidget* control = pages.pageFieldControl(HitControlPosition(firstIndex, hit->field));
     SearchState& state = CurrentSearch();
     SelectFoundText(control, text, ShownOffset(control, stored, state.SearchPosition));
     ++state.SearchPosition;
 }
 
 void SelectPendingHit(SearchablePages& pages, int firstIndex, int foundField, const std::string& foundText) {
-    SelectFoundText(pages.PageFieldControl(HitControlPosition(firstIndex, foundField)), foundText);
+    SelectFoundText(pages.pageFieldControl(HitControlPosition(firstIndex, foundField)), foundText);
     ++CurrentSearch().SearchPosition;
 }
 

@@ -62,12 +62,12 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    QWidget* PagesWindow() override { return &window; }
+    QWidget* pagesWindow() override { return &window; }
     bool ConfirmWritePages() override {
         ++writes;
         return writeAnswer;
     }
-    void ShowPagesFrom(int index) override {
+    void showPagesFrom(int index) override {
         firstIndex = index;
         for (int side = 0; side < 2; ++side) {
             const int record = index + side;
@@ -81,7 +81,7 @@ public:
             }
         }
     }
-    QWidget* PageFieldControl(int position) override { return controls[static_cast<std::size_t>(position)]; }
+    QWidget* pageFieldControl(int position) override { return controls[static_cast<std::size_t>(position)]; }
 
     // After a dialog over the pages has closed, the window manager activates them
     // again (the headless platform leaves that to us); what waited for it runs.
@@ -345,7 +345,7 @@ TEST_F(SearchDialogTest, APendingHitIsSelectedFromTheFirstCharacter) {
 
     // The detail pages open on the hit's record and select it once they are shown.
     FakePages pages(book);
-    pages.ShowPagesFrom(hit->record);
+    pages.showPagesFrom(hit->record);
     finding::SelectPendingHit(pages, pages.firstIndex, hit->field, state().SearchText);
     EXPECT_TRUE(pages.HasFocus(core::NotesField));
     EXPECT_EQ(pages.Selection(core::NotesField), std::make_pair(QString("a"), 0));
