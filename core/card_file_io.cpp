@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -312,36 +311,6 @@ Header BookReader::ReadHeader(bool& noSave) {
     return Header::Foreign;
 }
 
-// True when every byte is 1 to 127: above zero taken as signed, sixteen at a time,
-// the last sixteen overlapping the ones before; eight at a time in a word below that,
-// where b - 1 and b both stay below 128 for such a byte only.
-bool IsPlainAscii(const char* text, std::size_t size) {
-    if (size >= 16) {
-        using Signed16 = int8_t __attribute__((vector_size(16)));
-        auto load = [text](std::size_t at) {
-            Signed16 bytes;
-            std::memcpy(&bytes, text + at, 16);
-            return bytes;
-        };
-        Signed16 outside = load(size - 16) <= 0;
-        for (std::size_t i = 0; i + 16 < size; i += 16) outside |= load(i) <= 0;
-        uint64_t halves[2];
-        std::memcpy(halves, &outside, 16);
-        return (halves[0] | halves[1]) == 0;
-    }
-    if (size >= 8) {
-        constexpr uint64_t Ones = 0x0101010101010101, High = 0x8080808080808080;
-        uint64_t first = 0, last = 0;
-        std::memcpy(&first, text, 8);
-        std::memcpy(&last, text + size - 8, 8);
-        return ((((first - Ones) | first) | ((last - Ones) | last)) & High) == 0;
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (static_cast<uint8_t>(text[i] - 1) >= 0x7F) return false;
-    }
-    return true;
-}
-
 // The records block from bytes in memory, with every check the stream's reads make;
 // the texts are unscrambled in place when `scrambler` is given. One pass, no copy but
 // the fields' own.
@@ -395,9 +364,9 @@ private:
             if (!readU16(length) || length > remaining()) return nullptr;
             auto* text = reinterpret_cast<char*>(next_);
             next_ += length;
-            if (scrambler_ != nullptr) scrambler_->Apply(text, length);
             // Most texts are ASCII without a zero byte, which is taken as it is.
-            if (IsPlainAscii(text, length)) {
+            const bool plain = scrambler_ != nullptr ? scrambler_->Apply(text, length) : IsPlainAscii(text, length);
+            if (plain) {
                 record->Fields.emplace_back(text, length);
                 continue;
             }

@@ -33,13 +33,18 @@ inline constexpr std::array<uint8_t, 25> PasswordTable = {
     0x13, 0x07, 0x1D, 0x0B, 0x19, 0x02, 0x11, 0x1F, 0x05, 0x0E, 0x17, 0x09, 0x1B,
     0x03, 0x15, 0x0C, 0x1E, 0x06, 0x10, 0x1A, 0x01, 0x14, 0x0D, 0x18, 0x08};
 
+// True when every byte is 1 to 127: ASCII without a zero byte, which a text read from
+// the file is taken as, with no conversion.
+bool IsPlainAscii(const char* text, std::size_t size);
+
 // Scrambles or unscrambles field texts (the rule is its own inverse): each character c
 // meets t = ScrambleTable[ScrambleCounter mod 13] and becomes c XOR t unless it
 // equals t. The counter runs on across every text of one file.
+// Apply answers whether every byte it leaves is 1 to 127, as IsPlainAscii would.
 class Scrambler {
 public:
-    void Apply(char* text, std::size_t size);
-    void Apply(std::string& text) { Apply(text.data(), text.size()); }
+    bool Apply(char* text, std::size_t size);
+    bool Apply(std::string& text) { return Apply(text.data(), text.size()); }
     uint32_t ScrambleCounter = 1;
 };
 

@@ -1,5 +1,6 @@
 // The layouts of the data file: each one read, the current one written, and the
 // scrambling of the field texts.
+#include <algorithm>
 #include <random>
 
 #include "book_test_support.h"
@@ -141,26 +142,38 @@ TEST(ScramblerTest, NeverWritesAZeroByteAndRestoresEveryCharacter) {
 
 // Texts of every length up to past two runs of the table, from every entry and from
 // just before the counter wraps, held against the rule applied a character at a time;
-// their characters are often the very entry they meet.
+// their characters are often the very entry they meet. What Apply answers is whether
+// every character it leaves is 1 to 127.
 TEST(ScramblerTest, WholeTextsChangeAsEachCharacterInTurnWould) {
+    const auto byEachCharacter = [](std::string text, uint32_t counter) {
+        for (char& c : text) {
+            const auto entry = static_cast<char>(core::ScrambleTable[counter++ % core::ScrambleTable.size()]);
+            if (c != entry) c = static_cast<char>(c ^ entry);
+        }
+        return text;
+    };
     std::mt19937 random(5);
     for (const uint32_t start : {1u, 2u, 7u, 12u, 13u, 0xFFFFFFFFu - 300}) {
         for (std::size_t length = 0; length < 1300; length += length < 40 ? 1 : 1 + random() % 60) {
-            std::string text;
+            // What the text becomes: any bytes, or only bytes 1 to 127 with perhaps one
+            // above 127 somewhere.
+            const auto kind = random() % 3;
+            std::string result;
             for (std::size_t i = 0; i < length; ++i) {
                 const uint8_t entry = core::ScrambleTable[(start + i) % core::ScrambleTable.size()];
-                text += static_cast<char>(random() % 3 == 0 ? entry : static_cast<uint8_t>(random()));
+                const auto any = static_cast<uint8_t>(random() % 3 == 0 ? entry : 1 + random() % 255);
+                const auto plain = static_cast<uint8_t>(random() % 3 == 0 && entry < 128 ? entry : 1 + random() % 127);
+                result += static_cast<char>(kind == 0 ? any : plain);
             }
-            std::string expected = text;
-            uint32_t counter = start;
-            for (char& c : expected) {
-                const auto entry = static_cast<char>(core::ScrambleTable[counter++ % core::ScrambleTable.size()]);
-                if (c != entry) c = static_cast<char>(c ^ entry);
-            }
+            if (kind == 2 && length > 0) result[random() % length] = static_cast<char>(128 + random() % 128);
+            std::string text = byEachCharacter(result, start);
             core::Scrambler scrambler{.ScrambleCounter = start};
-            scrambler.Apply(text);
-            EXPECT_EQ(text, expected) << "length " << length << " from " << start;
-            EXPECT_EQ(scrambler.ScrambleCounter, counter);
+            const bool plain = scrambler.Apply(text);
+            EXPECT_EQ(text, result) << "length " << length << " from " << start;
+            EXPECT_EQ(plain, core::IsPlainAscii(result.data(), result.size()));
+            EXPECT_EQ(plain, std::all_of(result.begin(), result.end(), [](char c) { return c > 0; }))
+                << "length " << length << " from " << start;
+            EXPECT_EQ(scrambler.ScrambleCounter, start + static_cast<uint32_t>(length));
         }
     }
 }
