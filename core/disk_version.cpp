@@ -2,12 +2,37 @@
 
 #include <sys/stat.h>
 
+#include <bit>
+#include <cstring>
 #include <fstream>
-#include <functional>
-#include <string_view>
 #include <iterator>
 
 namespace core {
+
+namespace {
+// A fast hash of a file's bytes: four lanes of multiply-and-rotate rounds over blocks
+// of 32 bytes, the rest a byte at a time, then a final mix of every bit.
+uint64_t ContentHash(const unsigned char* bytes, std::size_t size) {
+    constexpr uint64_t P1 = 0x9E3779B185EBCA87, P2 = 0xC2B2AE3D27D4EB4F, P3 = 0x165667B19E3779F9;
+    uint64_t lanes[4] = {P1 + P2, P2, 0, 0 - P1};
+    std::size_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + at + 8 * k, 8);
+            lanes[k] = std::rotl(lanes[k] + word * P2, 31) * P1;
+        }
+    }
+    uint64_t hash = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
+                    std::rotl(lanes[3], 18) + size;
+    for (; at < size; ++at) hash = std::rotl(hash ^ (bytes[at] * P3), 11) * P1;
+    hash ^= hash >> 33;
+    hash *= P2;
+    hash ^= hash >> 29;
+    hash *= P3;
+    return hash ^ (hash >> 32);
+}
+}  // namespace
 
 std::optional<DiskVersion> ReadDiskVersion(const std::string& path, std::string* bytes) {
     DiskVersion version;
@@ -33,7 +58,7 @@ DiskVersion WrittenVersion(const struct stat& info, const void* bytes, std::size
     version.exists = true;
     version.size = size;
     version.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    version.hash = std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(bytes), size));
+    version.hash = ContentHash(static_cast<const unsigned char*>(bytes), size);
     return version;
 }
 

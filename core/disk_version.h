@@ -16,7 +16,7 @@ struct DiskVersion {
     int64_t modifiedNs = 0;
     // Tells changed contents apart from a file merely touched; not a defence against
     // anyone, who could as well write the file, so a fast hash serves.
-    std::size_t hash = 0;
+    uint64_t hash = 0;
 };
 
 // The file as it is now (exists false when there is none), with its bytes when asked

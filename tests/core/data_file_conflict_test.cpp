@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <random>
 #include <regex>
 
 #include "book_test_support.h"
+#include "core/disk_version.h"
 
 namespace {
 
@@ -137,6 +139,30 @@ TEST_F(ConflictTest, ABookThatWasNewWhenOpenedKeepsAFileThatAppearedMeanwhile) {
         }
     }
     EXPECT_TRUE(kept);
+}
+
+// Contents of the same size written at another time: one byte changed anywhere, in
+// files of every length up to a few blocks of the hash and in a large one, is a change;
+// the same bytes are none.
+TEST(DiskVersionTest, OneOtherByteAnywhereIsAChange) {
+    struct stat seenAt {}, nowAt {};
+    nowAt.st_mtim.tv_sec = 1;
+    std::mt19937 random(9);
+    std::vector<std::size_t> sizes;
+    for (std::size_t size = 1; size <= 100; ++size) sizes.push_back(size);
+    sizes.push_back(100000);
+    for (const std::size_t size : sizes) {
+        std::string bytes;
+        for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(random());
+        const core::DiskVersion seen = core::WrittenVersion(seenAt, bytes.data(), bytes.size());
+        EXPECT_FALSE(core::ChangedSince(seen, core::WrittenVersion(nowAt, bytes.data(), bytes.size()))) << size;
+        for (std::size_t at = 0; at < size; at += size < 200 ? 1 : 997) {
+            std::string other = bytes;
+            other[at] = static_cast<char>(other[at] ^ (1 << (at % 8)));
+            EXPECT_TRUE(core::ChangedSince(seen, core::WrittenVersion(nowAt, other.data(), other.size())))
+                << size << " at " << at;
+        }
+    }
 }
 
 TEST(ConflictName, NamesTheTimeAndAvoidsTakenNames) {
