@@ -3,6 +3,10 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace core {
 
@@ -27,13 +31,81 @@ void Checksum(const uint8_t* bytes, std::size_t size, uint8_t (&out)[ChecksumSiz
     crypto_generichash(out, ChecksumSize, bytes, size, nullptr, 0);
 }
 
+// The checksum of a file while it is being written, taken on a second thread right
+// behind the writer: over a full book it costs as much as the encryption itself. The
+// bytes below each extent given are final; without a thread it is taken at the end.
+class TrailingChecksum {
+public:
+    explicit TrailingChecksum(const uint8_t* bytes) : bytes_(bytes) {
+        crypto_generichash_init(&state_, nullptr, 0, ChecksumSize);
+        try {
+            worker_ = std::thread([this] { follow(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~TrailingChecksum() {
+        if (worker_.joinable()) end(ready_);
+    }
+    TrailingChecksum(const TrailingChecksum&) = delete;
+    TrailingChecksum& operator=(const TrailingChecksum&) = delete;
+
+    void extend(std::size_t size) {
+        {
+            const std::lock_guard lock(mutex_);
+            ready_ = size;
+        }
+        wake_.notify_one();
+    }
+    // The checksum of the first `size` bytes.
+    void finish(std::size_t size, uint8_t (&out)[ChecksumSize]) {
+        if (worker_.joinable()) end(size);
+        else crypto_generichash_update(&state_, bytes_, size);
+        crypto_generichash_final(&state_, out, ChecksumSize);
+    }
+
+private:
+    void end(std::size_t size) {
+        {
+            const std::lock_guard lock(mutex_);
+            ready_ = size;
+            ended_ = true;
+        }
+        wake_.notify_one();
+        worker_.join();
+    }
+    void follow() {
+        std::size_t hashed = 0;
+        for (bool ended = false; !ended;) {
+            std::size_t ready = 0;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return ready_ > hashed || ended_; });
+                ready = ready_;
+                ended = ended_;
+            }
+            crypto_generichash_update(&state_, bytes_ + hashed, ready - hashed);
+            hashed = ready;
+        }
+    }
+
+    const uint8_t* bytes_;
+    crypto_generichash_state state_{};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::size_t ready_ = 0;
+    bool ended_ = false;
+    std::thread worker_;
+};
+
 }  // namespace
 
 std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<const uint8_t> recordsBlock,
                                  const BookKey& key) {
     const std::size_t chunks = std::max<std::size_t>(1, (recordsBlock.size() + ChunkSize - 1) / ChunkSize);
-    std::vector<uint8_t> file(signature.begin(), signature.end());
+    // Reserved whole: the bytes never move while the checksum follows them.
+    std::vector<uint8_t> file;
     file.reserve(signature.size() + HeaderSize + recordsBlock.size() + chunks * ChunkOverhead + ChecksumSize);
+    file.assign(signature.begin(), signature.end());
     PutLittleEndian(file, EncryptedMarker, 2);
     PutLittleEndian(file, key.parameters().opsLimit, 4);
     PutLittleEndian(file, key.parameters().memLimit, 8);
@@ -47,6 +119,8 @@ std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<c
     }
     file.insert(file.end(), streamHeader, streamHeader + StreamHeaderSize);
     const std::size_t headerEnd = file.size();
+    TrailingChecksum checksum(file.data());
+    checksum.extend(headerEnd);
     for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
         const std::size_t offset = chunk * ChunkSize;
         const std::size_t length = std::min(ChunkSize, recordsBlock.size() - offset);
@@ -58,11 +132,12 @@ std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<c
             &state, file.data() + at, nullptr, recordsBlock.data() + offset, length,
             chunk == 0 ? file.data() : nullptr, chunk == 0 ? headerEnd : 0,
             last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
+        checksum.extend(file.size());
     }
     sodium_memzero(&state, sizeof state);
-    uint8_t checksum[ChecksumSize];
-    Checksum(file.data(), file.size(), checksum);
-    file.insert(file.end(), checksum, checksum + ChecksumSize);
+    uint8_t sum[ChecksumSize];
+    checksum.finish(file.size(), sum);
+    file.insert(file.end(), sum, sum + ChecksumSize);
     return file;
 }
 
