@@ -157,37 +157,37 @@ bool ParseEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Enc
     const std::size_t checked = file.size() - ChecksumSize;
     Checksum(file.data(), checked, checksum);
     if (sodium_memcmp(checksum, file.data() + checked, ChecksumSize) != 0) return false;
-    book.File = std::move(file);
-    book.ChunksOffset = markerOffset + HeaderSize;
-    book.Parameters = parameters;
+    book.file = std::move(file);
+    book.chunksOffset = markerOffset + HeaderSize;
+    book.parameters = parameters;
     return true;
 }
 
 DecryptOutcome DecryptRecordsBlock(const EncryptedBook& book, const BookKey& key,
                                    std::vector<uint8_t>& recordsBlock) {
     recordsBlock.clear();
-    const std::size_t end = book.File.size() - ChecksumSize;
-    if (book.ChunksOffset < StreamHeaderSize || book.ChunksOffset > end) return DecryptOutcome::Damaged;
-    recordsBlock.reserve(end - book.ChunksOffset);
+    const std::size_t end = book.file.size() - ChecksumSize;
+    if (book.chunksOffset < StreamHeaderSize || book.chunksOffset > end) return DecryptOutcome::Damaged;
+    recordsBlock.reserve(end - book.chunksOffset);
     crypto_secretstream_xchacha20poly1305_state state;
     {
         BookKey::Access access(key);
         if (crypto_secretstream_xchacha20poly1305_init_pull(
-                &state, book.File.data() + book.ChunksOffset - StreamHeaderSize, access.bytes()) != 0) {
+                &state, book.file.data() + book.chunksOffset - StreamHeaderSize, access.bytes()) != 0) {
             return DecryptOutcome::Damaged;
         }
     }
     DecryptOutcome outcome = DecryptOutcome::Damaged;
-    for (std::size_t at = book.ChunksOffset; end - at >= ChunkOverhead;) {
-        const bool first = at == book.ChunksOffset;
+    for (std::size_t at = book.chunksOffset; end - at >= ChunkOverhead;) {
+        const bool first = at == book.chunksOffset;
         const std::size_t length = std::min(ChunkSize + ChunkOverhead, end - at);
         const std::size_t plainAt = recordsBlock.size();
         recordsBlock.resize(plainAt + length - ChunkOverhead);
         unsigned char tag = 0;
         if (crypto_secretstream_xchacha20poly1305_pull(&state, recordsBlock.data() + plainAt, nullptr, &tag,
-                                                       book.File.data() + at, length,
-                                                       first ? book.File.data() : nullptr,
-                                                       first ? book.ChunksOffset : 0) != 0) {
+                                                       book.file.data() + at, length,
+                                                       first ? book.file.data() : nullptr,
+                                                       first ? book.chunksOffset : 0) != 0) {
             outcome = first ? DecryptOutcome::WrongKey : DecryptOutcome::Damaged;
             break;
         }

@@ -25,9 +25,9 @@ std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<c
                                  const BookKey& key);
 
 struct EncryptedBook {
-    std::vector<uint8_t> File;
-    std::size_t ChunksOffset = 0;  // everything before it is the header
-    KeyParameters Parameters;
+    std::vector<uint8_t> file;
+    std::size_t chunksOffset = 0;  // everything before it is the header
+    KeyParameters parameters;
 };
 
 // Reads the header whose marker starts at `markerOffset` and checks the checksum.
