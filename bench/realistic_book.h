@@ -148,7 +148,7 @@ inline std::string FileBytes(const std::vector<const core::CardRecord*>& records
         u16(fields);
         u16(1);
         for (std::string text : record->Fields) {
-            if (layout == Layout::Current) scrambler.Apply(text);
+            if (layout == Layout::Current) scrambler.apply(text);
             u16(static_cast<unsigned>(text.size()));
             bytes += text;
         }

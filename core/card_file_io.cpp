@@ -142,20 +142,20 @@ public:
     explicit BookReader(ByteCursor& in, bool quiet = false, const BookMessageSink& tell = {})
         : in_(in), quiet_(quiet), tell_(tell) {}
 
-    Header ReadHeader(bool& noSave);
-    bool ReadRecords(CardCollection& records);
+    Header readHeader(bool& noSave);
+    bool readRecords(CardCollection& records);
 
     // The key range of the signature block; the program's own when the file has none.
     uint8_t KeyStart = Ordering().KeyStart;
     uint8_t KeyEnd = Ordering().KeyEnd;
     // Where the encrypted layout's marker starts (after Header::Encrypted).
-    std::size_t MarkerOffset = 0;
+    std::size_t markerOffset = 0;
 
 private:
     // Records when the block was read and the header goes on.
-    Header ReadPasswordBlock(uint16_t marker, bool& noSave);
+    Header readPasswordBlock(uint16_t marker, bool& noSave);
     // Asks for the password of a file of an older layout, and makes the key.
-    Header AskLegacyPassword(bool& noSave);
+    Header askLegacyPassword(bool& noSave);
 
     ByteCursor& in_;
     bool quiet_;
@@ -195,7 +195,7 @@ void TellNoMemoryForPassword(const BookMessageSink& tell) {
          MessageIcon::Exclamation);
 }
 
-Header BookReader::ReadPasswordBlock(uint16_t marker, bool& noSave) {
+Header BookReader::readPasswordBlock(uint16_t marker, bool& noSave) {
     BookPasswordState& password = BookPassword();
     uint8_t required = 0;
     if (!in_.readU8(required)) return Header::Corrupt;
@@ -240,7 +240,7 @@ Header BookReader::ReadPasswordBlock(uint16_t marker, bool& noSave) {
     return Header::Refused;
 }
 
-Header BookReader::AskLegacyPassword(bool& noSave) {
+Header BookReader::askLegacyPassword(bool& noSave) {
     BookPasswordState& password = BookPassword();
     bool outOfMemory = false;
     PromptResult result = AskForBookPassword([&](const SecureText& typed) {
@@ -262,16 +262,16 @@ Header BookReader::AskLegacyPassword(bool& noSave) {
     return Header::Refused;
 }
 
-Header BookReader::ReadHeader(bool& noSave) {
+Header BookReader::readHeader(bool& noSave) {
     uint16_t marker = 0;
     if (!in_.readU16(marker)) return Header::Corrupt;
     if (marker == VerifierMarker || marker == ScrambledPasswordMarker) {
         StringsScrambled = true;
-        Header block = ReadPasswordBlock(marker, noSave);
+        Header block = readPasswordBlock(marker, noSave);
         if (block != Header::Records) return block;
         const BookPasswordState& password = BookPassword();
         if (!quiet_ && password.PasswordRequired && (password.PasswordVerifier || !maskedPassword_.empty())) {
-            block = AskLegacyPassword(noSave);
+            block = askLegacyPassword(noSave);
             if (block != Header::Records) return block;
         }
     } else if (!in_.seek(0)) {
@@ -294,7 +294,7 @@ Header BookReader::ReadHeader(bool& noSave) {
         const std::size_t at = in_.position();
         uint16_t next = 0;
         if (!StringsScrambled && in_.remaining() >= 2 && in_.readU16(next) && next == EncryptedMarker) {
-            MarkerOffset = at;
+            markerOffset = at;
             return Header::Encrypted;
         }
         return in_.seek(at) ? Header::Records : Header::Corrupt;
@@ -319,7 +319,7 @@ public:
     RecordsParser(std::span<uint8_t> bytes, Scrambler* scrambler)
         : next_(bytes.data()), end_(bytes.data() + bytes.size()), scrambler_(scrambler) {}
 
-    bool Parse(CardCollection& records) {
+    bool parse(CardCollection& records) {
         platform::CollectionHeader header;
         if (!readHeader(header, CardCollection::MaxCount)) return false;
         const bool typeRegistered = platform::IsStoredTypeRegistered(CardRecordType);
@@ -365,7 +365,7 @@ private:
             auto* text = reinterpret_cast<char*>(next_);
             next_ += length;
             // Most texts are ASCII without a zero byte, which is taken as it is.
-            const bool plain = scrambler_ != nullptr ? scrambler_->Apply(text, length) : IsPlainAscii(text, length);
+            const bool plain = scrambler_ != nullptr ? scrambler_->apply(text, length) : IsPlainAscii(text, length);
             if (plain) {
                 record->Fields.emplace_back(text, length);
                 continue;
@@ -385,12 +385,12 @@ private:
 
 // Parses the block and wipes it: it held the texts in the clear.
 bool ParseRecordsBlock(std::span<uint8_t> block, Scrambler* scrambler, CardCollection& records) {
-    const bool parsed = RecordsParser(block, scrambler).Parse(records);
+    const bool parsed = RecordsParser(block, scrambler).parse(records);
     sodium_memzero(block.data(), block.size());
     return parsed;
 }
 
-bool BookReader::ReadRecords(CardCollection& records) {
+bool BookReader::readRecords(CardCollection& records) {
     // The rest of the file; bytes after the records block are ignored.
     return in_.good() && ParseRecordsBlock(in_.rest(), StringsScrambled ? &scrambler_ : nullptr, records);
 }
@@ -499,7 +499,7 @@ bool AppendRecordsBlock(std::vector<uint8_t>& out, const std::vector<const CardR
             next += 2;
             if (field.empty()) continue;
             std::memcpy(next, field.data(), field.size());
-            if (scrambler != nullptr) scrambler->Apply(reinterpret_cast<char*>(next), field.size());
+            if (scrambler != nullptr) scrambler->apply(reinterpret_cast<char*>(next), field.size());
             next += field.size();
         }
     }
@@ -539,7 +539,7 @@ bool EncryptOlderBook(const std::string& path, const std::string& backup, const 
     BookReader reader(in, true);
     bool noSave = false;
     CardCollection older(1, 1);
-    if (reader.ReadHeader(noSave) != Header::Records || !reader.ReadRecords(older)) return true;
+    if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(older)) return true;
     std::vector<uint8_t> bytes;
     platform::OutStream out;
     if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.growth(), reader.KeyStart, reader.KeyEnd, key,
@@ -603,10 +603,10 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     }
     ByteCursor in(file);
     BookReader reader(in, false, tell);
-    Header header = reader.ReadHeader(NoSave);
+    Header header = reader.readHeader(NoSave);
     if (header == Header::Encrypted) {
-        header = ReadEncryptedBook(std::move(file), reader.MarkerOffset, Records, NoSave, tell);
-    } else if (header == Header::Records && !reader.ReadRecords(Records)) {
+        header = ReadEncryptedBook(std::move(file), reader.markerOffset, Records, NoSave, tell);
+    } else if (header == Header::Records && !reader.readRecords(Records)) {
         header = Header::Corrupt;
     }
     const bool failed = header == Header::Corrupt;

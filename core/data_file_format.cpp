@@ -92,7 +92,7 @@ bool IsPlainAscii(const char* text, std::size_t size) {
     return plain;
 }
 
-bool Scrambler::Apply(char* text, std::size_t size) {
+bool Scrambler::apply(char* text, std::size_t size) {
     auto* bytes = reinterpret_cast<uint8_t*>(text);
     bool plain = true;
     if (size > std::numeric_limits<uint32_t>::max() - ScrambleCounter) {

@@ -40,11 +40,11 @@ bool IsPlainAscii(const char* text, std::size_t size);
 // Scrambles or unscrambles field texts (the rule is its own inverse): each character c
 // meets t = ScrambleTable[ScrambleCounter mod 13] and becomes c XOR t unless it
 // equals t. The counter runs on across every text of one file.
-// Apply answers whether every byte it leaves is 1 to 127, as IsPlainAscii would.
+// apply answers whether every byte it leaves is 1 to 127, as IsPlainAscii would.
 class Scrambler {
 public:
-    bool Apply(char* text, std::size_t size);
-    bool Apply(std::string& text) { return Apply(text.data(), text.size()); }
+    bool apply(char* text, std::size_t size);
+    bool apply(std::string& text) { return apply(text.data(), text.size()); }
     uint32_t ScrambleCounter = 1;
 };
 

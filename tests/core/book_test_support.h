@@ -40,7 +40,7 @@ inline bool Reveals(const Bytes& bytes, const std::string& text) {
         core::Scrambler scrambler;
         scrambler.ScrambleCounter = start;
         std::string scrambled = text;
-        scrambler.Apply(scrambled);
+        scrambler.apply(scrambled);
         if (Contains(bytes, scrambled)) return true;
     }
     return false;

@@ -131,10 +131,10 @@ TEST(ScramblerTest, NeverWritesAZeroByteAndRestoresEveryCharacter) {
         for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
         core::Scrambler writer{.ScrambleCounter = start};
         std::string stored = all;
-        writer.Apply(stored);
+        writer.apply(stored);
         EXPECT_EQ(stored.find('\0'), std::string::npos);
         core::Scrambler reader{.ScrambleCounter = start};
-        reader.Apply(stored);
+        reader.apply(stored);
         EXPECT_EQ(stored, all);
         EXPECT_EQ(writer.ScrambleCounter, start + 255);
     }
@@ -168,7 +168,7 @@ TEST(ScramblerTest, WholeTextsChangeAsEachCharacterInTurnWould) {
             if (kind == 2 && length > 0) result[random() % length] = static_cast<char>(128 + random() % 128);
             std::string text = byEachCharacter(result, start);
             core::Scrambler scrambler{.ScrambleCounter = start};
-            const bool plain = scrambler.Apply(text);
+            const bool plain = scrambler.apply(text);
             EXPECT_EQ(text, result) << "length " << length << " from " << start;
             EXPECT_EQ(plain, core::IsPlainAscii(result.data(), result.size()));
             EXPECT_EQ(plain, std::all_of(result.begin(), result.end(), [](char c) { return c > 0; }))
@@ -183,7 +183,7 @@ TEST(ScramblerTest, ACharacterEqualToItsEntryIsStoredUnchanged) {
         char entry = static_cast<char>(core::ScrambleTable[counter % 13]);
         std::string text(1, entry);
         core::Scrambler scrambler{.ScrambleCounter = counter};
-        scrambler.Apply(text);
+        scrambler.apply(text);
         EXPECT_EQ(text, std::string(1, entry));
     }
 }
