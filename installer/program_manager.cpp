@@ -79,9 +79,8 @@ bool RegisterComponent(const ManifestComponent& component, const std::string& ta
 
     const std::string directoryEntry =
         "[Desktop Entry]\nType=Directory\nName=" + EntryValue(component.GroupName) + "\n";
+    // No DOCTYPE: menu readers do not validate, and a merged menu needs none.
     const std::string menu =
-        "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
         "<Menu>\n"
         "  <Name>Applications</Name>\n"
         "  <Menu>\n"

@@ -54,9 +54,7 @@ TEST_F(RegistrationTest, WritesGroupMenuAndItem) {
     EXPECT_EQ(ReadText(world.dataHome() + "/desktop-directories/kivrolen-Tools.directory"),
               "[Desktop Entry]\nType=Directory\nName=Tools\n");
     const std::string menu = ReadText(world.configHome() + "/menus/applications-merged/kivrolen-Tools.menu");
-    EXPECT_EQ(menu.rfind("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                         " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n<Menu>\n", 0),
-              0u);
+    EXPECT_EQ(menu.rfind("<Menu>\n", 0), 0u);
     EXPECT_NE(menu.find("<Name>Applications</Name>"), std::string::npos);
     EXPECT_NE(menu.find("<Name>Tools</Name>"), std::string::npos);
     EXPECT_NE(menu.find("<Directory>kivrolen-Tools.directory</Directory>"), std::string::npos);
