@@ -55,14 +55,8 @@ platform::FileReading<ColorScheme> ReadColorScheme(platform::InStream& in) {
 }
 
 platform::FileOutcome LoadColorScheme() {
-    platform::InStream in;
-    if (!in.open(ColorSchemeFileName)) {
-        CurrentColorScheme() = ColorScheme{};
-        return platform::OpenFailure(ColorSchemeFileName, in);
-    }
-    platform::FileReading<ColorScheme> read = ReadColorScheme(in);
+    platform::FileReading<ColorScheme> read = platform::ReadFile<ColorScheme>(ColorSchemeFileName, ReadColorScheme);
     CurrentColorScheme() = read.value;
-    read.outcome.file = ColorSchemeFileName;
     return read.outcome;
 }
 

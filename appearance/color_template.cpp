@@ -38,11 +38,7 @@ platform::FileReading<ColorTemplateCollection> ReadColorTemplates(platform::InSt
 }
 
 platform::FileReading<ColorTemplateCollection> LoadColorTemplates() {
-    platform::InStream in;
-    if (!in.open(ColorTemplatesFileName)) return {{}, platform::OpenFailure(ColorTemplatesFileName, in)};
-    platform::FileReading<ColorTemplateCollection> read = ReadColorTemplates(in);
-    read.outcome.file = ColorTemplatesFileName;
-    return read;
+    return platform::ReadFile<ColorTemplateCollection>(ColorTemplatesFileName, ReadColorTemplates);
 }
 
 platform::FileOutcome SaveColorTemplates(const ColorTemplateCollection& templates) {

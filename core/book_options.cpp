@@ -61,14 +61,8 @@ platform::FileReading<BookOptions> ReadOptions(platform::InStream& in) {
 }
 
 platform::FileOutcome LoadOptions() {
-    platform::InStream in;
-    if (!in.open(OptionsFileName)) {
-        CurrentOptions() = BookOptions{};
-        return platform::OpenFailure(OptionsFileName, in);
-    }
-    platform::FileReading<BookOptions> read = ReadOptions(in);
+    platform::FileReading<BookOptions> read = platform::ReadFile<BookOptions>(OptionsFileName, ReadOptions);
     CurrentOptions() = read.value;
-    read.outcome.file = OptionsFileName;
     return read.outcome;
 }
 

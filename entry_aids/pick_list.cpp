@@ -52,16 +52,9 @@ PickListOutcomes LoadPickLists() {
     PickListOutcomes outcomes;
     for (std::size_t i = 0; i < PickListCount; ++i) {
         PickList& list = PickLists()[i];
-        platform::InStream in;
-        if (in.open(list.fileName)) {
-            platform::FileReading<PickItems> read = ReadPickItems(in);
-            list.allItems = std::move(read.value);
-            outcomes[i] = std::move(read.outcome);
-            outcomes[i].file = list.fileName;
-        } else {
-            list.allItems.clear();
-            outcomes[i] = platform::OpenFailure(list.fileName, in);
-        }
+        platform::FileReading<PickItems> read = platform::ReadFile<PickItems>(list.fileName, ReadPickItems);
+        list.allItems = std::move(read.value);
+        outcomes[i] = std::move(read.outcome);
         list.allItems.insert(UnknownPickItem);
         list.selectedItems = list.allItems;
     }

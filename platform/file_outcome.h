@@ -7,11 +7,9 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/stream.h"
 
 namespace platform {
-
-class InStream;
-class OutStream;
 
 enum class FileStatus {
     Read,        // the whole file made sense
@@ -42,6 +40,16 @@ struct FileReading {
 
 // A file `in` could not open: Missing when nothing has the name, else Unreadable.
 FileOutcome OpenFailure(const std::string& file, const InStream& in);
+// Reads `file` with `read`, a reader of the opened stream; a file that cannot be opened
+// gives the default value and why it could not.
+template <class Value, class Reader>
+FileReading<Value> ReadFile(const std::string& file, Reader read) {
+    InStream in;
+    if (!in.open(file)) return {Value{}, OpenFailure(file, in)};
+    FileReading<Value> reading = read(in);
+    reading.outcome.file = file;
+    return reading;
+}
 // Written when `committed`, else NotWritten with the reason `out` recorded.
 FileOutcome WriteOutcome(const std::string& file, const OutStream& out, bool committed);
 

@@ -79,11 +79,7 @@ platform::FileReading<ReportTemplateList> ReadReportTemplates(platform::InStream
 }
 
 platform::FileReading<ReportTemplateList> LoadReportTemplates() {
-    platform::InStream in;
-    if (!in.open(ReportTemplatesFileName)) return {{}, platform::OpenFailure(ReportTemplatesFileName, in)};
-    platform::FileReading<ReportTemplateList> read = ReadReportTemplates(in);
-    read.outcome.file = ReportTemplatesFileName;
-    return read;
+    return platform::ReadFile<ReportTemplateList>(ReportTemplatesFileName, ReadReportTemplates);
 }
 
 platform::FileOutcome SaveReportTemplates(const ReportTemplateList& templates) {
