@@ -165,9 +165,9 @@ TEST_F(CliTest, ReadingCommands) {
          ""},
         {"show a record the book lacks", {"show", "9"}, 1, "", "there is no record 9 (the book holds 3)"},
         {"show no number", {"show", "two"}, 2, "", "\"two\" is not a record number"},
-        {"unknown command", {"frobnicate"}, 2, "", "unknown command \"frobnicate\""},
-        {"unknown option", {"ls", "--bogus"}, 2, "", "unknown option --bogus for ls"},
-        {"missing operand", {"show"}, 2, "", "an operand is missing"},
+        {"unknown command", {"frobnicate"}, 2, "", "The following argument was not expected: frobnicate"},
+        {"unknown option", {"ls", "--bogus"}, 2, "", "The following argument was not expected: --bogus\nRun \"kivrolen-cli ls --help\""},
+        {"missing operand", {"show"}, 2, "", "R is required"},
         {"no command", {}, 2, "", "Commands:"},
         {"unsortable field", {"ls", "--sort", "notes"}, 2, "", "cannot sort by \"notes\""},
         {"length out of range", {"generate", "--length", "21"}, 2, "", "Value is not in the range 1 to 20."},
@@ -186,7 +186,7 @@ TEST_F(CliTest, HelpGeneratorReportAndExport) {
         SCOPED_TRACE(command);
         CliRun run = Cli({command, "--help"});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out.rfind(std::string("usage: kivrolen-cli [--book PATH] [--password-stdin] ") + command, 0), 0u);
+        EXPECT_EQ(run.out.rfind(std::string("Usage: kivrolen-cli ") + command + " [OPTIONS]", 0), 0u) << run.out;
     }
 
     CliRun generated = Cli({"generate", "--count", "5", "--length", "12", "--set", "alnum"});
