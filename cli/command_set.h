@@ -70,6 +70,7 @@ private:
 };
 
 // The command groups, one file each.
+void AddBookCommands(CommandSet& commands);      // init, passwd
 void AddRecordCommands(CommandSet& commands);    // ls, search, show, add, edit, rm
 void AddGenerateCommands(CommandSet& commands);  // generate
 void AddReportCommands(CommandSet& commands);    // report

@@ -13,12 +13,14 @@ namespace cli {
 namespace {
 
 constexpr const char* ProgramDescription =
-    "Reads and changes a Kivrolen book. The book is PATH, by default \"DATA.dat\" in the\n"
-    "current directory, the book Kivrolen opens there; the options, pick lists and report\n"
-    "templates are the files beside it. A book with a password asks for it on the terminal,\n"
-    "or reads it from the first line of standard input with --password-stdin. Records are\n"
-    "numbered from 1 in the book's order. A command that changes the book refuses while\n"
-    "Kivrolen is running, and saves as Kivrolen does, keeping the previous file as the backup.";
+    "Reads and changes a Kivrolen book. The book is PATH, by default \"DATA.dat\" in\n"
+    "$KIVROLEN_BOOK_DIR, else in ~/Kivrolen: the book the kivrolen launcher opens. The\n"
+    "options, pick lists and report templates are the files beside it; \"init\" makes a\n"
+    "new book. A book with a password asks for it on the terminal, or reads it from the\n"
+    "first line of standard input with --password-stdin. A record is given by its number\n"
+    "in the book's order or by its Locked Destination. A command that changes the book\n"
+    "refuses while Kivrolen is running, and saves as Kivrolen does, keeping the previous\n"
+    "file as the backup.";
 
 constexpr const char* ProgramFooter =
     "\"kivrolen-cli COMMAND --help\" shows a command's options.\n"
@@ -26,6 +28,7 @@ constexpr const char* ProgramFooter =
 
 // The command groups; a new group's Add function goes here.
 constexpr void (*CommandGroups[])(CommandSet&) = {
+    AddBookCommands,
     AddRecordCommands,
     AddGenerateCommands,
     AddReportCommands,
@@ -54,7 +57,7 @@ void DefineProgram(CLI::App& program, GlobalOptions& global) {
     program.formatter(formatter);
     // The global options are taken after the command's name too.
     program.fallthrough();
-    program.add_option("--book", global.book, "the book (default: DATA.dat in the current directory)")
+    program.add_option("--book", global.book, "the book (default: DATA.dat in $KIVROLEN_BOOK_DIR, else in ~/Kivrolen)")
         ->type_name("PATH");
     program.add_flag("--password-stdin", global.passwordStdin,
                      "read the book's password from the first line of standard input");

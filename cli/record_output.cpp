@@ -1,6 +1,8 @@
 #include "cli/record_output.h"
 
 
+#include <cstdio>
+
 #include "entry_aids/stored_date.h"
 #include "exchange/record_check.h"
 #include "finding/search.h"
@@ -22,6 +24,16 @@ std::string Shown(int field, const core::CardRecord& record, bool showPasswords,
     if (IsPasswordField(field) && !showPasswords && !text.empty()) return HiddenPassword;
     if (field == core::DateField && display) entry_aids::DateToDisplay(text);
     return text;
+}
+
+int ThisYear() {
+    return static_cast<int>(entry_aids::Today().year());
+}
+
+// The Date as YYYY-MM-DD, or null when it is not a complete date.
+nlohmann::ordered_json DateIsoJson(std::string_view stored) {
+    std::string iso = IsoDate(stored, ThisYear());
+    return iso.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(iso);
 }
 
 }  // namespace
@@ -59,11 +71,24 @@ std::string SummaryLine(int number, const core::CardRecord& record) {
     return line + "\n";
 }
 
+std::string IsoDate(std::string_view stored, int thisYear) {
+    if (!exchange::IsStoredDate(stored)) return "";
+    const int yy = (stored[0] - '0') * 10 + (stored[1] - '0');
+    // The year of those two digits among the hundred years that end with this one.
+    int year = thisYear - ((thisYear % 100) - yy + 100) % 100;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%.2s-%.2s", year, stored.data() + 3, stored.data() + 6);
+    return text;
+}
+
 std::string SummaryJson(int number, const core::CardRecord& record) {
     nlohmann::ordered_json json;
     json["number"] = number;
-    json["date"] = JsonText(record.Field(core::DateField));
-    for (int field : SummaryFields) json[FieldKeys[field]] = JsonText(record.Field(field));
+    for (int field = 0; field < core::CardFieldCount; ++field) {
+        if (IsPasswordField(field)) continue;
+        json[FieldKeys[field]] = JsonText(record.Field(field));
+        if (field == core::DateField) json["date_iso"] = DateIsoJson(record.Field(field));
+    }
     return JsonDump(json);
 }
 
@@ -89,6 +114,7 @@ std::string RecordJson(int number, const core::CardRecord& record, bool showPass
         // A hidden password is left out: no placeholder could be told from a real one.
         if (IsPasswordField(field) && !showPasswords) continue;
         json[FieldKeys[field]] = JsonText(Shown(field, record, showPasswords, false));
+        if (field == core::DateField) json["date_iso"] = DateIsoJson(record.Field(field));
     }
     return JsonDump(json);
 }

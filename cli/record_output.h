@@ -27,11 +27,15 @@ std::string JsonDump(const nlohmann::ordered_json& json);
 
 // "N<TAB>Locked Destination<TAB>Type<TAB>Category<TAB>User Name".
 std::string SummaryLine(int number, const core::CardRecord& record);
+// Every field but the passwords, and "date_iso".
 std::string SummaryJson(int number, const core::CardRecord& record);
+// A stored Date as YYYY-MM-DD, its year the one of those two digits among the hundred
+// years that end with `thisYear`; empty when it is not a complete date.
+std::string IsoDate(std::string_view stored, int thisYear);
 
 // Every field, one "Title: value" line each; a Notes line break goes on indented.
 std::string RecordText(int number, const core::CardRecord& record, bool showPasswords);
-// Every field as a key; the password keys only when `showPasswords`.
+// Every field as a key, and "date_iso"; the password keys only when `showPasswords`.
 std::string RecordJson(int number, const core::CardRecord& record, bool showPasswords);
 
 }  // namespace cli

@@ -1,5 +1,8 @@
 #pragma once
-// The record an operand names.
+// The record an operand names: a plain number is a record number; any other text, or
+// "=TEXT" for a Locked Destination that is itself a number, is matched against the
+// Locked Destination: an exact match (letter case aside, as search compares) first,
+// else the one record that holds the text.
 #include <optional>
 #include <string>
 
@@ -7,9 +10,11 @@
 
 namespace cli {
 
-// Opens the book and answers the index of the record `operand` names (a number from 1).
-// None, with `status` set and the reason told, when the book cannot be opened or the
-// operand names no record.
+// The index of the record `operand` names; none, with `status` set and the reason
+// told (every candidate listed with its number when several fit), when it names none.
+std::optional<int> PickRecord(Context& context, const core::CardFile& book, const std::string& operand, int& status);
+
+// Opens the book and picks the record; none, with `status` set, when either fails.
 std::optional<int> OpenAtRecord(Context& context, BookSession& session, const std::string& operand, bool forChange,
                                 int& status);
 

@@ -1,4 +1,6 @@
 // ls, search, show, add, edit, rm: the records of the book.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -107,23 +109,34 @@ int Search(Context& context, const SearchOptions& options) {
             }
         }
     }
-    if (indexes.empty()) return context.fail("Text not found: \"" + text + "\"");
     PrintSummaries(context, book, indexes, options.json);
+    if (indexes.empty()) return context.fail("Text not found: \"" + text + "\"");
     return ExitDone;
 }
 
 struct ShowOptions {
     std::string record;
+    std::string field;
     bool json = false;
     bool showPasswords = false;
 };
 
 int Show(Context& context, const ShowOptions& options) {
+    std::optional<int> field;
+    if (!options.field.empty()) {
+        field = FieldByName(options.field);
+        if (!field) return context.usage("there is no field \"" + options.field + "\"");
+    }
     auto session = context.session();
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, options.record, false, status);
     if (!index) return status;
     const core::CardRecord& record = session->book().Records.At(*index);
+    if (field) {
+        // Asked for by name, a password is shown too; the text is the stored one.
+        context.print(record.Field(*field) + "\n");
+        return ExitDone;
+    }
     if (options.json) context.print(RecordJson(*index + 1, record, options.showPasswords) + "\n");
     else context.print(RecordText(*index + 1, record, options.showPasswords));
     return ExitDone;
@@ -143,7 +156,8 @@ void DefineFieldOptions(CLI::App& command, FieldOptions& fields) {
         "the Type",
         "the User Category",
         "the User Name",
-        "Password 1; \"-\" asks for it on the terminal without echo",
+        "Password 1; \"-\" asks for it on the terminal without echo, or reads a line of standard input "
+        "when that is not a terminal (a value given here is visible to other processes)",
         "Password 2; \"-\" asks for it",
         "Password 3; \"-\" asks for it",
         "the Expiry",
@@ -174,9 +188,13 @@ bool TakeFieldOptions(Context& context, const FieldOptions& given, exchange::Rec
         const std::string& value = given.values[field];
         std::string& target = fields[static_cast<std::size_t>(field)];
         if (IsPasswordField(field) && value == "-") {
-            std::optional<core::SecureText> typed = ReadSecretFromTerminal((core::FieldName(field) + ": ").c_str());
+            // Piped in, the values given as "-" are the lines after the book's password.
+            const bool piped = ::isatty(STDIN_FILENO) == 0;
+            std::optional<core::SecureText> typed =
+                piped ? ReadSecretLine(stdin) : ReadSecretFromTerminal((core::FieldName(field) + ": ").c_str());
             if (!typed) {
-                status = context.fail("no terminal to type " + core::FieldName(field) + " on");
+                status = context.fail(piped ? "standard input gave no line for " + core::FieldName(field)
+                                            : "no terminal to type " + core::FieldName(field) + " on");
                 return false;
             }
             target.assign(typed->view());
@@ -266,7 +284,9 @@ int Remove(Context& context, const std::string& operand) {
     return ExitDone;
 }
 
-constexpr const char* RecordOperandHelp = "the record: its number";
+constexpr const char* RecordOperandHelp =
+    "the record: its number, or its Locked Destination (the whole of it, else a part only it holds; "
+    "=TEXT for one that is a number)";
 
 }  // namespace
 
@@ -302,6 +322,10 @@ void AddRecordCommands(CommandSet& commands) {
         CLI::App* show = commands.add("show", "show every field of record R",
                                       [options](Context& c) { return Show(c, *options); });
         show->add_option("R", options->record, RecordOperandHelp)->type_name("")->required();
+        show->add_option("--field", options->field,
+                         "print this field alone, as stored (a password too): date, destination, type, category, "
+                         "user, password1, password2, password3, expiry or notes")
+            ->type_name("NAME");
         show->add_flag("--show-passwords", options->showPasswords,
                        "show the passwords instead of ********; without it --json leaves the password keys out");
         show->add_flag("--json", options->json, "a JSON object for scripts (the Date in its stored form YY/MM/DD)");
