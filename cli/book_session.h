@@ -63,6 +63,7 @@ private:
     bool stdinRead_ = false;      // standard input gives one password only
     bool noPasswordTold_ = false;
     bool creating_ = false;
+    int wrongPasswords_ = 0;
 };
 
 }  // namespace cli

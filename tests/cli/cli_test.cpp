@@ -21,6 +21,7 @@
 #include "core/ordering.h"
 #include "platform/single_instance.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -209,6 +210,11 @@ TEST_F(CliTest, HelpGeneratorReportAndExport) {
     CliRun report = Cli({"report"});
     EXPECT_EQ(report.status, 0) << report.err;
     EXPECT_NE(report.out.find("Locked Destination\r\n   Bank\r\n"), std::string::npos) << report.out;
+    // The passwords only when asked for, as show has them.
+    EXPECT_EQ(report.out.find("Password 1"), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.find("1234"), std::string::npos) << report.out;
+    CliRun withPasswords = Cli({"report", "--show-passwords"});
+    EXPECT_NE(withPasswords.out.find("Password 1\r\n   1234\r\n"), std::string::npos) << withPasswords.out;
     EXPECT_EQ(Cli({"report", "--template", "None"}).status, 1);
 
     CliRun exported = Cli({"export", "-"});
@@ -266,6 +272,22 @@ TEST_F(CliTest, SideFilesThatCannotBeReadOrWrittenAreToldAndAFailedWriteFails) {
     EXPECT_NE(listed.err.find("LIST1.cmb cannot be read: it is not a regular file"), std::string::npos);
 }
 
+TEST_F(CliTest, WriteFailuresGiveTheSystemsReason) {
+    MakeBook();
+    ASSERT_EQ(Cli({"edit", "1", "--notes", std::string(3000, 'n')}).status, 0);
+    const auto before = ReadFileBytes(Book());
+    {
+        // Room for the messages, not for the book.
+        testing_support::FullDisk disk(1024);
+        Check({"book", {}, 1, "", ("the book could not be saved to " + Book() + ": File too large").c_str()},
+              Cli({"add", "--destination", "x"}));
+        const CliRun exported = Cli({"export", "-"});
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_NE(exported.err.find("cannot write to standard output: File too large"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes(Book()), before);
+}
+
 TEST_F(CliTest, EditsKeepTheirPlaceAndNotesTheBooksLineBreaks) {
     MakeBook();
     // Three records of one Date, after Bank and Mail and before Router.
@@ -317,7 +339,10 @@ TEST_F(CliTest, ABookWithAPassword) {
     const Case withPassword = {"right password", {"--password-stdin", "ls", "--type", "Web"}, 0,
                                "2\tMail\tWeb\tHome\tann\n", ""};
     Check(withPassword, Cli(withPassword.args, "sesame\n"));
-    Check({"wrong password", {"ls", "--password-stdin"}, 1, "", "Incorrect PASSWORD!"}, Cli({"ls", "--password-stdin"}, "Sesame\n"));
+    // One try: no "Try again.", and none of a box's advice to start the program again.
+    Check({"wrong password", {"ls", "--password-stdin"}, 1, "",
+           "kivrolen-cli: Incorrect PASSWORD!\nkivrolen-cli: the book at "},
+          Cli({"ls", "--password-stdin"}, "Sesame\n"));
     for (const char* input : {"", "\n"}) {
         CliRun none = Cli({"ls", "--password-stdin"}, input);
         Check({"no password on standard input", {}, 1, "", "the book has a password, and standard input gave none"}, none);
