@@ -184,7 +184,10 @@ TEST_F(CliTest, ReadingCommands) {
         {"missing operand", {"show"}, 2, "", "R is required"},
         {"no command", {}, 2, "", "Commands:"},
         {"unsortable field", {"ls", "--sort", "notes"}, 2, "", "cannot sort by \"notes\""},
-        {"length out of range", {"generate", "--length", "21"}, 2, "", "Value is not in the range 1 to 20."},
+        {"length out of range", {"generate", "--length", "79"}, 2, "", "--length: Value 79 not in range 1 to 78"},
+        {"a set and custom characters", {"generate", "--set", "upper", "--chars", "ab"}, 2, "", "--set excludes --chars"},
+        {"a set that is not", {"generate", "--set", "hex"}, 2, "", "there is no character set \"hex\""},
+        {"nothing left", {"generate", "--chars", "0O", "--exclude-similar"}, 2, "", "no character is left"},
         {"count the dialog lacks", {"generate", "--count", "3"}, 2, "", "the count is 1, 5 or 10"},
         {"no book there", {"--book", "missing.dat", "ls"}, 1, "", "missing.dat; \"kivrolen-cli --book "},
     };
@@ -206,6 +209,19 @@ TEST_F(CliTest, HelpGeneratorReportAndExport) {
     CliRun generated = Cli({"generate", "--count", "5", "--length", "12", "--set", "alnum"});
     EXPECT_EQ(generated.status, 0);
     EXPECT_TRUE(std::regex_match(generated.out, std::regex("([A-Za-z0-9]{12}\n){5}"))) << generated.out;
+    const std::pair<std::vector<std::string>, const char*> sets[] = {
+        {{"--length", "78", "--set", "digits"}, "[0-9]{78}\n"},
+        {{"--set", "lower"}, "[a-z]{10}\n"},
+        {{"--chars", "xy!", "--length", "30"}, "[xy!]{30}\n"},
+        {{"--set", "alnum", "--exclude-similar", "--length", "78", "--count", "10"}, "([A-HJ-NP-Za-km-z2-9]{78}\n){10}"},
+    };
+    for (const auto& [args, pattern] : sets) {
+        std::vector<std::string> words = {"generate"};
+        words.insert(words.end(), args.begin(), args.end());
+        CliRun run = Cli(words);
+        EXPECT_EQ(run.status, 0) << pattern << run.err;
+        EXPECT_TRUE(std::regex_match(run.out, std::regex(pattern))) << pattern << ": " << run.out;
+    }
 
     CliRun report = Cli({"report"});
     EXPECT_EQ(report.status, 0) << report.err;
