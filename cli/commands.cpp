@@ -30,6 +30,7 @@ constexpr const char* ProgramFooter =
 constexpr void (*CommandGroups[])(CommandSet&) = {
     AddBookCommands,
     AddRecordCommands,
+    AddSecretCommands,
     AddGenerateCommands,
     AddReportCommands,
     AddExchangeCommands,

@@ -557,3 +557,29 @@ TEST_F(CliTest, TheZshAndFishCompletionsNameEveryCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliTest, TotpMatchesOathtool) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Forge", "--notes",
+                   "Recovery in the safe\nTOTP: otpauth://totp/Forge:ann?secret=JBSWY3DPEHPK3PXP&digits=8&algorithm=SHA256"})
+                  .status,
+              0);
+    // The two runs may fall on either side of a step's end: then the next pair agrees.
+    std::string ours, theirs;
+    for (int attempt = 0; attempt < 3 && (ours.empty() || ours != theirs); ++attempt) {
+        ours = Cli({"totp", "forge"}).out;
+        theirs = Shell("oathtool --totp=sha256 --digits=8 -b JBSWY3DPEHPK3PXP");
+    }
+    EXPECT_EQ(ours, theirs);
+    EXPECT_TRUE(std::regex_match(ours, std::regex("[0-9]{8}\n"))) << ours;
+    const CliRun json = Cli({"totp", "Forge", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(std::regex_match(json.out, std::regex("\\{\"code\":\"[0-9]{8}\",\"seconds_left\":([1-9]|[12][0-9]|30),"
+                                                      "\"period\":30\\}\n")))
+        << json.out;
+    Check({"no secret", {}, 1, "", "record 1 (Bank): the Notes hold no TOTP secret"}, Cli({"totp", "Bank"}));
+}
+
+}  // namespace
