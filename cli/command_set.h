@@ -75,6 +75,7 @@ void AddRecordCommands(CommandSet& commands);    // ls, search, show, add, edit,
 void AddGenerateCommands(CommandSet& commands);  // generate
 void AddReportCommands(CommandSet& commands);    // report
 void AddSecretCommands(CommandSet& commands);    // totp, clip
+void AddAnalyzeCommands(CommandSet& commands);   // analyze
 void AddExchangeCommands(CommandSet& commands);  // export, import
 void AddCompletionCommands(CommandSet& commands);  // completion (and record-names for it)
 

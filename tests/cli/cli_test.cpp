@@ -19,6 +19,7 @@
 #include "core/card_file.h"
 #include "core/encrypted_layout.h"
 #include "core/ordering.h"
+#include "entry_aids/stored_date.h"
 #include "platform/single_instance.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/full_disk.h"
@@ -580,6 +581,74 @@ TEST_F(CliTest, TotpMatchesOathtool) {
                                                       "\"period\":30\\}\n")))
         << json.out;
     Check({"no secret", {}, 1, "", "record 1 (Bank): the Notes hold no TOTP secret"}, Cli({"totp", "Bank"}));
+}
+
+}  // namespace
+
+namespace {
+
+std::string IsoDaysFromToday(int days) {
+    const std::chrono::sys_days day = std::chrono::sys_days{entry_aids::Today()} + std::chrono::days{days};
+    const std::chrono::year_month_day date{day};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()));
+    return text;
+}
+
+TEST_F(CliTest, AnalyzeFindsOneOfEach) {
+    core::CardFile book(true, false, 1);
+    book.FileName = Book();
+    const std::string soon = IsoDaysFromToday(10), later = IsoDaysFromToday(31);
+    const std::vector<std::vector<std::string>> records = {
+        {"24/01/01", "Weak", "", "", "", "password", "", "", "", ""},
+        {"24/01/02", "Shared A", "", "", "", "v7#Lq9!zRt2@Wm4$Xp8&", "", "", "", ""},
+        {"24/01/03", "Shared B", "", "", "", "", "v7#Lq9!zRt2@Wm4$Xp8&", "", "", ""},
+        {"24/01/04", "Old", "", "", "", "Kd8%uN3^qB6*eJ1(", "", "", "2020-01-01", ""},
+        {"24/01/05", "Soon", "", "", "", "Fz5)cH7_rY2+gT9=", "", "", soon, ""},
+        {"24/01/06", "Fine", "", "", "", "Pw3{sL8}aM5[vQ1]", "", "", later, ""},
+    };
+    for (const auto& fields : records) {
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields = fields;
+        book.Insert(record);
+    }
+    book.Save();
+    // "password" is known to every breach list; its SHA-1 sits between two others.
+    WriteText(dir_.file("pwned.txt"),
+              "0000000000000000000000000000000000000001:7\r\n"
+              "5BAA61E4C9B93F3F0682250B6CF8331B7EE68FD8:3861493\r\n"
+              "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF:2\r\n");
+    const CliRun text = Cli({"analyze", "--hibp", "pwned.txt"});
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_TRUE(std::regex_match(text.out, std::regex(
+        "weak: 1 Weak \\(Password 1\\): [0-9.]+ bits \\(weak below 65\\)\n"
+        "reused: one password in 2 Shared A \\(Password 1\\), 3 Shared B \\(Password 2\\)\n"
+        "expired: 4 Old \\(Expiry\\): 2020-01-01 has passed\n"
+        "expires soon: 5 Soon \\(Expiry\\): " + soon + ", within 30 days\n"
+        "pwned: 1 Weak \\(Password 1\\): seen 3861493 times in breaches\n"))) << text.out;
+    EXPECT_EQ(text.out.find("password\n"), std::string::npos);
+    const CliRun json = Cli({"analyze", "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("{\"finding\":\"reused\",\"records\":[{\"number\":2,\"destination\":\"Shared A\","
+                            "\"field\":\"password1\"},{\"number\":3,\"destination\":\"Shared B\",\"field\":\"password2\"}]}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"finding\":\"expired\",\"records\":[{\"number\":4,\"destination\":\"Old\",\"field\":\"expiry\"}],"
+                            "\"expiry\":\"2020-01-01\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.out.find("pwned"), std::string::npos);
+    // Nothing to find: exit 0.
+    ASSERT_EQ(Cli({"rm", "Weak"}).status, 0);
+    ASSERT_EQ(Cli({"rm", "Shared B"}).status, 0);
+    ASSERT_EQ(Cli({"rm", "Old"}).status, 0);
+    ASSERT_EQ(Cli({"rm", "Soon"}).status, 0);
+    Check({"clean", {}, 0, "Nothing found\n", ""}, Cli({"analyze", "--hibp", "pwned.txt"}));
+    Check({"clean json", {}, 0, "[]\n", ""}, Cli({"analyze", "--json"}));
+    WriteText(dir_.file("bad.txt"), "5BAA61E4C9B93F3F0682250B6CF8331B7EE68FD8 3861493\n");
+    Check({"not a list", {}, 1, "", "bad.txt: the line at byte 0 is not an upper-case SHA-1 HASH:COUNT line"},
+          Cli({"analyze", "--hibp", "bad.txt"}));
 }
 
 }  // namespace
