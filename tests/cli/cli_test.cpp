@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -649,6 +650,75 @@ TEST_F(CliTest, AnalyzeFindsOneOfEach) {
     WriteText(dir_.file("bad.txt"), "5BAA61E4C9B93F3F0682250B6CF8331B7EE68FD8 3861493\n");
     Check({"not a list", {}, 1, "", "bad.txt: the line at byte 0 is not an upper-case SHA-1 HASH:COUNT line"},
           Cli({"analyze", "--hibp", "bad.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+// An X server of its own for as long as it lives, on a display it picks itself.
+class XServer {
+public:
+    XServer() {
+        int pipe[2];
+        EXPECT_EQ(::pipe(pipe), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24"};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ), 0) << "Xvfb is needed";
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipe[1]);
+        char number[16] = {};
+        const ssize_t n = ::read(pipe[0], number, sizeof number - 1);
+        ::close(pipe[0]);
+        EXPECT_GT(n, 0) << "Xvfb gave no display";
+        display_ = ":" + std::string(number, n > 0 ? static_cast<std::size_t>(n) : 0);
+        display_.erase(display_.find_last_not_of("\n") + 1);
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+TEST_F(CliTest, ClipPutsAFieldOnTheClipboardAndClearsItUnlessChanged) {
+    MakeBook();
+    XServer server;
+    testing_support::ScopedEnvironment display("DISPLAY", server.display());
+    testing_support::ScopedEnvironment noWayland("WAYLAND_DISPLAY", "");
+    const std::string clipboard = "xclip -selection clipboard -out";
+    // The field is there during the wait and gone after it.
+    EXPECT_EQ(Shell("kivrolen-cli clip Mail --timeout 2 >clip.out & sleep 1; " + clipboard + "; echo; wait $! && " +
+                    clipboard + "; echo \"|\"; cat clip.out"),
+              "pw1\n|\nPassword 1 of record 2 (Mail) is on the clipboard; it is cleared in 2 seconds, or at Ctrl+C\n"
+              "Cleared the clipboard\n");
+    // Something copied meanwhile stays; the delay is the window program's setting.
+    std::filesystem::create_directories(dir_.file("config/kivrolen"));
+    WriteText(dir_.file("config/kivrolen/kivrolen.ini"), "[General]\nx=1\n\n[Security]\nClipboardClearSeconds=1\n");
+    testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", dir_.file("config"));
+    EXPECT_EQ(Shell("kivrolen-cli clip 1 --field user >clip.out & sleep 0.5; printf mine | xclip -selection clipboard >/dev/null 2>&1; "
+                    "wait $! && " + clipboard + "; echo; cat clip.out"),
+              "mine\nUser Name of record 1 (Bank) is on the clipboard; it is cleared in 1 seconds, or at Ctrl+C\n"
+              "The clipboard changed meanwhile; it is left as it is\n");
+    Check({"an empty field", {}, 1, "", "Password 2 of record 1 (Bank) is empty"}, Cli({"clip", "1", "--field", "password2"}));
+    {
+        testing_support::ScopedEnvironment noTools("PATH", "/nonexistent");
+        Check({"no tool", {}, 1, "", "xclip is needed on X11: install the package xclip"}, Cli({"clip", "1"}));
+    }
+    testing_support::ScopedEnvironment noDisplay("DISPLAY", "");
+    Check({"no display", {}, 1, "", "there is no desktop to hold a clipboard"}, Cli({"clip", "1"}));
 }
 
 }  // namespace
