@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -679,6 +681,18 @@ public:
         EXPECT_GT(n, 0) << "Xvfb gave no display";
         display_ = ":" + std::string(number, n > 0 ? static_cast<std::size_t>(n) : 0);
         display_.erase(display_.find_last_not_of("\n") + 1);
+        // Ready when its socket takes a connection.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", display_.c_str() + 1);
+        bool ready = false;
+        for (int attempt = 0; attempt < 100 && !ready; ++attempt) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ready = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+            ::close(fd);
+            if (!ready) usleep(50000);
+        }
+        EXPECT_TRUE(ready) << display_ << " takes no connection";
     }
     ~XServer() {
         if (pid_ > 0) {
