@@ -3,6 +3,8 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
 
 namespace core {
 
@@ -46,29 +48,60 @@ RecordDigest DigestKey::digest(std::span<const std::string> fields) const {
     return out;
 }
 
+std::vector<RecordDigest> DigestEach(std::size_t count, const std::function<RecordDigest(std::size_t)>& digestOf) {
+    std::vector<RecordDigest> digests(count);
+    // A few hundred nanoseconds a record: a full book takes milliseconds on one
+    // thread, which every load and save would pay.
+    constexpr std::size_t PerThread = 2048;
+    const std::size_t threads =
+        std::clamp<std::size_t>(count / PerThread, 1, std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
+    auto digestRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) digests[i] = digestOf(i);
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t share = (count + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t) {
+        helpers.emplace_back(digestRange, t * share, std::min(count, (t + 1) * share));
+    }
+    digestRange(0, std::min(count, share));
+    for (std::thread& helper : helpers) helper.join();
+    return digests;
+}
+
 namespace {
+
+// A digest as two words, which compare faster than sixteen bytes; any order serves
+// as long as equal digests end up side by side.
+struct Key {
+    uint64_t high = 0, low = 0;
+    bool operator==(const Key&) const = default;
+    auto operator<=>(const Key&) const = default;
+};
 
 // A copy's records grouped by digest: the digests sorted, each with its index.
 struct Entry {
-    RecordDigest digest;
+    Key key;
     std::size_t index;
     bool operator<(const Entry& other) const {
-        return digest != other.digest ? digest < other.digest : index < other.index;
+        return key != other.key ? key < other.key : index < other.index;
     }
 };
 
 std::vector<Entry> Sorted(std::span<const RecordDigest> digests) {
-    std::vector<Entry> entries;
-    entries.reserve(digests.size());
-    for (std::size_t i = 0; i < digests.size(); ++i) entries.push_back({digests[i], i});
+    std::vector<Entry> entries(digests.size());
+    for (std::size_t i = 0; i < digests.size(); ++i) {
+        std::memcpy(&entries[i].key.high, digests[i].data(), 8);
+        std::memcpy(&entries[i].key.low, digests[i].data() + 8, 8);
+        entries[i].index = i;
+    }
     std::sort(entries.begin(), entries.end());
     return entries;
 }
 
-// How many entries from `at` on hold `digest`; `at` moves past them.
-std::size_t Run(const std::vector<Entry>& entries, std::size_t& at, const RecordDigest& digest) {
+// How many entries from `at` on hold `key`; `at` moves past them.
+std::size_t Run(const std::vector<Entry>& entries, std::size_t& at, const Key& key) {
     const std::size_t start = at;
-    while (at < entries.size() && entries[at].digest == digest) ++at;
+    while (at < entries.size() && entries[at].key == key) ++at;
     return at - start;
 }
 
@@ -82,11 +115,11 @@ MergePlan Walk(const std::vector<Entry>& base, const std::vector<Entry>& ours, c
     while (o < ours.size() || t < theirs.size()) {
         // The least digest still ahead in ours or theirs; base digests that neither
         // holds any more need no step.
-        const RecordDigest* next = nullptr;
-        if (o < ours.size()) next = &ours[o].digest;
-        if (t < theirs.size() && (next == nullptr || theirs[t].digest < *next)) next = &theirs[t].digest;
-        const RecordDigest digest = *next;
-        while (b < base.size() && base[b].digest < digest) ++b;
+        const Key* next = nullptr;
+        if (o < ours.size()) next = &ours[o].key;
+        if (t < theirs.size() && (next == nullptr || theirs[t].key < *next)) next = &theirs[t].key;
+        const Key digest = *next;
+        while (b < base.size() && base[b].key < digest) ++b;
         const std::size_t oursStart = o, theirsStart = t;
         const std::size_t inBase = Run(base, b, digest);
         const std::size_t inOurs = Run(ours, o, digest);

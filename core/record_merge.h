@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,13 +36,15 @@ private:
     std::array<uint8_t, 32> key_{};
 };
 
+// `count` digests, the i-th made by `digestOf(i)`; a large copy is digested on a few
+// threads at once, so `digestOf` must be safe to call from several.
+std::vector<RecordDigest> DigestEach(std::size_t count, const std::function<RecordDigest(std::size_t)>& digestOf);
+
 // A copy's records as digests, in the copy's order.
 template <class Records>
 std::vector<RecordDigest> DigestsOf(const Records& records, const DigestKey& key) {
-    std::vector<RecordDigest> digests;
-    digests.reserve(static_cast<std::size_t>(records.Count()));
-    for (int i = 0; i < records.Count(); ++i) digests.push_back(key.digest(records.At(i)));
-    return digests;
+    return DigestEach(static_cast<std::size_t>(records.Count()),
+                      [&](std::size_t i) { return key.digest(records.At(static_cast<int>(i))); });
 }
 
 // What a merge does to our copy: the records of theirs that come in and ours that go
