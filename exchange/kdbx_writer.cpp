@@ -205,21 +205,21 @@ KdbxKdf CalibratedExportKdf(std::chrono::milliseconds target) {
     return kdf;
 }
 
-RecordDigest DigestOf(const RecordFields& fields, const SecureBytes& secret) {
+core::RecordDigest DigestOf(const RecordFields& fields, const SecureBytes& secret) {
     crypto_generichash_state state;
-    crypto_generichash_init(&state, secret.data(), secret.size(), RecordDigestSize);
+    crypto_generichash_init(&state, secret.data(), secret.size(), sizeof(core::RecordDigest));
     for (const std::string& field : fields) {
         std::vector<uint8_t> size;
         PutU32(size, static_cast<uint32_t>(field.size()));
         crypto_generichash_update(&state, size.data(), size.size());
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(field.data()), field.size());
     }
-    RecordDigest digest;
+    core::RecordDigest digest;
     crypto_generichash_final(&state, digest.data(), digest.size());
     return digest;
 }
 
-KdbxUuid EntryUuidOf(const RecordDigest& digest, uint32_t occurrence, const SecureBytes& secret) {
+KdbxUuid EntryUuidOf(const core::RecordDigest& digest, uint32_t occurrence, const SecureBytes& secret) {
     std::vector<uint8_t> input(digest.begin(), digest.end());
     PutU32(input, occurrence);
     KdbxUuid uuid;
@@ -238,10 +238,10 @@ std::optional<std::vector<uint8_t>> WriteKdbx(std::span<const RecordFields> reco
                                               std::string& error) {
     std::vector<KdbxUuid> uuids;
     uuids.reserve(records.size());
-    std::map<RecordDigest, uint32_t> seen;
+    std::map<core::RecordDigest, uint32_t> seen;
     Group root;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const RecordDigest digest = DigestOf(records[i], secret);
+        const core::RecordDigest digest = DigestOf(records[i], secret);
         uuids.push_back(EntryUuidOf(digest, seen[digest]++, secret));
         Group* group = &root;
         for (const std::string& name : PathOf(records[i][core::CategoryField])) group = &group->children[name];

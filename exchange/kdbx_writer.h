@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/record_merge.h"
 #include "exchange/kdbx_key.h"
 #include "exchange/kdbx_reader.h"
 #include "exchange/record_check.h"
@@ -26,13 +27,12 @@ inline constexpr uint32_t ExportArgon2Parallelism = 2;
 KdbxKdf CalibratedExportKdf(std::chrono::milliseconds target);
 
 inline constexpr std::size_t BookSecretSize = 32;
-inline constexpr std::size_t RecordDigestSize = 32;
-using RecordDigest = std::array<uint8_t, RecordDigestSize>;
 
-// The keyed BLAKE2b of a record's ten fields under the book's secret.
-RecordDigest DigestOf(const RecordFields& fields, const SecureBytes& secret);
+// The keyed BLAKE2b of a record's ten fields under the book's secret, as the record
+// merge takes digests.
+core::RecordDigest DigestOf(const RecordFields& fields, const SecureBytes& secret);
 // The entry UUID of the `occurrence`-th record (from 0) with this digest.
-KdbxUuid EntryUuidOf(const RecordDigest& digest, uint32_t occurrence, const SecureBytes& secret);
+KdbxUuid EntryUuidOf(const core::RecordDigest& digest, uint32_t occurrence, const SecureBytes& secret);
 
 // The file's bytes; none, with the reason, when the key is unusable. `now` (seconds
 // since 0001-01-01 UTC) is the time of a record without a Date.
