@@ -75,5 +75,6 @@ void AddRecordCommands(CommandSet& commands);    // ls, search, show, add, edit,
 void AddGenerateCommands(CommandSet& commands);  // generate
 void AddReportCommands(CommandSet& commands);    // report
 void AddExchangeCommands(CommandSet& commands);  // export, import
+void AddKdbxCommands(CommandSet& commands);      // sync
 
 }  // namespace cli

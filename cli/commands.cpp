@@ -33,6 +33,7 @@ constexpr void (*CommandGroups[])(CommandSet&) = {
     AddGenerateCommands,
     AddReportCommands,
     AddExchangeCommands,
+    AddKdbxCommands,
 };
 
 // Help as a manual page has it: the usage line first, then what the command does.
