@@ -34,6 +34,7 @@ constexpr void (*CommandGroups[])(CommandSet&) = {
     AddGenerateCommands,
     AddReportCommands,
     AddExchangeCommands,
+    AddKdbxCommands,
     AddCompletionCommands,  // last: it walks the others
 };
 
