@@ -3,9 +3,14 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
+#include "platform/control_labels.h"
 #include "platform/ui/control_classes.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog_units.h"
@@ -14,6 +19,19 @@
 #include "platform/ui/whole_rows.h"
 
 namespace platform {
+
+namespace {
+
+// A control that shows no caption of its own: a listener learns what it holds from
+// the label the template places beside or above it.
+bool TakesItsNameFromALabel(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr || qobject_cast<const QAbstractItemView*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSlider*>(widget) != nullptr;
+}
+
+}  // namespace
 
 bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHandler& onCommand,
                  std::string* error) {
@@ -58,6 +76,11 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
         // Shades are backgrounds: whatever the template's order, they lie under the
         // controls they frame.
         if (qobject_cast<ShadeControl*>(widget) != nullptr) widget->lower();
+        if (TakesItsNameFromALabel(widget)) {
+            const ControlLabels labels = LabelsOf(dialog, control);
+            widget->setAccessibleName(QString::fromStdString(labels.name));
+            widget->setAccessibleDescription(QString::fromStdString(labels.description));
+        }
         widget->setEnabled(!control.hasStyle("WS_DISABLED"));
         widget->setVisible(control.visible);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
