@@ -112,6 +112,7 @@ DetailWindow::~DetailWindow() {
 DetailWindow* DetailWindow::Open() { return openPages; }
 
 void DetailWindow::setupWindow() {
+    setAccessibleName("Detail Pages");
     CreateFieldControls();
     CreateButtons();
     takeColors();
@@ -189,7 +190,10 @@ void DetailWindow::CreateButtons() {
         {IdTableOf, ""},
     };
     for (const auto& [id, reference] : buttons) MakeHelpButton(this, id, reference);
-    // The buttons that show only a picture are named by what they do.
+    // The buttons that show only a picture or a short word are named by what they do.
+    control(IdPgUp)->setAccessibleName("Page Up");
+    control(IdPgDn)->setAccessibleName("Page Down");
+    control(IdTableOf)->setAccessibleName("Table of Contents");
     for (int side = 0; side < 2; ++side) {
         const QString page = side == 0 ? QStringLiteral(", left page") : QStringLiteral(", right page");
         for (int n = 0; n < 3; ++n) {

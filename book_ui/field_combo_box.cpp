@@ -49,6 +49,7 @@ FieldComboBox* FieldComboBox::ReplaceControl(QWidget* window, int id, const std:
     box->setVisible(!old->isHidden());
     box->setAccessibleName(old->accessibleName());
     box->setAccessibleDescription(old->accessibleDescription());
+    box->lineEdit()->setAccessibleName(old->accessibleName());
     box->stackUnder(old);
     QWidget::setTabOrder(old, box);
     delete old;

@@ -80,6 +80,10 @@ void TocWindow::setupWindow() {
     QuickMenu->addAction("Delete Record", this, [this] { command(IdPopupDelete); });
     QuickMenu->addAction("Help", this, [this] { command(IdPopupHelp); });
 
+    // Named for a listener by what they do, not by their short words.
+    control(IdPgUp)->setAccessibleName("Page Up");
+    control(IdPgDn)->setAccessibleName("Page Down");
+
     // Set-up 1 to 3: the caption, the spine, the column titles.
     TitleText = parentWidget() != nullptr ? parentWidget()->windowTitle() : QString();
     UpdateCaption();

@@ -14,6 +14,10 @@ constexpr int BoxLineHeight = 12;
 constexpr int AboveGap = 6;
 constexpr int AboveIndent = 4;
 constexpr int BesideGap = 8;
+constexpr int LeftGap = 24;
+// A label beside a control lies on its first line.
+constexpr int FirstLineSlack = 4;
+constexpr int FirstLineHeight = 8;
 
 bool IsTextLabel(const ControlTemplate& c) {
     return FoldedText(c.className) == "STATIC" && !c.text.empty() && !c.hasStyle("SS_BLACKFRAME") &&
@@ -25,7 +29,22 @@ int HeightOf(const ControlTemplate& c) {
 }
 
 bool SameLine(const ControlTemplate& label, const ControlTemplate& c) {
-    return label.y < c.y + HeightOf(c) && label.y + label.height > c.y;
+    return label.y >= c.y - FirstLineSlack && label.y <= c.y + std::min(HeightOf(c), FirstLineHeight);
+}
+
+// A captioned group box or shade group.
+bool IsGroup(const ControlTemplate& c) {
+    const std::string kind = FoldedText(c.className);
+    return !c.text.empty() && ((kind == "BORSHADE" && c.hasStyle("BSS_GROUP")) ||
+                               (kind == "BUTTON" && c.hasStyle("BS_GROUPBOX")));
+}
+
+// Templates let a control overhang its group's frame by a unit or two.
+constexpr int FrameSlack = 2;
+
+bool Inside(const ControlTemplate& c, const ControlTemplate& group) {
+    return c.x >= group.x && c.y >= group.y && c.x + c.width <= group.x + group.width + FrameSlack &&
+           c.y + HeightOf(c) <= group.y + group.height + FrameSlack;
 }
 
 std::string Cleaned(std::string text) {
@@ -40,9 +59,16 @@ ControlLabels LabelsOf(const DialogTemplate& dialog, const ControlTemplate& cont
     const ControlTemplate* left = nullptr;
     const ControlTemplate* above = nullptr;
     const ControlTemplate* right = nullptr;
+    const ControlTemplate* group = nullptr;
     for (const ControlTemplate& label : dialog.controls) {
-        if (&label == &control || !IsTextLabel(label)) continue;
-        if (SameLine(label, control) && label.x + label.width <= control.x + 2) {
+        if (&label == &control) continue;
+        if (IsGroup(label) && Inside(control, label)) {
+            if (group == nullptr || Inside(label, *group)) group = &label;
+            continue;
+        }
+        if (!IsTextLabel(label)) continue;
+        if (SameLine(label, control) && label.x + label.width <= control.x + 2 &&
+            control.x - (label.x + label.width) <= LeftGap) {
             if (left == nullptr || label.x + label.width > left->x + left->width) left = &label;
         } else if (SameLine(label, control) && label.x >= control.x + control.width - 2 &&
                    label.x - (control.x + control.width) <= BesideGap) {
@@ -53,7 +79,11 @@ ControlLabels LabelsOf(const DialogTemplate& dialog, const ControlTemplate& cont
         }
     }
     ControlLabels labels;
-    if (const ControlTemplate* name = left != nullptr ? left : above) labels.name = Cleaned(name->text);
+    // Else the caption of the group it lies in.
+    if (const ControlTemplate* name = left != nullptr ? left : above != nullptr ? above : group) {
+        labels.name = Cleaned(name->text);
+        if (name != group) labels.label = name;
+    }
     if (right != nullptr) labels.description = Cleaned(right->text);
     return labels;
 }
