@@ -35,6 +35,7 @@ constexpr void (*CommandGroups[])(CommandSet&) = {
     AddGenerateCommands,
     AddReportCommands,
     AddExchangeCommands,
+    AddKdbxCommands,
     AddCompletionCommands,  // last: it walks the others
 };
 

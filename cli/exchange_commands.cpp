@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cli/command_set.h"
+#include "cli/kdbx_file.h"
 #include "entry_aids/stored_date.h"
 #include "exchange/csv_export.h"
 #include "exchange/csv_import.h"
@@ -20,10 +21,16 @@ constexpr std::uintmax_t MostImportBytes = 256u << 20;
 struct ExportOptions {
     std::string file;
     std::string format = "csv";
+    std::string keyFile;
 };
 
 int Export(Context& context, const ExportOptions& options) {
-    if (options.format != "csv") return context.usage("the only format is csv");
+    if (options.format == "kdbx") {
+        if (options.file == "-") return context.usage("a KeePass database is written to a file, not to standard output");
+        return ExportKdbx(context, options.file, options.keyFile);
+    }
+    if (options.format != "csv") return context.usage("the format is csv or kdbx");
+    if (!options.keyFile.empty()) return context.usage("--key-file goes with --format kdbx");
     auto session = context.session();
     const std::string& file = options.file;
     // The path as given is the caller's; the session moves to the book's directory.
@@ -46,10 +53,13 @@ int Export(Context& context, const ExportOptions& options) {
 struct ImportOptions {
     std::string file;
     bool apply = false;
+    std::string keyFile;
 };
 
 int Import(Context& context, const ImportOptions& options) {
     const std::string& file = options.file;
+    if (IsKdbxFile(file)) return ImportKdbx(context, file, options.keyFile, options.apply);
+    if (!options.keyFile.empty()) return context.usage("--key-file goes with a KeePass database");
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error) return context.fail("cannot read " + file + ": " + error.message());
@@ -91,23 +101,32 @@ int Import(Context& context, const ImportOptions& options) {
 void AddExchangeCommands(CommandSet& commands) {
     {
         auto options = std::make_shared<ExportOptions>();
-        CLI::App* exportCommand = commands.add("export", "write every record to a CSV file (\"-\": standard output)",
+        CLI::App* exportCommand = commands.add("export",
+                                               "write every record to a CSV file (\"-\": standard output) or a "
+                                               "KeePass database",
                                                [options](Context& c) { return Export(c, *options); });
         exportCommand->add_option("FILE", options->file, "the file to write, or - for standard output")
             ->type_name("")
             ->required();
-        exportCommand->add_option("--format", options->format, "csv, the only format, and the default")
+        exportCommand->add_option("--format", options->format,
+                                  "csv (the default), or kdbx: a KeePass database (KDBX 4) that KeePassXC and the "
+                                  "phone apps open, its password asked (\"Password for FILE: \", twice)")
             ->type_name("FORMAT");
+        exportCommand->add_option("--key-file", options->keyFile, "with kdbx: a key file the database needs as well")
+            ->type_name("K");
     }
     {
         auto options = std::make_shared<ImportOptions>();
-        CLI::App* import = commands.add("import", "bring in the records of a CSV file",
+        CLI::App* import = commands.add("import", "bring in the records of a CSV file or a KeePass database",
                                         [options](Context& c) { return Import(c, *options); });
-        import->add_option("FILE", options->file, "Kivrolen's own export, or a CSV export of KeePassXC or Bitwarden")
+        import->add_option("FILE", options->file,
+                           "Kivrolen's own export, a CSV export of KeePassXC or Bitwarden, or a KeePass database "
+                           "(.kdbx, its password asked)")
             ->type_name("")
             ->required();
         import->add_flag("--apply", options->apply,
                          "add them to the book (without it, only show what would be added and refused)");
+        import->add_option("--key-file", options->keyFile, "the KeePass database's key file")->type_name("K");
     }
 }
 

@@ -533,7 +533,7 @@ TEST_F(CliTest, TheBashCompletionLoadsAndOffersCommandsOptionsAndRecordNames) {
         "kivrolen-cli generate --\n";
     WriteText(dir_.file("typed"), input);
     EXPECT_EQ(Shell("cd " + dir_.path() + " && /bin/bash --norc --noprofile complete.sh kivrolen-cli.bash < typed"),
-              "search show\n"
+              "search show sync\n"
               "--field\n"
               "password1 password2 password3\n"
               "Mail Mail\\ archive\n"
