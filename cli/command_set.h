@@ -17,6 +17,10 @@
 
 #include "cli/book_session.h"
 
+namespace exchange {
+struct ImportPlan;
+}
+
 namespace cli {
 
 inline constexpr int ExitDone = 0;
@@ -68,6 +72,11 @@ private:
     CLI::App& program_;
     std::vector<std::pair<CLI::App*, CommandRun>> runs_;
 };
+
+// After the plan of an import was shown: refuses it when the book has no room, else
+// adds its records with `apply`. Exit status 1 when the plan refused any record; the
+// user is told when the book holds them only scrambled.
+int ApplyPlan(Context& context, BookSession& session, const exchange::ImportPlan& plan, bool apply);
 
 // The command groups, one file each.
 void AddBookCommands(CommandSet& commands);      // init, passwd

@@ -114,11 +114,13 @@ std::string Absolute(const std::string& path) {
 
 void PrintPlan(Context& context, const exchange::ImportPlan& plan) {
     context.print("KeePass database: " + std::to_string(plan.records.size()) + " to add, " +
+                  std::to_string(plan.alreadyInBook.size()) + " already in the book, " +
                   std::to_string(plan.refused.size()) + " refused\n");
     for (const exchange::ImportedRecord& record : plan.records) {
         context.print("add     entry " + std::to_string(record.line) + ": " +
                       record.fields[core::LockedDestinationField] + "\n");
     }
+    for (int entry : plan.alreadyInBook) context.print("skip    entry " + std::to_string(entry) + ": already in the book\n");
     for (const exchange::RefusedRecord& refused : plan.refused) {
         context.print("refuse  entry " + std::to_string(refused.line) + ": " + refused.reason + "\n");
     }
@@ -245,28 +247,16 @@ std::optional<exchange::KdbxDatabase> OpenKdbxFile(Context& context, const std::
 }
 
 int ImportKdbx(Context& context, const std::string& file, const std::string& keyFile, bool apply) {
-    std::unique_ptr<BookSession> session;
-    if (apply) {
-        session = context.session();
-        if (!session->open(true)) return ExitFailure;
-    }
+    // The book's password comes first on standard input, the database's after it.
+    auto session = context.session();
+    if (!session->open(apply)) return ExitFailure;
     exchange::KdbxKey key;
     std::optional<exchange::KdbxDatabase> database = OpenKdbxFile(context, file, keyFile, key);
     if (!database) return ExitFailure;
-    const exchange::ImportPlan plan = exchange::PlanKdbxImport(*database, entry_aids::TodayAsStoredDate());
+    exchange::ImportPlan plan = exchange::PlanKdbxImport(*database, entry_aids::TodayAsStoredDate());
+    exchange::SkipRecordsInBook(plan, session->book().Records);
     PrintPlan(context, plan);
-    if (!apply) {
-        context.print("The book is unchanged; run again with --apply to add the records.\n");
-        return ExitDone;
-    }
-    if (!exchange::ApplyImport(session->book(), plan)) {
-        return context.fail("the book cannot take " + std::to_string(plan.records.size()) +
-                            " more records: it holds " + std::to_string(session->book().Records.Count()) + " of " +
-                            std::to_string(core::CardCollection::MaxCount));
-    }
-    if (!session->save()) return ExitFailure;
-    context.print("Added " + std::to_string(plan.records.size()) + " records to " + session->path() + "\n");
-    return ExitDone;
+    return ApplyPlan(context, *session, plan, apply);
 }
 
 int ExportKdbx(Context& context, const std::string& file, const std::string& keyFile) {

@@ -384,11 +384,12 @@ TEST_F(CliTest, ImportShowsFirstAndChangesTheBookOnlyWhenApplied) {
               "\"Root\",\"" + std::string(80, 'y') + "\",\"\",\"\",\"\",\"\"\n");
     WriteText(dir_.file("broken.csv"), "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n\"Root\",\"open\n");
     const std::string plan =
-        "KeePassXC CSV export: 1 to add, 1 refused\n"
+        "KeePassXC CSV export: 1 to add, 0 already in the book, 1 refused\n"
         "add     line 2: Caf\xC3\xA9\n"
         "refuse  line 3: Locked Destination has 80 characters, at most 78 fit\n";
+    // A refused record makes the run a failure, the dry run's too.
     CliRun preview = Cli({"import", "keepass.csv"});
-    EXPECT_EQ(preview.status, 0);
+    EXPECT_EQ(preview.status, 1);
     EXPECT_EQ(preview.out, plan + "The book is unchanged; run again with --apply to add the records.\n");
     EXPECT_EQ(ReadFileBytes(Book()), before);
     CliRun broken = Cli({"import", "--apply", "broken.csv"});
@@ -396,7 +397,11 @@ TEST_F(CliTest, ImportShowsFirstAndChangesTheBookOnlyWhenApplied) {
     EXPECT_NE(broken.err.find("broken.csv: line 2: a quoted field is not closed"), std::string::npos) << broken.err;
     EXPECT_EQ(ReadFileBytes(Book()), before);
     CliRun applied = Cli({"import", "keepass.csv", "--apply"});
-    EXPECT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(applied.status, 1) << applied.err;
+    EXPECT_NE(applied.err.find("the book has no password: its records are only scrambled, not encrypted; "
+                               "\"kivrolen-cli passwd\" gives it one"),
+              std::string::npos)
+        << applied.err;
     EXPECT_EQ(applied.out, plan + "Added 1 records to " + Book() + "\n");
     EXPECT_NE(Cli({"ls"}).out.find("\tCaf\xC3\xA9\t\tShops\tdan\n"), std::string::npos);
 }
@@ -658,41 +663,54 @@ TEST_F(CliTest, AnalyzeFindsOneOfEach) {
 
 namespace {
 
-// An X server of its own for as long as it lives, on a display it picks itself.
+// Whether an X server answers on display N: its socket in the abstract namespace, which
+// servers of other file-system namespaces on this machine share.
+bool DisplayAnswers(int n) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "/tmp/.X11-unix/X%d", n);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), static_cast<socklen_t>(sizeof(sa_family_t) + 1 + length)) == 0;
+    ::close(fd);
+    return answers;
+}
+
+// An X server of its own for as long as it lives, on a display no other server has.
 class XServer {
 public:
     XServer() {
-        int pipe[2];
-        EXPECT_EQ(::pipe(pipe), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24"};
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ), 0) << "Xvfb is needed";
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipe[1]);
-        char number[16] = {};
-        const ssize_t n = ::read(pipe[0], number, sizeof number - 1);
-        ::close(pipe[0]);
-        EXPECT_GT(n, 0) << "Xvfb gave no display";
-        display_ = ":" + std::string(number, n > 0 ? static_cast<std::size_t>(n) : 0);
-        display_.erase(display_.find_last_not_of("\n") + 1);
-        // Ready when its socket takes a connection.
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", display_.c_str() + 1);
-        bool ready = false;
-        for (int attempt = 0; attempt < 100 && !ready; ++attempt) {
-            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            ready = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-            ::close(fd);
-            if (!ready) usleep(50000);
+        const int first = 50 + static_cast<int>(getpid() % 50);
+        for (int i = 0; i < 50 && display_.empty(); ++i) {
+            const int n = 50 + (first - 50 + i) % 50;
+            if (DisplayAnswers(n) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            std::vector<std::string> words = {"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp", "-screen", "0",
+                                              "640x480x24"};
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0) {
+                ADD_FAILURE() << "Xvfb is needed";
+                return;
+            }
+            for (int wait = 0; wait < 100; ++wait) {
+                if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // it lost the display to another
+                if (DisplayAnswers(n)) {
+                    display_ = ":" + std::to_string(n);
+                    return;
+                }
+                usleep(50000);
+            }
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
         }
-        EXPECT_TRUE(ready) << display_ << " takes no connection";
+        ADD_FAILURE() << "no display for Xvfb";
     }
     ~XServer() {
         if (pid_ > 0) {
@@ -733,6 +751,95 @@ TEST_F(CliTest, ClipPutsAFieldOnTheClipboardAndClearsItUnlessChanged) {
     }
     testing_support::ScopedEnvironment noDisplay("DISPLAY", "");
     Check({"no display", {}, 1, "", "there is no desktop to hold a clipboard"}, Cli({"clip", "1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliTest, ImportRules) {
+    MakeBook();
+    const std::string note(4095, 'n');
+    const std::string longGroup = "Root/" + std::string(40, 'a') + "/" + std::string(40, 'b');
+    WriteText(dir_.file("keepassxc.csv"),
+              "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\",\"Last Modified\",\"Created\"\n"
+              "\"Root/Mail/Work\",\"Office\",\"ann\",\"pw\",\"https://o.example\",\"\",\"otpauth://totp/x?secret=GEZDGNBV\","
+              "\"0\",\"2024-03-01T10:00:00Z\",\"2023-06-15T08:30:00Z\"\n"
+              "\"Root\",\"Long note\",\"\",\"\",\"https://n.example\",\"" + note + "\",\"\",\"0\",\"\",\"\"\n"
+              "\"" + longGroup + "\",\"Deep\",\"\",\"\",\"\",\"\",\"\",\"3\",\"\",\"\"\n"
+              "\"Root\",\"" + std::string(79, 't') + "\",\"\",\"\",\"\",\"\",\"\",\"0\",\"\",\"\"\n");
+    const CliRun first = Cli({"import", "--apply", "keepassxc.csv"});
+    EXPECT_EQ(first.status, 1) << first.err;  // the title of 79 characters
+    EXPECT_EQ(first.out,
+              "KeePassXC CSV export: 3 to add, 0 already in the book, 1 refused\n"
+              "add     line 2: Office\n"
+              "add     line 3: Long note (without the other columns' lines: the Notes are full)\n"
+              "add     line 4: Deep\n"
+              "refuse  line 5: Locked Destination has 79 characters, at most 78 fit\n"
+              "Added 3 records to " + Book() + "\n");
+    // The group below the root whole, the Date of the entry's creation, no "Icon: 0".
+    Check({"office", {}, 0,
+           "{\"number\":2,\"date\":\"23/06/15\",\"date_iso\":\"2023-06-15\",\"destination\":\"Office\",\"type\":\"\","
+           "\"category\":\"Mail/Work\",\"user\":\"ann\",\"expiry\":\"\",\"notes\":\"URL: https://o.example\\r\\n"
+           "TOTP: otpauth://totp/x?secret=GEZDGNBV\\r\\nLast Modified: 2024-03-01T10:00:00Z\"}\n",
+           ""},
+          Cli({"show", "Office", "--json"}));
+    EXPECT_EQ(Cli({"show", "Long note", "--field", "notes"}).out, note + "\n");
+    EXPECT_EQ(Cli({"show", "Deep", "--field", "category"}).out, std::string(40, 'b') + "\n");
+    EXPECT_EQ(Cli({"show", "Deep", "--field", "notes"}).out, "Icon: 3\n");
+    // The same file again: nothing new.
+    const CliRun again = Cli({"import", "--apply", "keepassxc.csv"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "KeePassXC CSV export: 0 to add, 3 already in the book, 1 refused");
+    EXPECT_NE(again.out.find("skip    line 2: already in the book\n"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("Nothing to add; the book is unchanged\n"), std::string::npos) << again.out;
+    const std::string listed = Cli({"ls"}).out;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 6) << listed;
+    // Bitwarden's defaults say nothing; standard input is a file too.
+    const std::string bitwarden =
+        "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp\n"
+        "Shops/Food,0,login,Grocer,,,0,https://g.example,gus,pw2,\n";
+    const std::string piped = "Bitwarden CSV export: 1 to add, 0 already in the book, 0 refused\nadd     line 2: Grocer\n"
+                              "Added 1 records to " + Book() + "\n";
+    Check({"from standard input", {}, 0, piped.c_str(), "only scrambled"},
+          Cli({"import", "--apply", "-"}, bitwarden));
+    EXPECT_EQ(Cli({"show", "Grocer", "--field", "notes"}).out, "type: login\r\nlogin_uri: https://g.example\n");
+    EXPECT_EQ(Cli({"show", "Grocer", "--field", "category"}).out, "Shops/Food\n");
+    Check({"stdin and the password", {}, 2, "", "standard input cannot hold both the file and the book's password"},
+          Cli({"--password-stdin", "import", "-"}, bitwarden));
+}
+
+TEST_F(CliTest, ImportSaysWhatAFileThatIsNoCsvLooksLike) {
+    MakeBook();
+    const auto before = ReadFileBytes(Book());
+    const std::pair<std::string, const char*> files[] = {
+        {std::string("\xFF\xFE" "G\0r\0o\0u\0p\0", 12), "holds UTF-16 text, not a CSV export; save the export as UTF-8"},
+        {std::string("G\0r\0o\0u\0p\0,\0", 12), "holds UTF-16 text"},
+        {"<?xml version=\"1.0\"?>\n<KeePassFile/>\n", "holds XML, not a CSV export"},
+        {std::string("\x03\xD9\xA2\x9A\x67\xFB\x4B\xB5", 8), "holds a KeePass database, not a CSV export; give its file name"},
+        {std::string("Group,Title\n\0\x01\x02", 15), "holds binary data, not a CSV export"},
+    };
+    for (const auto& [bytes, message] : files) {
+        Check({message, {}, 1, "", message}, Cli({"import", "-"}, bytes));
+    }
+    WriteText(dir_.file("export.xml"), "<?xml version=\"1.0\"?>\n");
+    Check({"a file", {}, 1, "", "export.xml holds XML, not a CSV export"}, Cli({"import", "export.xml"}));
+    EXPECT_EQ(ReadFileBytes(Book()), before);
+}
+
+TEST_F(CliTest, TheDryRunChecksTheBooksRoom) {
+    core::CardFile book(true, false, 1);
+    book.FileName = Book();
+    for (int i = 0; i < core::CardCollection::MaxCount; ++i) {
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields = {"24/01/01", "R" + std::to_string(i), "", "", "", "", "", "", "", ""};
+        book.Insert(record);
+    }
+    book.Save();
+    WriteText(dir_.file("one.csv"), "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n\"Root\",\"New\",\"\",\"\",\"\",\"\"\n");
+    Check({"dry run", {}, 1, "KeePassXC CSV export: 1 to add, 0 already in the book, 0 refused\nadd     line 2: New\n",
+           "the book cannot take 1 more records: it holds 16380 of 16380"},
+          Cli({"import", "one.csv"}));
 }
 
 }  // namespace
