@@ -13,6 +13,7 @@
 #include "entry_aids/stored_date.h"
 #include "exchange/csv_export.h"
 #include "exchange/csv_import.h"
+#include "platform/file_outcome.h"
 #include "platform/stream.h"
 
 namespace cli {
@@ -48,8 +49,9 @@ int Export(Context& context, const ExportOptions& options) {
     }
     platform::OutStream out;
     if (!out.create(target) || !out.writeBytes(csv.data(), csv.size()) || !out.commit()) {
+        const std::string reason = platform::Describe(platform::WriteOutcome(target, out, false));
         out.discard();
-        return context.fail("could not write " + target);
+        return context.fail(reason);
     }
     return ExitDone;
 }

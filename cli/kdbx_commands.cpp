@@ -13,6 +13,7 @@
 #include "exchange/kdbx_sync.h"
 #include "exchange/kdbx_sync_state.h"
 #include "exchange/kdbx_writer.h"
+#include "platform/file_outcome.h"
 #include "platform/stream.h"
 
 namespace cli {
@@ -85,8 +86,9 @@ SyncStateFile LoadSyncState(const std::string& bookPath, const BookKeyBytes& key
 bool WriteFile(Context& context, const std::string& path, const std::vector<uint8_t>& bytes) {
     platform::OutStream out;
     if (!out.create(path) || !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
+        const std::string reason = platform::Describe(platform::WriteOutcome(path, out, false));
         out.discard();
-        context.fail("could not write " + path);
+        context.fail(reason);
         return false;
     }
     ::chmod(path.c_str(), 0600);

@@ -301,6 +301,7 @@ TEST_F(CliTest, WriteFailuresGiveTheSystemsReason) {
         testing_support::FullDisk disk(1024);
         Check({"book", {}, 1, "", ("the book could not be saved to " + Book() + ": File too large").c_str()},
               Cli({"add", "--destination", "x"}));
+        Check({"a file", {}, 1, "", "could not be written: File too large"}, Cli({"export", "book.csv"}));
         const CliRun exported = Cli({"export", "-"});
         EXPECT_EQ(exported.status, 1);
         EXPECT_NE(exported.err.find("cannot write to standard output: File too large"), std::string::npos);
@@ -807,6 +808,21 @@ TEST_F(CliTest, ImportRules) {
     EXPECT_EQ(Cli({"show", "Grocer", "--field", "category"}).out, "Shops/Food\n");
     Check({"stdin and the password", {}, 2, "", "standard input cannot hold both the file and the book's password"},
           Cli({"--password-stdin", "import", "-"}, bitwarden));
+}
+
+// Texts an old copy stored in Windows-1252 come out in UTF-8, as the window program shows them.
+TEST_F(CliTest, JsonOfOldTexts) {
+    core::CardFile book(true, false, 1);
+    book.FileName = Book();
+    auto record = std::make_unique<core::CardRecord>();
+    record->Fields = {"24/01/01", "Caf\xE9", "", "", "\x80uro", "", "", "", "", "\x93quoted\x94"};
+    book.Insert(record);
+    book.Save();
+    Check({"old texts", {}, 0,
+           "[{\"number\":1,\"date\":\"24/01/01\",\"date_iso\":\"2024-01-01\",\"destination\":\"Caf\xC3\xA9\",\"type\":\"\","
+           "\"category\":\"\",\"user\":\"\xE2\x82\xACuro\",\"expiry\":\"\",\"notes\":\"\xE2\x80\x9Cquoted\xE2\x80\x9D\"}]\n",
+           ""},
+          Cli({"ls", "--json"}));
 }
 
 TEST_F(CliTest, ImportSaysWhatAFileThatIsNoCsvLooksLike) {
