@@ -54,6 +54,7 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
         return platform::SafeAnswer(request.buttons);
     });
     previousEntry_ = core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
+        if (quiet_) return std::nullopt;
         if (passwordStdin_) {
             if (stdinRead_) return std::nullopt;
             stdinRead_ = true;
@@ -78,15 +79,30 @@ BookSession::~BookSession() {
 }
 
 void BookSession::tell(const std::string& text) {
+    if (quiet_) return;
     std::fputs(("kivrolen-cli: " + text + "\n").c_str(), err_);
     std::fflush(err_);
 }
 
 void BookSession::tellBox(const std::string& text) {
+    // Told right after the failed call, whose reason errno still holds.
+    const int reason = errno;
     // A book being made is missing on purpose.
     if (creating_ && text.rfind("Cannot open the data file!", 0) == 0) return;
     // Once told that no password was given, "Incorrect PASSWORD!" would only mislead.
     if (noPasswordTold_ && text.rfind("Incorrect PASSWORD!", 0) == 0) return;
+    // The boxes' words for a program that can be started again are not a terminal's.
+    if (text == "Incorrect PASSWORD!\rTry again.") {
+        // Standard input gives one try, the terminal three.
+        ++wrongPasswords_;
+        tell(passwordStdin_ || wrongPasswords_ >= 3 ? "Incorrect PASSWORD!" : "Incorrect PASSWORD! Try again.");
+        return;
+    }
+    if (text.rfind("Incorrect PASSWORD!\rEXIT", 0) == 0) return;
+    if (text == "Error Saving data to a file!") {
+        tell("the book could not be saved to " + path_ + (reason != 0 ? std::string(": ") + std::strerror(reason) : ""));
+        return;
+    }
     tell(OneLine(text));
 }
 

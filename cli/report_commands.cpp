@@ -17,7 +17,13 @@ namespace {
 // The text report's lines wrap at this many characters.
 constexpr int ReportLineWidth = 80;
 
-int Report(Context& context, const std::string& templateName) {
+struct ReportOptions {
+    std::string templateName;
+    bool showPasswords = false;
+};
+
+int Report(Context& context, const ReportOptions& options) {
+    const std::string& templateName = options.templateName;
     auto session = context.session();
     if (!session->open(false)) return ExitFailure;
     reports::PrintSettings settings;
@@ -30,6 +36,10 @@ int Report(Context& context, const std::string& templateName) {
         settings.options = templates[*found].options;
         settings.groupByField = templates[*found].groupByField;
         settings.orderByField = templates[*found].orderByField;
+    }
+    // As show does, the passwords stay hidden unless asked for.
+    if (!options.showPasswords) {
+        for (int field : {core::Password1Field, core::Password2Field, core::Password3Field}) settings.options[field] = 0;
     }
     core::SetPrintFieldSet(reports::PrintedFields(settings.options));
     reports::ReportLayout layout;
@@ -58,12 +68,14 @@ int Report(Context& context, const std::string& templateName) {
 }  // namespace
 
 void AddReportCommands(CommandSet& commands) {
-    auto templateName = std::make_shared<std::string>();
+    auto options = std::make_shared<ReportOptions>();
     CLI::App* report = commands.add("report", "write the text report to standard output",
-                                    [templateName](Context& c) { return Report(c, *templateName); });
+                                    [options](Context& c) { return Report(c, *options); });
+    report->add_flag("--show-passwords", options->showPasswords, "print the password columns too");
     report
-        ->add_option("--template", *templateName,
-                     "the options of this template of \"data.rpt\" (default: every field, with field names, in rows)")
+        ->add_option("--template", options->templateName,
+                     "the options of this template of \"data.rpt\" (default: every field, with field names, in rows; "
+                     "the passwords only with --show-passwords)")
         ->type_name("NAME");
 }
 

@@ -23,8 +23,8 @@ class DigestKey {
 public:
     DigestKey();
     ~DigestKey();
-    DigestKey(const DigestKey&) = delete;
-    DigestKey& operator=(const DigestKey&) = delete;
+    DigestKey(const DigestKey&) = default;
+    DigestKey& operator=(const DigestKey&) = default;
 
     // The keyed BLAKE2b digest of the record's fields. Trailing empty fields do not
     // count: a record padded to the book's field count is the same record.

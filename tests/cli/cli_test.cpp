@@ -21,6 +21,7 @@
 #include "core/ordering.h"
 #include "platform/single_instance.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -183,7 +184,10 @@ TEST_F(CliTest, ReadingCommands) {
         {"missing operand", {"show"}, 2, "", "R is required"},
         {"no command", {}, 2, "", "Commands:"},
         {"unsortable field", {"ls", "--sort", "notes"}, 2, "", "cannot sort by \"notes\""},
-        {"length out of range", {"generate", "--length", "21"}, 2, "", "Value is not in the range 1 to 20."},
+        {"length out of range", {"generate", "--length", "79"}, 2, "", "--length: Value 79 not in range 1 to 78"},
+        {"a set and custom characters", {"generate", "--set", "upper", "--chars", "ab"}, 2, "", "--set excludes --chars"},
+        {"a set that is not", {"generate", "--set", "hex"}, 2, "", "there is no character set \"hex\""},
+        {"nothing left", {"generate", "--chars", "0O", "--exclude-similar"}, 2, "", "no character is left"},
         {"count the dialog lacks", {"generate", "--count", "3"}, 2, "", "the count is 1, 5 or 10"},
         {"no book there", {"--book", "missing.dat", "ls"}, 1, "", "missing.dat; \"kivrolen-cli --book "},
     };
@@ -205,10 +209,28 @@ TEST_F(CliTest, HelpGeneratorReportAndExport) {
     CliRun generated = Cli({"generate", "--count", "5", "--length", "12", "--set", "alnum"});
     EXPECT_EQ(generated.status, 0);
     EXPECT_TRUE(std::regex_match(generated.out, std::regex("([A-Za-z0-9]{12}\n){5}"))) << generated.out;
+    const std::pair<std::vector<std::string>, const char*> sets[] = {
+        {{"--length", "78", "--set", "digits"}, "[0-9]{78}\n"},
+        {{"--set", "lower"}, "[a-z]{10}\n"},
+        {{"--chars", "xy!", "--length", "30"}, "[xy!]{30}\n"},
+        {{"--set", "alnum", "--exclude-similar", "--length", "78", "--count", "10"}, "([A-HJ-NP-Za-km-z2-9]{78}\n){10}"},
+    };
+    for (const auto& [args, pattern] : sets) {
+        std::vector<std::string> words = {"generate"};
+        words.insert(words.end(), args.begin(), args.end());
+        CliRun run = Cli(words);
+        EXPECT_EQ(run.status, 0) << pattern << run.err;
+        EXPECT_TRUE(std::regex_match(run.out, std::regex(pattern))) << pattern << ": " << run.out;
+    }
 
     CliRun report = Cli({"report"});
     EXPECT_EQ(report.status, 0) << report.err;
     EXPECT_NE(report.out.find("Locked Destination\r\n   Bank\r\n"), std::string::npos) << report.out;
+    // The passwords only when asked for, as show has them.
+    EXPECT_EQ(report.out.find("Password 1"), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.find("1234"), std::string::npos) << report.out;
+    CliRun withPasswords = Cli({"report", "--show-passwords"});
+    EXPECT_NE(withPasswords.out.find("Password 1\r\n   1234\r\n"), std::string::npos) << withPasswords.out;
     EXPECT_EQ(Cli({"report", "--template", "None"}).status, 1);
 
     CliRun exported = Cli({"export", "-"});
@@ -266,6 +288,22 @@ TEST_F(CliTest, SideFilesThatCannotBeReadOrWrittenAreToldAndAFailedWriteFails) {
     EXPECT_NE(listed.err.find("LIST1.cmb cannot be read: it is not a regular file"), std::string::npos);
 }
 
+TEST_F(CliTest, WriteFailuresGiveTheSystemsReason) {
+    MakeBook();
+    ASSERT_EQ(Cli({"edit", "1", "--notes", std::string(3000, 'n')}).status, 0);
+    const auto before = ReadFileBytes(Book());
+    {
+        // Room for the messages, not for the book.
+        testing_support::FullDisk disk(1024);
+        Check({"book", {}, 1, "", ("the book could not be saved to " + Book() + ": File too large").c_str()},
+              Cli({"add", "--destination", "x"}));
+        const CliRun exported = Cli({"export", "-"});
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_NE(exported.err.find("cannot write to standard output: File too large"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes(Book()), before);
+}
+
 TEST_F(CliTest, EditsKeepTheirPlaceAndNotesTheBooksLineBreaks) {
     MakeBook();
     // Three records of one Date, after Bank and Mail and before Router.
@@ -317,7 +355,10 @@ TEST_F(CliTest, ABookWithAPassword) {
     const Case withPassword = {"right password", {"--password-stdin", "ls", "--type", "Web"}, 0,
                                "2\tMail\tWeb\tHome\tann\n", ""};
     Check(withPassword, Cli(withPassword.args, "sesame\n"));
-    Check({"wrong password", {"ls", "--password-stdin"}, 1, "", "Incorrect PASSWORD!"}, Cli({"ls", "--password-stdin"}, "Sesame\n"));
+    // One try: no "Try again.", and none of a box's advice to start the program again.
+    Check({"wrong password", {"ls", "--password-stdin"}, 1, "",
+           "kivrolen-cli: Incorrect PASSWORD!\nkivrolen-cli: the book at "},
+          Cli({"ls", "--password-stdin"}, "Sesame\n"));
     for (const char* input : {"", "\n"}) {
         CliRun none = Cli({"ls", "--password-stdin"}, input);
         Check({"no password on standard input", {}, 1, "", "the book has a password, and standard input gave none"}, none);
@@ -447,6 +488,98 @@ TEST_F(CliTest, PasswdEncryptsTheBookAsTheOptionsDialogDoes) {
     EXPECT_FALSE(EncryptedAtRest(ReadFileBytes(Book())));
     EXPECT_EQ(ReadFileBytes(dir_.file("kivrolen.opt")).at(8), 0);
     Check({"open again", {}, 0, "second\n", ""}, Cli({"show", "Zoo", "--field", "password2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// What `command` printed, run by a shell with the built program first on PATH.
+std::string Shell(const std::string& command) {
+    const std::string program = KIV_CLI;
+    testing_support::ScopedEnvironment path("PATH", program.substr(0, program.rfind('/')) + ":" + getenv("PATH"));
+    std::FILE* shell = popen(command.c_str(), "r");
+    std::string out;
+    char chunk[512];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, shell)) > 0;) out.append(chunk, n);
+    EXPECT_EQ(pclose(shell), 0) << out;
+    return out;
+}
+
+TEST_F(CliTest, TheBashCompletionLoadsAndOffersCommandsOptionsAndRecordNames) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Mail archive"}).status, 0);
+    ASSERT_EQ(Cli({"add", "--destination", "2024"}).status, 0);
+    const CliRun script = Cli({"completion", "bash"});
+    ASSERT_EQ(script.status, 0) << script.err;
+    WriteText(dir_.file("kivrolen-cli.bash"), script.out);
+    // Each line read: the words typed so far, the last one being completed; each line
+    // printed: the offers.
+    WriteText(dir_.file("complete.sh"),
+              "source \"$1\" || exit 1\n"
+              "while read -r -a COMP_WORDS; do\n"
+              "    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=(); _kivrolen_cli; echo \"${COMPREPLY[*]}\"\n"
+              "done\n");
+    const std::string input =
+        "kivrolen-cli s\n"
+        "kivrolen-cli --book DATA.dat show --f\n"
+        "kivrolen-cli show --field pass\n"
+        "kivrolen-cli show Ma\n"
+        "kivrolen-cli rm =2\n"
+        "kivrolen-cli generate --\n";
+    WriteText(dir_.file("typed"), input);
+    EXPECT_EQ(Shell("cd " + dir_.path() + " && /bin/bash --norc --noprofile complete.sh kivrolen-cli.bash < typed"),
+              "search show sync\n"
+              "--field\n"
+              "password1 password2 password3\n"
+              "Mail Mail\\ archive\n"
+              "=2024\n"
+              "--help --count --length --set --chars --exclude-similar --book --password-stdin --version\n");
+    // A book with a password gives no names, and asks for nothing.
+    ASSERT_EQ(Cli({"--password-stdin", "passwd"}, "pw\n").status, 0);
+    const CliRun names = Cli({"record-names"});
+    EXPECT_EQ(names.status, 1);
+    EXPECT_EQ(names.out + names.err, "");
+}
+
+TEST_F(CliTest, TheZshAndFishCompletionsNameEveryCommand) {
+    for (const char* shell : {"zsh", "fish"}) {
+        const CliRun script = Cli({"completion", shell});
+        ASSERT_EQ(script.status, 0) << script.err;
+        for (const char* command : {"init", "passwd", "ls", "show", "generate", "import", "completion"}) {
+            EXPECT_NE(script.out.find(command), std::string::npos) << shell << ": " << command;
+        }
+        EXPECT_EQ(script.out.find("record-names 2>/dev/null"), script.out.rfind("record-names")) << shell;
+    }
+    Check({"version", {"--version"}, 0, "kivrolen-cli 1.3\n", ""}, Cli({"--version"}));
+    Check({"a shell there is none for", {"completion", "tcsh"}, 2, "", "there is no completion for \"tcsh\""},
+          Cli({"completion", "tcsh"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliTest, TotpMatchesOathtool) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Forge", "--notes",
+                   "Recovery in the safe\nTOTP: otpauth://totp/Forge:ann?secret=JBSWY3DPEHPK3PXP&digits=8&algorithm=SHA256"})
+                  .status,
+              0);
+    // The two runs may fall on either side of a step's end: then the next pair agrees.
+    std::string ours, theirs;
+    for (int attempt = 0; attempt < 3 && (ours.empty() || ours != theirs); ++attempt) {
+        ours = Cli({"totp", "forge"}).out;
+        theirs = Shell("oathtool --totp=sha256 --digits=8 -b JBSWY3DPEHPK3PXP");
+    }
+    EXPECT_EQ(ours, theirs);
+    EXPECT_TRUE(std::regex_match(ours, std::regex("[0-9]{8}\n"))) << ours;
+    const CliRun json = Cli({"totp", "Forge", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(std::regex_match(json.out, std::regex("\\{\"code\":\"[0-9]{8}\",\"seconds_left\":([1-9]|[12][0-9]|30),"
+                                                      "\"period\":30\\}\n")))
+        << json.out;
+    Check({"no secret", {}, 1, "", "record 1 (Bank): the Notes hold no TOTP secret"}, Cli({"totp", "Bank"}));
 }
 
 }  // namespace
