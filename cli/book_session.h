@@ -10,7 +10,7 @@
 #include "core/card_file.h"
 #include "platform/file_outcome.h"
 #include "platform/message_box.h"
-#include "platform/single_instance.h"
+#include "platform/book_lock.h"
 
 namespace cli {
 
@@ -26,9 +26,10 @@ public:
     BookSession(const BookSession&) = delete;
     BookSession& operator=(const BookSession&) = delete;
 
-    // Reads the book (and its side files). For a change the window program's lock is
-    // taken first, and a missing book is made anew. False, with the reason told on
-    // `err`, when the book cannot be used.
+    // Reads the book (and its side files). For a change the book's password is asked
+    // for first, then the book's lock is taken (waiting a while for another command),
+    // what killed saves left is removed, and a missing book is made anew. False, with
+    // the reason told on `err`, when the book cannot be used.
     bool open(bool forChange);
     // Saves the pick lists and the book, as closing the window program does. False,
     // told, when the book or a pick list could not be written; the book is written
@@ -51,7 +52,13 @@ private:
     bool passwordStdin_;
     std::FILE* err_;
     std::unique_ptr<core::CardFile> book_;
-    std::optional<platform::SingleInstance> lock_;
+    // The book password, from standard input or the terminal.
+    std::optional<core::SecureText> askPassword();
+    // Takes the book's lock; false, told, when another writer keeps it.
+    bool lock();
+
+    platform::BookLock lock_;
+    std::optional<core::SecureText> askedFirst_;  // the password asked before the lock
     platform::MessagePresenter previousPresenter_;
     core::PasswordEntry previousEntry_;
     bool stdinRead_ = false;      // standard input gives one password only

@@ -11,6 +11,7 @@
 
 #include "cli/arguments.h"
 #include "cli/book_session.h"
+#include "cli/export_target.h"
 #include "cli/record_output.h"
 #include "cli/terminal.h"
 #include "core/book_options.h"
@@ -418,14 +419,18 @@ int Export(const Context& context) {
     // The path as given is the caller's; the session moves to the book's directory.
     std::error_code error;
     const std::string target = file == "-" ? file : std::filesystem::absolute(file, error).string();
+    if (target != "-") {
+        if (std::optional<std::string> refusal = ExportRefusal(target, session->path())) return context.fail(*refusal);
+    }
     if (!session->open(false)) return ExitFailure;
     const std::string csv = exchange::ExportCsv(session->book().Records);
     if (target == "-") {
         context.print(csv);
         return ExitDone;
     }
+    // The passwords stand in the clear: the file is the user's alone, whatever it was.
     platform::OutStream out;
-    if (!out.create(target) || !out.writeBytes(csv.data(), csv.size()) || !out.commit()) {
+    if (!out.create(target, platform::OutStream::Mode::Private) || !out.writeBytes(csv.data(), csv.size()) || !out.commit()) {
         out.discard();
         return context.fail("could not write " + target);
     }
@@ -460,13 +465,18 @@ int Import(const Context& context) {
     }
     auto session = context.session();
     if (!session->open(true)) return ExitFailure;
-    if (!exchange::ApplyImport(session->book(), plan)) {
+    const std::optional<std::size_t> added = exchange::ApplyImport(session->book(), plan);
+    if (!added) {
         return context.fail("the book cannot take " + std::to_string(plan.records.size()) +
                             " more records: it holds " + std::to_string(session->book().Records.Count()) +
                             " of " + std::to_string(core::CardCollection::MaxCount));
     }
+    if (*added == 0) {
+        context.print("The book already holds every record of " + file + "; it is unchanged.\n");
+        return ExitDone;
+    }
     if (!session->save()) return ExitFailure;
-    context.print("Added " + std::to_string(plan.records.size()) + " records to " + session->path() + "\n");
+    context.print("Added " + std::to_string(*added) + " records to " + session->path() + "\n");
     return ExitDone;
 }
 

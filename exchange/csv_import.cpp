@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <unordered_set>
 
 #include "core/card_file.h"
 #include "entry_aids/pick_list.h"
@@ -126,16 +127,31 @@ ImportOutcome PlanImport(std::string_view bytes, const std::string& today) {
     return outcome;
 }
 
-bool ApplyImport(core::CardFile& book, const ImportPlan& plan) {
-    if (book.Records.Count() + static_cast<int>(plan.records.size()) > core::CardCollection::MaxCount) return false;
-    for (const ImportedRecord& imported : plan.records) {
-        auto record = std::make_unique<core::CardRecord>();
-        record->Fields.assign(imported.fields.begin(), imported.fields.end());
-        book.Insert(record);
-        entry_aids::LearnPickListValue(1, imported.fields[core::TypeField]);
-        entry_aids::LearnPickListValue(2, imported.fields[core::CategoryField]);
+std::optional<std::size_t> ApplyImport(core::CardFile& book, const ImportPlan& plan) {
+    // A record's identity is its whole content; texts hold no zero byte to split on.
+    auto content = [](auto field) {
+        std::string joined;
+        for (int i = 0; i < core::CardFieldCount; ++i) joined.append(field(i)).push_back('\0');
+        return joined;
+    };
+    std::unordered_set<std::string> held;
+    for (int i = 0; i < book.Records.Count(); ++i) {
+        held.insert(content([&](int field) { return book.Records.At(i).Field(field); }));
     }
-    return true;
+    std::vector<const ImportedRecord*> news;
+    for (const ImportedRecord& imported : plan.records) {
+        auto field = [&](int index) { return imported.fields[static_cast<std::size_t>(index)]; };
+        if (held.count(content(field)) == 0) news.push_back(&imported);
+    }
+    if (book.Records.Count() + static_cast<int>(news.size()) > core::CardCollection::MaxCount) return std::nullopt;
+    for (const ImportedRecord* imported : news) {
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields.assign(imported->fields.begin(), imported->fields.end());
+        book.Insert(record);
+        entry_aids::LearnPickListValue(1, imported->fields[core::TypeField]);
+        entry_aids::LearnPickListValue(2, imported->fields[core::CategoryField]);
+    }
+    return news.size();
 }
 
 }  // namespace exchange

@@ -45,8 +45,10 @@ struct ImportOutcome {
 ImportOutcome PlanImport(std::string_view bytes, const std::string& today);
 
 // Puts the planned records into the book at their ordered places and lets the pick
-// lists learn their types and categories. False, and the book is unchanged, when the
-// records do not all fit.
-bool ApplyImport(core::CardFile& book, const ImportPlan& plan);
+// lists learn their types and categories; a record the book holds already (the same
+// content in every field) is not added again, so a file imported twice changes nothing.
+// Answers how many were added; nothing, and the book is unchanged, when they do not
+// all fit.
+std::optional<std::size_t> ApplyImport(core::CardFile& book, const ImportPlan& plan);
 
 }  // namespace exchange

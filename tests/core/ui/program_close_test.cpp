@@ -262,7 +262,10 @@ TEST_P(StartUpCloseTest, ASignalEndsTheProgramWritingNothing) {
     EXPECT_TRUE(script.done());
     // The prompt asks once: no new prompt starts while the program closes.
     EXPECT_EQ(script.seen, std::vector<std::string>{GetParam().modal});
-    EXPECT_EQ(FileNames(dir.path()), before);
+    // Only the book's lock file is new: it is made once and stays.
+    std::vector<std::string> expected = before;
+    expected.insert(expected.begin(), ".DATA.dat.lock");
+    EXPECT_EQ(FileNames(dir.path()), expected);
     if (GetParam().protectedBook) {
         EXPECT_EQ(ReadFileBytes(dir.file("DATA.dat")), bookBefore);
     }
