@@ -79,7 +79,7 @@ std::optional<DiskVersion> ReadDiskVersion(const std::string& path, std::string*
     const auto size = static_cast<uint64_t>(info.st_size);
     if (size > MostBookFileBytes) {
         ::close(fd);
-        if (bytes != nullptr) return std::nullopt;
+        if (bytes != nullptr) bytes->clear();
         return HashedVersion(info, size, 0);
     }
     // Read in pieces to its end, however it grows meanwhile, up to what a book can be.
@@ -101,7 +101,7 @@ std::optional<DiskVersion> ReadDiskVersion(const std::string& path, std::string*
         total += static_cast<uint64_t>(got);
         if (total > MostBookFileBytes) {
             ::close(fd);
-            if (bytes != nullptr) return std::nullopt;
+            if (bytes != nullptr) bytes->clear();
             return HashedVersion(info, total, 0);
         }
     }

@@ -41,8 +41,8 @@ private:
 int OpenForReading(const std::string& path);
 
 // The file as it is now (exists false when there is none), read through a bounded
-// buffer; with its bytes when asked for (then none when it is larger than any book).
-// Nothing when it is there but cannot be read.
+// buffer; with its bytes when asked for, except for a file larger than any book (no
+// bytes). Nothing when it is there but cannot be read.
 std::optional<DiskVersion> ReadDiskVersion(const std::string& path, std::string* bytes = nullptr);
 
 // The file just written with these bytes, without reading it back (read back when

@@ -85,6 +85,7 @@ const char* DialectName(CsvDialect dialect) {
     switch (dialect) {
         case CsvDialect::KeePassXC: return "KeePassXC";
         case CsvDialect::Bitwarden: return "Bitwarden";
+        case CsvDialect::KeePass: return "KeePass";
         case CsvDialect::Kivrolen: break;
     }
     return "Kivrolen";
@@ -116,6 +117,7 @@ ImportOutcome PlanImport(std::string_view bytes, const std::string& today) {
             case CsvDialect::Kivrolen: std::copy(row.fields.begin(), row.fields.end(), fields.begin()); break;
             case CsvDialect::KeePassXC: fields = MapForeignRow(header, row.fields, KeePassXCRules); break;
             case CsvDialect::Bitwarden: fields = MapForeignRow(header, row.fields, BitwardenRules); break;
+            case CsvDialect::KeePass: break;
         }
         if (fields[core::DateField].empty()) fields[core::DateField] = today;
         fields[core::NotesField] = NotesWithBookLineBreaks(fields[core::NotesField]);
@@ -125,6 +127,18 @@ ImportOutcome PlanImport(std::string_view bytes, const std::string& today) {
     }
     outcome.plan = std::move(plan);
     return outcome;
+}
+
+bool AddRecords(core::CardFile& book, std::span<const RecordFields> records) {
+    if (book.Records.Count() + static_cast<int>(records.size()) > core::CardCollection::MaxCount) return false;
+    for (const RecordFields& fields : records) {
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields.assign(fields.begin(), fields.end());
+        book.Insert(record);
+        entry_aids::LearnPickListValue(1, fields[core::TypeField]);
+        entry_aids::LearnPickListValue(2, fields[core::CategoryField]);
+    }
+    return true;
 }
 
 std::optional<std::size_t> ApplyImport(core::CardFile& book, const ImportPlan& plan) {
@@ -138,19 +152,12 @@ std::optional<std::size_t> ApplyImport(core::CardFile& book, const ImportPlan& p
     for (int i = 0; i < book.Records.Count(); ++i) {
         held.insert(content([&](int field) { return book.Records.At(i).Field(field); }));
     }
-    std::vector<const ImportedRecord*> news;
+    std::vector<RecordFields> news;
     for (const ImportedRecord& imported : plan.records) {
         auto field = [&](int index) { return imported.fields[static_cast<std::size_t>(index)]; };
-        if (held.count(content(field)) == 0) news.push_back(&imported);
+        if (held.count(content(field)) == 0) news.push_back(imported.fields);
     }
-    if (book.Records.Count() + static_cast<int>(news.size()) > core::CardCollection::MaxCount) return std::nullopt;
-    for (const ImportedRecord* imported : news) {
-        auto record = std::make_unique<core::CardRecord>();
-        record->Fields.assign(imported->fields.begin(), imported->fields.end());
-        book.Insert(record);
-        entry_aids::LearnPickListValue(1, imported->fields[core::TypeField]);
-        entry_aids::LearnPickListValue(2, imported->fields[core::CategoryField]);
-    }
+    if (!AddRecords(book, news)) return std::nullopt;
     return news.size();
 }
 

@@ -3,6 +3,7 @@
 // the header row. Nothing is cut: a record with a value its field cannot hold is
 // refused with its line and the reason, and the others come in.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,12 @@ class CardFile;
 
 namespace exchange {
 
-enum class CsvDialect { Kivrolen, KeePassXC, Bitwarden };
-// "Kivrolen", "KeePassXC", "Bitwarden".
+// KeePass: a KeePass database (exchange/kdbx_import.h), not a CSV file.
+enum class CsvDialect { Kivrolen, KeePassXC, Bitwarden, KeePass };
+// "Kivrolen", "KeePassXC", "Bitwarden", "KeePass".
 const char* DialectName(CsvDialect dialect);
 
+// `line` is the record's line in a CSV file, its entry's number in a KeePass database.
 struct ImportedRecord {
     int line = 0;
     RecordFields fields;
@@ -34,6 +37,8 @@ struct ImportPlan {
     CsvDialect dialect = CsvDialect::Kivrolen;
     std::vector<ImportedRecord> records;
     std::vector<RefusedRecord> refused;
+    // What the file holds that no record can: a KeePass entry's attachments.
+    std::vector<std::string> notImported;
 };
 
 struct ImportOutcome {
@@ -50,5 +55,8 @@ ImportOutcome PlanImport(std::string_view bytes, const std::string& today);
 // Answers how many were added; nothing, and the book is unchanged, when they do not
 // all fit.
 std::optional<std::size_t> ApplyImport(core::CardFile& book, const ImportPlan& plan);
+// Puts every one of the records into the book as ApplyImport does, held already or not;
+// false, and the book is unchanged, when they do not all fit.
+bool AddRecords(core::CardFile& book, std::span<const RecordFields> records);
 
 }  // namespace exchange

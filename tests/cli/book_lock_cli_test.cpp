@@ -43,7 +43,9 @@ protected:
     // Runs the command line of the program in `session`, in the test's directory;
     // answers its exit status, its standard error in `err`.
     int Cli(const std::string& session, const std::string& args, std::string* err = nullptr) const {
-        const std::string command = "cd " + dir_.path() + " && " + session + KIV_CLI + " " + args + " >" +
+        // The book is the test's DATA.dat unless the command names another.
+        const std::string book = args.rfind("--book", 0) == 0 ? "" : "--book " + Book() + " ";
+        const std::string command = "cd " + dir_.path() + " && " + session + KIV_CLI + " " + book + args + " >" +
                                     dir_.file("out") + " 2>" + dir_.file("err") + " </dev/null";
         const int status = std::system(command.c_str());
         if (err != nullptr) *err = ReadText(dir_.file("err"));
@@ -64,11 +66,12 @@ protected:
 
 TEST_F(CliWritersTest, TwoSessionsAddingAtOnceLoseNothing) {
     constexpr int Adds = 30;
-    const std::string script = "for i in $(seq " + std::to_string(Adds) + "); do " KIV_CLI
+    const std::string script = "for i in $(seq " + std::to_string(Adds) + "); do " KIV_CLI " --book " + Book() +
                                " add --destination $0$i --date 01/02/24 >/dev/null || echo failed; done";
     const std::string both = "cd " + dir_.path() + " && (" + Session("a") + "sh -c '" + script + "' a >" +
                              dir_.file("a.out") + " 2>&1 & " + Session("b") + "sh -c '" + script + "' b >" +
                              dir_.file("b.out") + " 2>&1 & wait)";
+    ASSERT_EQ(Cli(Session("first"), "init"), 0);
     ASSERT_EQ(Cli(Session("first"), "add --destination first --date 01/02/24"), 0);
     ASSERT_EQ(std::system(both.c_str()), 0);
     EXPECT_EQ(ReadText(dir_.file("a.out")), "");
@@ -88,7 +91,9 @@ TEST_F(CliWritersTest, TwoSessionsAddingAtOnceLoseNothing) {
 
 TEST_F(CliWritersTest, TheWindowProgramKeepsItsBookOnlyAndFromEverySession) {
     const std::string other = Session("other");
+    ASSERT_EQ(Cli(other, "init"), 0);
     ASSERT_EQ(Cli(other, "add --destination First --date 01/02/24"), 0);
+    ASSERT_EQ(Cli(other, "--book B.dat init"), 0);
     ASSERT_EQ(Cli(other, "--book B.dat add --destination First --date 01/02/24"), 0);
     platform::BookLock window;
     ASSERT_EQ(window.take(Book(), platform::BookWriter::Window, {}), platform::BookLock::Outcome::Held);
@@ -104,6 +109,7 @@ TEST_F(CliWritersTest, TheWindowProgramKeepsItsBookOnlyAndFromEverySession) {
 }
 
 TEST_F(CliWritersTest, ACommandWaitsForAnotherOnlyTenSeconds) {
+    ASSERT_EQ(Cli(Session("a"), "init"), 0);
     ASSERT_EQ(Cli(Session("a"), "add --destination First --date 01/02/24"), 0);
     platform::BookLock command;
     ASSERT_EQ(command.take(Book(), platform::BookWriter::CommandLine, {}), platform::BookLock::Outcome::Held);
@@ -116,6 +122,7 @@ TEST_F(CliWritersTest, ACommandWaitsForAnotherOnlyTenSeconds) {
 
 TEST_F(CliWritersTest, AChangingCommandRemovesWhatKilledSavesLeft) {
     const std::string session = Session("a");
+    ASSERT_EQ(Cli(session, "init"), 0);
     ASSERT_EQ(Cli(session, "add --destination First --date 01/02/24"), 0);
     for (const char* name : {"DATA.dat.tmp-k1LLed", "LIST1.cmb.tmp-Ab12Cd", "kivrolen.opt.tmp-xY9zQw"}) {
         testing_support::WriteFileBytes(dir_.file(name), testing_support::Bytes(4096, 1));
@@ -131,6 +138,7 @@ TEST_F(CliWritersTest, AChangingCommandRemovesWhatKilledSavesLeft) {
 
 TEST_F(CliWritersTest, AnExportNeverLandsOnTheBookOrItsFiles) {
     const std::string session = Session("a");
+    ASSERT_EQ(Cli(session, "init"), 0);
     ASSERT_EQ(Cli(session, "add --destination First --date 01/02/24"), 0);
     ASSERT_EQ(Cli(session, "add --destination Second --date 01/02/24"), 0);  // the backup
     fs::create_directories(dir_.file("sub"));
@@ -151,6 +159,7 @@ TEST_F(CliWritersTest, AnExportNeverLandsOnTheBookOrItsFiles) {
 
 TEST_F(CliWritersTest, AnExportReplacesAFileCrashSafelyAndMakesItPrivate) {
     const std::string session = Session("a");
+    ASSERT_EQ(Cli(session, "init"), 0);
     ASSERT_EQ(Cli(session, "add --destination First --password1 pw --date 01/02/24"), 0);
     testing_support::WriteFileBytes(dir_.file("out.csv"), testing_support::Bytes(100000, 'x'));
     fs::permissions(dir_.file("out.csv"), fs::perms(0644));
@@ -165,6 +174,7 @@ TEST_F(CliWritersTest, AnExportReplacesAFileCrashSafelyAndMakesItPrivate) {
 
 TEST_F(CliWritersTest, ImportingAnImportedFileAgainChangesNothing) {
     const std::string session = Session("a");
+    ASSERT_EQ(Cli(session, "init"), 0);
     ASSERT_EQ(Cli(session, "add --destination First --date 01/02/24"), 0);
     std::ofstream(dir_.file("in.csv")) << "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n"
                                           "\"Root\",\"Mail\",\"ann\",\"pw1\",\"\",\"\"\n"
