@@ -170,7 +170,7 @@ void SummaryButton::paintEvent(QPaintEvent*) {
         outline.setJoinStyle(Qt::MiterJoin);
         painter.setPen(outline);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(layout.focusRect).adjusted(1, 1, 0, 0));
+        painter.drawRect(QRectF(layout.focusRect));
     }
 }
 
