@@ -1,5 +1,6 @@
 #include "book_ui/toc_window.h"
 
+#include <algorithm>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -396,7 +397,14 @@ void TocWindow::sortBy(int16_t field) {
     showFirstSpread();
 }
 
-void TocWindow::saveBook() { Book->Save({}, finding::HiddenRecords()); }
+void TocWindow::saveBook() {
+    Book->Save({}, finding::HiddenRecords());
+    // Another machine's records came in, or some of ours went out.
+    if (!Book->merged()) return;
+    TopIndex = static_cast<int16_t>(std::min<int>(TopIndex, std::max(0, Book->Records.Count() - 1) / SpreadSize * SpreadSize));
+    RefreshContents();
+    entry_aids::MergePickListsFromBook(*Book);
+}
 
 void TocWindow::showAbout() {
     platform::Dialog about(this, "ABOUT_DLG");
