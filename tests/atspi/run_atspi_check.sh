@@ -32,8 +32,9 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$work/b
 chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS="detect_leaks=0"
 cli="$build/kivrolen-cli"
+"$cli" --book "$work/book/DATA.dat" init >/dev/null
 "$cli" --book "$work/book/DATA.dat" add --destination "Deutsche Bank Online" --type "Online" --user "anna" \
-    --password1 "s3cret" >/dev/null 2>&1
+    --password1 "s3cret" >/dev/null
 "$cli" --book "$work/book/DATA.dat" add --destination "Mail" --type "Web" --user "bob" >/dev/null
 
 export KIVROLEN_BOOK_DIR="$work/book" KIV_BUILD="$build" KIV_WORK="$work"
