@@ -83,13 +83,14 @@ SyncStateFile LoadSyncState(const std::string& bookPath, const BookKeyBytes& key
 }
 
 bool WriteFile(Context& context, const std::string& path, const std::vector<uint8_t>& bytes) {
+    // 0600 from the start, whatever the file it replaces was.
     platform::OutStream out;
-    if (!out.create(path) || !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
+    if (!out.create(path, platform::OutStream::Mode::Private) || !out.writeBytes(bytes.data(), bytes.size()) ||
+        !out.commit()) {
         out.discard();
         context.fail("could not write " + path);
         return false;
     }
-    ::chmod(path.c_str(), 0600);
     return true;
 }
 
@@ -264,13 +265,18 @@ int ImportKdbx(Context& context, const std::string& givenFile, const std::string
         context.print("The book is unchanged; run again with --apply to add the records.\n");
         return ExitDone;
     }
-    if (!exchange::ApplyImport(session->book(), plan)) {
+    const std::optional<std::size_t> added = exchange::ApplyImport(session->book(), plan);
+    if (!added) {
         return context.fail("the book cannot take " + std::to_string(plan.records.size()) +
                             " more records: it holds " + std::to_string(session->book().Records.Count()) + " of " +
                             std::to_string(core::CardCollection::MaxCount));
     }
+    if (*added == 0) {
+        context.print("The book already holds every record of " + file + "; it is unchanged.\n");
+        return ExitDone;
+    }
     if (!session->save()) return ExitFailure;
-    context.print("Added " + std::to_string(plan.records.size()) + " records to " + session->path() + "\n");
+    context.print("Added " + std::to_string(*added) + " records to " + session->path() + "\n");
     return ExitDone;
 }
 
