@@ -76,5 +76,6 @@ void AddGenerateCommands(CommandSet& commands);  // generate
 void AddReportCommands(CommandSet& commands);    // report
 void AddExchangeCommands(CommandSet& commands);  // export, import
 void AddKdbxCommands(CommandSet& commands);      // sync
+void AddMergeCommands(CommandSet& commands);     // merge
 
 }  // namespace cli

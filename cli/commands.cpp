@@ -34,6 +34,7 @@ constexpr void (*CommandGroups[])(CommandSet&) = {
     AddReportCommands,
     AddExchangeCommands,
     AddKdbxCommands,
+    AddMergeCommands,
 };
 
 // Help as a manual page has it: the usage line first, then what the command does.
