@@ -130,7 +130,7 @@ private:
     Content contentOf(const CardCollection* hidden) const;
     // What a save that found another program's version did about it.
     enum class Reconciled {
-        Unchanged,  // the file is as the last Load or Save left it
+        Unchanged,  // the file is as the last Load or Save left it, or nothing of ours differs
         Replaced,   // it vanished, cannot be read or is not known: written as ever
         Kept,       // another program's version, kept aside
         Merged,     // another program's version, merged into the book
@@ -138,7 +138,10 @@ private:
     };
     // Before a save: merges another program's version into the book when one replaced
     // what this book last read or wrote, else keeps it aside (keepOtherVersion).
-    Reconciled reconcile(const std::string& target, const BookMessageSink& tell, CardCollection* hidden);
+    // `changedHere`: this run changed the book since; without that, another program's
+    // version stands as it is and nothing needs writing.
+    Reconciled reconcile(const std::string& target, const BookMessageSink& tell, CardCollection* hidden,
+                         bool changedHere);
 
     DigestKey digestKey_;
     std::optional<Content> lastContent_;

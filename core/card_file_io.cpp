@@ -684,14 +684,18 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
     // The backup sits beside the file written, which a link's target may be. It keeps
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
-    const Reconciled reconciled = keepAside_.empty() ? reconcile(target, tell, hidden) : Reconciled::Replaced;
-    if (reconciled == Reconciled::Failed) return false;
     Content content = contentOf(hidden);
-    if (reconciled == Reconciled::Unchanged && !olderLayout_ && lastContent_ == content) {
-        // What the file holds already; it keeps its time and its inode.
+    const bool changedHere = olderLayout_ || lastContent_ != content;
+    const Reconciled reconciled =
+        keepAside_.empty() ? reconcile(target, tell, hidden, changedHere) : Reconciled::Replaced;
+    if (reconciled == Reconciled::Failed) return false;
+    if (reconciled == Reconciled::Unchanged && !changedHere) {
+        // What the file holds already, or another program's newer version of it: it
+        // keeps its time and its inode.
         Status = StatusIdle;
         return true;
     }
+    if (reconciled == Reconciled::Merged) content = contentOf(hidden);
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     const BookPasswordState& password = BookPassword();

@@ -59,13 +59,14 @@ CardFile::Content CardFile::contentOf(const CardCollection* hidden) const {
 }
 
 CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMessageSink& tell,
-                                         CardCollection* hidden) {
+                                         CardCollection* hidden, bool changedHere) {
     if (!lastSeen_) return Reconciled::Replaced;
     std::string bytes;
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
     if (!now || !now->exists) return Reconciled::Replaced;
-    if (!ChangedSince(*lastSeen_, *now)) return Reconciled::Unchanged;
+    // Without a change of ours, their version is the book as it stands.
+    if (!ChangedSince(*lastSeen_, *now) || !changedHere) return Reconciled::Unchanged;
     CardCollection theirs(1, 1);
     const bool readable = lastContent_ &&
         ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs) == CopyRead::Read;
