@@ -54,6 +54,7 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
         return platform::SafeAnswer(request.buttons);
     });
     previousEntry_ = core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
+        if (quiet_) return std::nullopt;
         if (passwordStdin_) {
             if (stdinRead_) return std::nullopt;
             stdinRead_ = true;
@@ -78,6 +79,7 @@ BookSession::~BookSession() {
 }
 
 void BookSession::tell(const std::string& text) {
+    if (quiet_) return;
     std::fputs(("kivrolen-cli: " + text + "\n").c_str(), err_);
     std::fflush(err_);
 }

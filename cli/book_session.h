@@ -33,6 +33,8 @@ public:
     // Makes a new empty book where there is none, its missing folders readable by the
     // user alone, and saves it. False, told, when there is a book or it cannot be made.
     bool create();
+    // Nothing is told and no password asked for: a book with one is not opened.
+    void beQuiet() { quiet_ = true; }
     // Saves the pick lists and the book, as closing the window program does. False,
     // told, when the book or a pick list could not be written; the book is written
     // even when a list is not.
@@ -63,6 +65,7 @@ private:
     bool stdinRead_ = false;      // standard input gives one password only
     bool noPasswordTold_ = false;
     bool creating_ = false;
+    bool quiet_ = false;
     int wrongPasswords_ = 0;
 };
 
