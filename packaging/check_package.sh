@@ -26,6 +26,16 @@ done
 dpkg-deb --extract "$deb" "$work/root"
 "$work/root/usr/bin/kivrolen-cli" --help >/dev/null
 sh -n "$work/root/usr/bin/kivrolen"
+# The launcher makes the book folder the user's alone: a new one, and ~/Kivrolen as it was.
+sed 's|^exec .*|exit 0|' "$work/root/usr/bin/kivrolen" >"$work/launcher"
+mkdir -p "$work/old/Kivrolen" && chmod 0755 "$work/old/Kivrolen"
+for home in "$work/new" "$work/old"; do
+  HOME="$home" KIVROLEN_BOOK_DIR= sh "$work/launcher"
+  [ "$(stat -c %a "$home/Kivrolen")" = 700 ] || { echo "the launcher left $home/Kivrolen $(stat -c %a "$home/Kivrolen")"; exit 1; }
+done
+KIVROLEN_BOOK_DIR="$work/chosen/books" sh "$work/launcher"
+[ "$(stat -c %a "$work/chosen")" = 700 ] && [ "$(stat -c %a "$work/chosen/books")" = 700 ] ||
+  { echo "the launcher made $work/chosen/books readable by others"; exit 1; }
 bash -n "$work/root/usr/share/bash-completion/completions/kivrolen-cli"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$work/root/usr/share/applications/kivrolen.desktop"
