@@ -87,6 +87,7 @@ void AddSecretCommands(CommandSet& commands);    // totp, clip
 void AddAnalyzeCommands(CommandSet& commands);   // analyze
 void AddExchangeCommands(CommandSet& commands);  // export, import
 void AddKdbxCommands(CommandSet& commands);      // sync
+void AddMergeCommands(CommandSet& commands);     // merge
 void AddCompletionCommands(CommandSet& commands);  // completion (and record-names for it)
 
 }  // namespace cli

@@ -36,6 +36,7 @@ constexpr void (*CommandGroups[])(CommandSet&) = {
     AddReportCommands,
     AddExchangeCommands,
     AddKdbxCommands,
+    AddMergeCommands,
     AddCompletionCommands,  // last: it walks the others
 };
 

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "cli/command_set.h"
+#include "cli/export_target.h"
 #include "cli/kdbx_file.h"
 #include "core/book_password.h"
 #include "entry_aids/stored_date.h"
@@ -30,6 +32,14 @@ struct ExportOptions {
 };
 
 int Export(Context& context, const ExportOptions& options) {
+    if (options.file != "-") {
+        std::error_code error;
+        const std::string target = std::filesystem::absolute(options.file, error).string();
+        const std::unique_ptr<BookSession> book = context.session();  // the book's path, nothing read
+        if (std::optional<std::string> refusal = ExportRefusal(target, book->path())) {
+            return context.fail(*refusal);
+        }
+    }
     if (options.format == "kdbx") {
         if (options.file == "-") return context.usage("a KeePass database is written to a file, not to standard output");
         return ExportKdbx(context, options.file, options.keyFile);
@@ -47,8 +57,10 @@ int Export(Context& context, const ExportOptions& options) {
         context.print(csv);
         return ExitDone;
     }
+    // The passwords stand in the clear: the file is the user's alone, whatever it was.
     platform::OutStream out;
-    if (!out.create(target) || !out.writeBytes(csv.data(), csv.size()) || !out.commit()) {
+    if (!out.create(target, platform::OutStream::Mode::Private) || !out.writeBytes(csv.data(), csv.size()) ||
+        !out.commit()) {
         const std::string reason = platform::Describe(platform::WriteOutcome(target, out, false));
         out.discard();
         return context.fail(reason);
@@ -71,11 +83,12 @@ int ApplyPlan(Context& context, BookSession& session, const exchange::ImportPlan
         return status;
     }
     if (plan.records.empty()) {
-        context.print("Nothing to add; the book is unchanged\n");
+        context.print("Nothing to add: the book holds every record already; it is unchanged\n");
         return status;
     }
-    if (!exchange::ApplyImport(session.book(), plan) || !session.save()) return ExitFailure;
-    context.print("Added " + std::to_string(plan.records.size()) + " records to " + session.path() + "\n");
+    const std::optional<std::size_t> added = exchange::ApplyImport(session.book(), plan);
+    if (!added || !session.save()) return ExitFailure;
+    context.print("Added " + std::to_string(*added) + " records to " + session.path() + "\n");
     if (!core::BookPassword().PasswordRequired) {
         context.fail("the book has no password: its records are only scrambled, not encrypted; "
                      "\"kivrolen-cli passwd\" gives it one");

@@ -23,7 +23,7 @@
 #include "core/encrypted_layout.h"
 #include "core/ordering.h"
 #include "entry_aids/stored_date.h"
-#include "platform/single_instance.h"
+#include "platform/book_lock.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scoped_environment.h"
@@ -198,6 +198,17 @@ TEST_F(CliTest, ReadingCommands) {
     for (const Case& c : cases) Check(c, Cli(c.args));
 }
 
+// The search compares canonical forms: a precomposed é finds one stored as e and a
+// combining accent, and the record keeps its own form.
+TEST_F(CliTest, SearchFindsEitherFormOfAnAccent) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Cafe\xCC\x81 du coin", "--user", "zoe"}).status, 0);
+    const CliRun found = Cli({"search", "caf\xC3\xA9"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.out.find("Cafe\xCC\x81 du coin"), std::string::npos) << found.out;
+    EXPECT_EQ(Cli({"search", "cafe du"}).status, 1);
+}
+
 TEST_F(CliTest, HelpGeneratorReportAndExport) {
     MakeBook();
     CliRun help = Cli({"--help"});
@@ -345,8 +356,9 @@ TEST_F(CliTest, EditsKeepTheirPlaceAndNotesTheBooksLineBreaks) {
 TEST_F(CliTest, ChangesWaitForTheWindowProgramToClose) {
     MakeBook();
     const auto before = ReadFileBytes(Book());
-    platform::SingleInstance running("kivrolen");
-    ASSERT_TRUE(running.first());
+    // The window program has the book open: it holds the book's lock as a window.
+    platform::BookLock running;
+    ASSERT_EQ(running.take(Book(), platform::BookWriter::Window, {}), platform::BookLock::Outcome::Held);
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"add", "--destination", "x"}, {"rm", "1"}, {"edit", "1", "--user", "x"}}) {
         Check({"refused", args, 1, "", "the book is open in Kivrolen"}, Cli(args));
@@ -793,7 +805,7 @@ TEST_F(CliTest, ImportRules) {
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "KeePassXC CSV export: 0 to add, 3 already in the book, 1 refused");
     EXPECT_NE(again.out.find("skip    line 2: already in the book\n"), std::string::npos) << again.out;
-    EXPECT_NE(again.out.find("Nothing to add; the book is unchanged\n"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("Nothing to add: the book holds every record already; it is unchanged\n"), std::string::npos) << again.out;
     const std::string listed = Cli({"ls"}).out;
     EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 6) << listed;
     // Bitwarden's defaults say nothing; standard input is a file too.
