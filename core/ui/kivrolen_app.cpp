@@ -15,6 +15,7 @@
 #include "book_ui/help_dialog.h"
 #include "book_ui/idle_lock.h"
 #include "book_ui/main_window.h"
+#include "book_ui/main_window_accessible.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
 #include "book_ui/window_book_lock.h"
@@ -47,6 +48,7 @@ bool InstallProgramServices() {
     core::InstallPasswordEntry();
     // The control classes that templates name, before the script is read.
     book_ui::RegisterSummaryButtonClass();
+    book_ui::RegisterMainWindowAccessible();
     entry_aids::RegisterEntryAidControls();
     std::string error;
     if (!platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) {
