@@ -1,4 +1,5 @@
 // analyze: weak, reused, expiring and known-breached passwords.
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -68,7 +69,7 @@ std::string FindingJson(const core::CardCollection& records, const Finding& find
         places.push_back(std::move(place));
     }
     json["records"] = std::move(places);
-    if (finding.kind == FindingKind::Weak) json["bits"] = static_cast<double>(static_cast<int>(finding.bits * 10)) / 10;
+    if (finding.kind == FindingKind::Weak) json["bits"] = std::round(finding.bits * 10) / 10;  // as the text shows it
     if (finding.kind == FindingKind::Pwned) json["seen"] = finding.seen;
     if (!finding.expiry.empty()) json["expiry"] = finding.expiry;
     return JsonDump(json);

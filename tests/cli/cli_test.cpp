@@ -670,6 +670,13 @@ TEST_F(CliTest, AnalyzeFindsOneOfEach) {
     WriteText(dir_.file("bad.txt"), "5BAA61E4C9B93F3F0682250B6CF8331B7EE68FD8 3861493\n");
     Check({"not a list", {}, 1, "", "bad.txt: the line at byte 0 is not an upper-case SHA-1 HASH:COUNT line"},
           Cli({"analyze", "--hibp", "bad.txt"}));
+    // Text and JSON round the bits alike (zxcvbn gives "p42" 12.25 and more).
+    ASSERT_EQ(Cli({"add", "--destination", "Short", "--password1", "p42"}).status, 0);
+    const CliRun shortText = Cli({"analyze"}), shortJson = Cli({"analyze", "--json"});
+    std::smatch textBits, jsonBits;
+    ASSERT_TRUE(std::regex_search(shortText.out, textBits, std::regex("Short \\(Password 1\\): ([0-9.]+) bits"))) << shortText.out;
+    ASSERT_TRUE(std::regex_search(shortJson.out, jsonBits, std::regex("\"bits\":([0-9.]+)"))) << shortJson.out;
+    EXPECT_EQ(textBits[1].str(), jsonBits[1].str());
 }
 
 }  // namespace
