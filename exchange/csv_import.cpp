@@ -56,12 +56,14 @@ std::optional<CsvDialect> DialectOf(const Header& header) {
     return std::nullopt;
 }
 
-// The Category a group path gives: below the database's root group when asked, whole
-// when it fits, else its last part.
+// The Category a group path gives: below the database's root group when asked (empty for
+// the root's own entries, as the KeePass import gives them), whole when it fits, else its
+// last part.
 std::string CategoryOf(const std::string& group, GroupPath rule) {
     std::string path = group;
     if (rule == GroupPath::BelowRoot) {
-        if (std::size_t slash = path.find('/'); slash != std::string::npos) path.erase(0, slash + 1);
+        const std::size_t slash = path.find('/');
+        path.erase(0, slash == std::string::npos ? path.size() : slash + 1);
     }
     if (platform::CharacterCount(path) <= core::FieldTextLimit(core::CategoryField)) return path;
     std::size_t slash = path.find_last_of('/');

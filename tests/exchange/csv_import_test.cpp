@@ -43,7 +43,8 @@ TEST(CsvImport, KeePassXCExport) {
               Record("24/01/30", "Post, office", "", "Mail/Work", "ann", "p\"w",
                      "first\r\nsecond\r\nURL: https://post.example\r\nLast Modified: 2024-01-31T10:00:00Z"));
     EXPECT_EQ(outcome.plan->records[1].line, 4);
-    EXPECT_EQ(outcome.plan->records[1].fields, Record(Today, "Caf\xC3\xA9", "", "Root", "", "", ""));
+    // The root's own entry has no Category, as from the KeePass database itself.
+    EXPECT_EQ(outcome.plan->records[1].fields, Record(Today, "Caf\xC3\xA9", "", "", "", "", ""));
     EXPECT_TRUE(outcome.plan->refused.empty());
 }
 
