@@ -38,7 +38,7 @@ RecordFields FieldsOf(const KdbxEntry& entry, const std::string& today) {
     fields[core::Password1Field] = value(KdbxPassword);
     if (!entry.groups.empty()) fields[core::CategoryField] = CategoryOf(entry.groups);
     fields[core::DateField] = entry.created ? KdbxTimeAsStoredDate(*entry.created) : today;
-    if (entry.expires) fields[core::ExpiryField] = KdbxTimeAsStoredDate(*entry.expires);
+    if (entry.expires) fields[core::ExpiryField] = KdbxTimeAsIsoDate(*entry.expires);
     for (int field : NamedFields) {
         if (const std::string* text = entry.string(core::FieldName(field))) fields[field] = *text;
     }

@@ -524,14 +524,55 @@ KdbxReadOutcome ReadKdbx(std::span<const uint8_t> bytes, const KdbxKey& key) {
     return outcome;
 }
 
-std::string KdbxTimeAsStoredDate(int64_t seconds) {
+namespace {
+
+std::chrono::year_month_day KdbxDay(int64_t seconds) {
     using namespace std::chrono;
     const int64_t unix = seconds - UnixEpochSeconds;
-    const year_month_day date{sys_days(days(unix >= 0 ? unix / 86400 : (unix - 86399) / 86400))};
+    return year_month_day{sys_days(days(unix >= 0 ? unix / 86400 : (unix - 86399) / 86400))};
+}
+
+std::optional<int64_t> KdbxTimeOfDay(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok()) return std::nullopt;
+    return std::chrono::sys_days(date).time_since_epoch().count() * 86400 + 12 * 3600 + UnixEpochSeconds;
+}
+
+// The number the digits at [at, at + count) give; -1 when any is no digit.
+int DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string KdbxTimeAsStoredDate(int64_t seconds) {
+    const std::chrono::year_month_day date = KdbxDay(seconds);
     char text[9];
     std::snprintf(text, sizeof text, "%02d/%02u/%02u", ((static_cast<int>(date.year()) % 100) + 100) % 100,
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     return text;
+}
+
+std::string KdbxTimeAsIsoDate(int64_t seconds) {
+    const std::chrono::year_month_day date = KdbxDay(seconds);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()));
+    return text;
+}
+
+std::optional<int64_t> KdbxTimeOfIsoDate(std::string_view iso) {
+    if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return std::nullopt;
+    const int year = DigitsAt(iso, 0, 4), month = DigitsAt(iso, 5, 2), day = DigitsAt(iso, 8, 2);
+    if (year < 1) return std::nullopt;
+    return KdbxTimeOfDay(year, month, day);
 }
 
 std::optional<int64_t> KdbxTimeOfStoredDate(std::string_view stored) {
@@ -541,12 +582,8 @@ std::optional<int64_t> KdbxTimeOfStoredDate(std::string_view stored) {
         return (stored[at] - '0') * 10 + (stored[at + 1] - '0');
     };
     const int yy = two(0), mm = two(3), dd = two(6);
-    if (yy < 0 || mm < 1 || mm > 12 || dd < 1) return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year(yy < 70 ? 2000 + yy : 1900 + yy),
-                                           std::chrono::month(static_cast<unsigned>(mm)),
-                                           std::chrono::day(static_cast<unsigned>(dd))};
-    if (!date.ok()) return std::nullopt;
-    return std::chrono::sys_days(date).time_since_epoch().count() * 86400 + 12 * 3600 + UnixEpochSeconds;
+    if (yy < 0) return std::nullopt;
+    return KdbxTimeOfDay(yy < 70 ? 2000 + yy : 1900 + yy, mm, dd);
 }
 
 }  // namespace exchange

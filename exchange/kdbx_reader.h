@@ -68,5 +68,9 @@ KdbxReadOutcome ReadKdbx(std::span<const uint8_t> bytes, const KdbxKey& key);
 std::string KdbxTimeAsStoredDate(int64_t seconds);
 // A two-digit year below 70 is taken as 20YY, any other as 19YY.
 std::optional<int64_t> KdbxTimeOfStoredDate(std::string_view stored);
+// The same as "YYYY-MM-DD", the form an imported Expiry takes (the Expiry is free text, and
+// this form is what the book analysis reads as a date).
+std::string KdbxTimeAsIsoDate(int64_t seconds);
+std::optional<int64_t> KdbxTimeOfIsoDate(std::string_view iso);
 
 }  // namespace exchange

@@ -145,7 +145,8 @@ struct EntryWriter {
         const RecordFields& fields = records[index];
         xml.open("Entry");
         xml.uuid(uuids[index]);
-        std::optional<int64_t> expires = KdbxTimeOfStoredDate(fields[core::ExpiryField]);
+        std::optional<int64_t> expires = KdbxTimeOfIsoDate(fields[core::ExpiryField]);
+        if (!expires) expires = KdbxTimeOfStoredDate(fields[core::ExpiryField]);
         xml.times(KdbxTimeOfStoredDate(fields[core::DateField]).value_or(now), expires);
         xml.string(KdbxTitle, fields[core::LockedDestinationField], false);
         xml.string(KdbxUserName, fields[core::UserNameField], false);

@@ -70,6 +70,31 @@ TEST(KdbxExport, ImportGivesBackTheSameRecords) {
     EXPECT_EQ(imported, expected);
 }
 
+// The phone apps see an Expiry as the entry's expiry time, whether the book holds it as an
+// import writes it (YYYY-MM-DD) or as a stored date; any other text expires nothing.
+TEST(KdbxExport, ExpiryBecomesTheEntrysExpiryTime) {
+    const struct {
+        const char* expiry;
+        std::optional<int64_t> expires;
+    } cases[] = {
+        {"2030-12-31", exchange::KdbxTimeOfStoredDate("30/12/31")},
+        {"30/12/31", exchange::KdbxTimeOfStoredDate("30/12/31")},
+        {"2030-02-30", std::nullopt},
+        {"12/30", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Fields record = {"24/01/31", "Card", "", "", "", "", "", "", c.expiry, ""};
+        const exchange::KdbxReadOutcome read = exchange::ReadKdbx(Export({record}, Password("pw")), Password("pw"));
+        ASSERT_TRUE(read.database) << read.error;
+        ASSERT_EQ(read.database->entries.size(), 1u);
+        EXPECT_EQ(read.database->entries[0].expires, c.expires) << c.expiry;
+        const exchange::ImportPlan plan = exchange::PlanKdbxImport(*read.database, "00/00/00");
+        ASSERT_EQ(plan.records.size(), 1u);
+        EXPECT_EQ(plan.records[0].fields, record) << c.expiry;
+    }
+    EXPECT_EQ(exchange::KdbxTimeAsIsoDate(*exchange::KdbxTimeOfStoredDate("99/07/04")), "1999-07-04");
+}
+
 TEST(KdbxExport, EntryUuidsStayWhileTheRecordIsUnchanged) {
     auto uuids = [](const std::vector<Fields>& book) {
         const exchange::KdbxReadOutcome read = exchange::ReadKdbx(Export(book, Password("pw")), Password("pw"));

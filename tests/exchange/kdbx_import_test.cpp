@@ -58,7 +58,7 @@ TEST_P(KdbxFixtureImport, EveryFieldMapped) {
     const exchange::ImportPlan plan = exchange::PlanKdbxImport(*read.database, "24/02/29");
     ASSERT_EQ(plan.records.size(), 2u);
     const Fields root = {"99/01/02", "Root entry", "", "", "", "pw", "", "", "", ""};
-    const Fields mail = {"21/03/04", "Office mail", "", "Mail/Work", "jane", "s3cr\xE2\x82\xACt", "", "", "30/12/31",
+    const Fields mail = {"21/03/04", "Office mail", "", "Mail/Work", "jane", "s3cr\xE2\x82\xACt", "", "", "2030-12-31",
                          "first line\r\nsecond line\r\nURL: https://mail.example.org\r\nAccount: 42\r\nPIN: 1234"};
     EXPECT_EQ(plan.records[0].fields, root);
     EXPECT_EQ(plan.records[0].line, 1);
