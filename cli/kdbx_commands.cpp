@@ -132,7 +132,9 @@ struct SyncOptions {
 };
 
 int Sync(Context& context, const SyncOptions& options) {
+    // The paths as given are the caller's; the session moves to the book's directory.
     const std::string file = Absolute(options.file);
+    const std::string keyFile = options.keyFile.empty() ? "" : Absolute(options.keyFile);
     auto session = context.session();
     if (!session->open(true)) return ExitFailure;
     const BookKeyBytes bookKey;
@@ -140,7 +142,7 @@ int Sync(Context& context, const SyncOptions& options) {
     exchange::KdbxKey key;
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) {
-        std::optional<exchange::KdbxKey> asked = AskKdbxKey(context, file, options.keyFile, true);
+        std::optional<exchange::KdbxKey> asked = AskKdbxKey(context, options.file, keyFile, true);
         if (!asked) return ExitFailure;
         std::optional<std::vector<uint8_t>> bytes = WriteBook(context, session->book().Records, *asked, state.state.secret);
         if (!bytes) return ExitFailure;
@@ -150,7 +152,7 @@ int Sync(Context& context, const SyncOptions& options) {
         context.print("Wrote " + std::to_string(session->book().Records.Count()) + " records to " + file + "\n");
         return ExitDone;
     }
-    std::optional<exchange::KdbxDatabase> database = OpenKdbxFile(context, file, options.keyFile, key);
+    std::optional<exchange::KdbxDatabase> database = OpenKdbxFile(context, file, keyFile, key);
     if (!database) return ExitFailure;
     const exchange::ImportPlan theirs = exchange::PlanKdbxImport(*database, entry_aids::TodayAsStoredDate());
     // The file is rewritten from the book: what no record can hold would be lost.
@@ -245,7 +247,10 @@ std::optional<exchange::KdbxDatabase> OpenKdbxFile(Context& context, const std::
     return std::move(read.database);
 }
 
-int ImportKdbx(Context& context, const std::string& file, const std::string& keyFile, bool apply) {
+int ImportKdbx(Context& context, const std::string& givenFile, const std::string& givenKeyFile, bool apply) {
+    // The paths as given are the caller's; the session moves to the book's directory.
+    const std::string file = Absolute(givenFile);
+    const std::string keyFile = givenKeyFile.empty() ? "" : Absolute(givenKeyFile);
     std::unique_ptr<BookSession> session;
     if (apply) {
         session = context.session();
@@ -275,13 +280,15 @@ int ImportKdbx(Context& context, const std::string& file, const std::string& key
     return ExitDone;
 }
 
-int ExportKdbx(Context& context, const std::string& file, const std::string& keyFile) {
+int ExportKdbx(Context& context, const std::string& file, const std::string& givenKeyFile) {
+    // The paths as given are the caller's; the session moves to the book's directory.
     const std::string target = Absolute(file);
+    const std::string keyFile = givenKeyFile.empty() ? "" : Absolute(givenKeyFile);
     auto session = context.session();
     if (!session->open(false)) return ExitFailure;
     const BookKeyBytes bookKey;
     SyncStateFile state = LoadSyncState(session->path(), bookKey);
-    std::optional<exchange::KdbxKey> key = AskKdbxKey(context, target, keyFile, true);
+    std::optional<exchange::KdbxKey> key = AskKdbxKey(context, file, keyFile, true);
     if (!key) return ExitFailure;
     std::optional<std::vector<uint8_t>> bytes = WriteBook(context, session->book().Records, *key, state.state.secret);
     if (!bytes || !WriteFile(context, target, *bytes)) return ExitFailure;

@@ -8,6 +8,11 @@ trap 'rm -rf "$work"' EXIT
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb="$(ls "$work"/*.deb)"
 dpkg-deb --info "$deb" >/dev/null
+# It starts on X11 and on a Wayland-only desktop.
+depends="$(dpkg-deb --field "$deb" Depends)"
+for package in qt6-wayland libqt6gui6; do
+  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || { echo "the package does not depend on $package: $depends"; exit 1; }
+done
 contents="$(dpkg-deb --contents "$deb")"
 for path in usr/bin/kivrolen usr/bin/kivrolen-cli usr/lib/kivrolen/kivrolen usr/lib/kivrolen/kivrolen.hlp \
             usr/share/applications/kivrolen.desktop usr/share/metainfo/io.github.kivrolen.kivrolen.metainfo.xml \

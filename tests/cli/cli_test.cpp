@@ -194,6 +194,17 @@ TEST_F(CliTest, ReadingCommands) {
     for (const Case& c : cases) Check(c, Cli(c.args));
 }
 
+// The search compares canonical forms: a precomposed é finds one stored as e and a
+// combining accent, and the record keeps its own form.
+TEST_F(CliTest, SearchFindsEitherFormOfAnAccent) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Cafe\xCC\x81 du coin", "--user", "zoe"}).status, 0);
+    const CliRun found = Cli({"search", "caf\xC3\xA9"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.out.find("Cafe\xCC\x81 du coin"), std::string::npos) << found.out;
+    EXPECT_EQ(Cli({"search", "cafe du"}).status, 1);
+}
+
 TEST_F(CliTest, HelpGeneratorReportAndExport) {
     MakeBook();
     CliRun help = Cli({"--help"});
