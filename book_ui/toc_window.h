@@ -82,6 +82,8 @@ public:
     void keepBookLock(platform::BookLock lock) { bookLock_ = std::move(lock); }
     // The whole book, records hidden by the filters too.
     void saveBook();
+    // At start: the conflict copies beside the book, offered for a merge.
+    void offerConflictCopies();
     // The spread that starts at `topIndex`, redrawn.
     void showSpread(int16_t topIndex);
     // The detail pages again at a record index (after the book was locked).
@@ -109,6 +111,8 @@ private:
     // User Name goes to the clipboard as it is, a password as a secret.
     void copyPopupField(int field);
     void LoadBook();
+    // Records came into the book: saved soon, shown, learnt by the pick lists.
+    void bookChanged();
     void sortBy(int16_t field);
     void showAbout();
 

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "book_ui/help_dialog.h"
 #include "book_ui/idle_lock.h"
 #include "book_ui/main_window.h"
+#include "book_ui/main_window_accessible.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
 #include "book_ui/window_book_lock.h"
@@ -46,6 +49,7 @@ bool InstallProgramServices() {
     core::InstallPasswordEntry();
     // The control classes that templates name, before the script is read.
     book_ui::RegisterSummaryButtonClass();
+    book_ui::RegisterMainWindowAccessible();
     entry_aids::RegisterEntryAidControls();
     std::string error;
     if (!platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) {
@@ -152,6 +156,8 @@ int KivrolenApp::execute() {
     QEventLoop loop;
     QObject::connect(&close, &platform::ProgramClose::readyToSave, &loop, &QEventLoop::quit);
     window->show();
+    // Over the shown window, once the loop runs: copies a sync program left.
+    QTimer::singleShot(0, window, [window] { window->child()->offerConflictCopies(); });
     loop.exec();
     // Every modal run has returned: the window goes, and destroying it saves.
     close.beginSave();
