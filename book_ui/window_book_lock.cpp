@@ -1,11 +1,10 @@
 #include "book_ui/window_book_lock.h"
 
-#include <utility>
-
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/card_file.h"
 #include "platform/ui/program_close.h"
