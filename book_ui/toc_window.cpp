@@ -170,7 +170,8 @@ void TocWindow::command(int id) {
             return;
         case IdOptions:
             core::ShowOptionsDialog(this, {[this](int c1, int c2, int c3) { ShowColumnTitles(c1, c2, c3); },
-                                           [this] { showFirstSpread(); }});
+                                           [this] { showFirstSpread(); },
+                                           [this](const core::BookKey* previous) { encryptionChanged(previous); }});
             return;
         case IdColors:
             appearance::ShowColorsDialog(this, [this] {
@@ -356,7 +357,18 @@ void TocWindow::sortBy(int16_t field) {
     showFirstSpread();
 }
 
-void TocWindow::saveBook() { Book->Save({}, finding::HiddenRecords()); }
+void TocWindow::saveBook() {
+    // Lists written before the book had a password are sealed at its first encrypted save.
+    if (Book->Save({}, finding::HiddenRecords())) entry_aids::SealReadablePickLists();
+}
+
+void TocWindow::encryptionChanged(const core::BookKey* previous) {
+    // No earlier password may open anything in the folder: the book, its backup and the
+    // lists are written under the new key now.
+    saveBook();
+    Book->encryptBackup(previous);
+    entry_aids::SavePickLists();
+}
 
 void TocWindow::showAbout() {
     platform::Dialog about(this, "ABOUT_DLG");

@@ -15,6 +15,7 @@ class QAction;
 class QMenu;
 
 namespace core {
+class BookKey;
 class CardFile;
 }
 
@@ -79,6 +80,8 @@ public:
     void abandon() { abandoned_ = true; }
     // The whole book, records hidden by the filters too.
     void saveBook();
+    // The book is encrypted under a new key; `previous` is the one it replaced.
+    void encryptionChanged(const core::BookKey* previous);
     // The spread that starts at `topIndex`, redrawn.
     void showSpread(int16_t topIndex);
     // The detail pages again at a record index (after the book was locked).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/book_key.h"
 #include "core/card_collection.h"
 #include "core/card_record.h"
 #include "platform/message_box.h"
@@ -89,6 +90,11 @@ public:
     // Save is first kept as ConflictName (the user is told); one that vanished is
     // written anew. Nothing happens (true) when NoSave is set.
     bool Save(const BookMessageSink& tell = {}, const CardCollection* hidden = nullptr);
+    // While the book is encrypted: writes its backup again under the key in force, when
+    // it holds a book readable or encrypted under `previous` (the key just replaced), so
+    // that no earlier password opens it. True when there was nothing to do or it was
+    // written; a failure is told.
+    bool encryptBackup(const BookKey* previous, const BookMessageSink& tell = {});
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read.
     void OpenBook(const std::string& name, const BookMessageSink& tell = {});

@@ -413,7 +413,11 @@ Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Ca
             case DecryptOutcome::WrongKey:
                 return PasswordCheck::Wrong;
             case DecryptOutcome::Damaged:
+                // The password was right: the book that replaces this one is encrypted
+                // under the same key from its first save.
                 damaged = true;
+                BookPassword().Key = std::move(key);
+                BookPassword().PasswordRequired = true;
                 return PasswordCheck::Stop;
             case DecryptOutcome::Records:
                 break;
@@ -527,28 +531,47 @@ bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t g
     return ok;
 }
 
+// A book's file encrypted under `key`, when it holds a book of a readable layout or one
+// encrypted under `previous`; false (and `bytes` empty) for any other file.
+bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey* previous,
+                   std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    ByteCursor in(file);
+    BookReader reader(in, true);
+    bool noSave = false;
+    CardCollection older(1, 1);
+    const Header header = reader.readHeader(noSave);
+    if (header == Header::Encrypted && previous != nullptr) {
+        EncryptedBook book;
+        std::vector<uint8_t> recordsBlock;
+        if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book) ||
+            DecryptRecordsBlock(book, *previous, recordsBlock) != DecryptOutcome::Records ||
+            !ParseRecordsBlock(recordsBlock, nullptr, older)) {
+            return false;
+        }
+    } else if (header != Header::Records || !reader.readRecords(older)) {
+        return false;
+    }
+    return EncryptedBookBytes(RecordsToWrite(older, nullptr), older.growth(), reader.KeyStart, reader.KeyEnd, key,
+                              bytes);
+}
+
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+    platform::OutStream out;
+    if (out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit()) return true;
+    out.discard();
+    return false;
+}
+
 // The first save that encrypts a book must not leave the file it replaces readable as
 // the backup: when that file is a book of a readable layout, its records are written
 // to `backup` under the same key. True when the file was written; `written` tells
 // whether there was such a file.
 bool EncryptOlderBook(const std::string& path, const std::string& backup, const BookKey& key, bool& written) {
     written = false;
-    std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, file)) return true;
-    ByteCursor in(file);
-    BookReader reader(in, true);
-    bool noSave = false;
-    CardCollection older(1, 1);
-    if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(older)) return true;
-    std::vector<uint8_t> bytes;
-    platform::OutStream out;
-    if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.growth(), reader.KeyStart, reader.KeyEnd, key,
-                            bytes) ||
-        !out.create(backup) ||
-        !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
-        out.discard();
-        return false;
-    }
+    std::vector<uint8_t> file, bytes;
+    if (!ReadWholeFile(path, file) || !EncryptedCopy(std::move(file), key, nullptr, bytes)) return true;
+    if (!WriteWhole(backup, bytes)) return false;
     written = true;
     return true;
 }
@@ -685,9 +708,20 @@ bool CardFile::keepOtherVersion(const std::string& target, const BookMessageSink
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
     if (!now || !now->exists || !ChangedSince(*lastSeen_, *now)) return true;
     const std::string aside = ConflictName(target, std::time(nullptr));
-    platform::OutStream out;
-    if (!out.create(aside) || !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
-        out.discard();
+    // The copy of an encrypted book is encrypted too, whatever the other program wrote.
+    const BookPasswordState& password = BookPassword();
+    std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+    sodium_memzero(bytes.data(), bytes.size());
+    if (password.PasswordRequired && password.Key) {
+        std::vector<uint8_t> encrypted;
+        if (EncryptedCopy(copy, *password.Key, nullptr, encrypted)) {
+            sodium_memzero(copy.data(), copy.size());
+            copy = std::move(encrypted);
+        }
+    }
+    const bool kept = WriteWhole(aside, copy);
+    sodium_memzero(copy.data(), copy.size());
+    if (!kept) {
         // Ours would replace theirs with nothing kept: better not written at all.
         Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
         return false;
@@ -697,6 +731,20 @@ bool CardFile::keepOtherVersion(const std::string& target, const BookMessageSink
          "as usual and keeps the other version as\r" + aside,
          "WARNING", MessageIcon::Exclamation);
     return true;
+}
+
+bool CardFile::encryptBackup(const BookKey* previous, const BookMessageSink& tell) {
+    const BookPasswordState& password = BookPassword();
+    if (NoSave || !password.PasswordRequired || !password.Key) return true;
+    const std::string target = platform::SaveTarget(FileName);
+    const std::string backup = BackupName(target);
+    std::vector<uint8_t> file, bytes;
+    if (backup == target || !ReadWholeFile(backup, file)) return true;
+    const bool copied = EncryptedCopy(std::move(file), *password.Key, previous, bytes);
+    const bool written = !copied || WriteWhole(backup, bytes);
+    sodium_memzero(bytes.data(), bytes.size());
+    if (!written) Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
+    return written;
 }
 
 void CardFile::OpenBook(const std::string& name, const BookMessageSink& tell) {

@@ -1,8 +1,5 @@
 #include "core/ui/kivrolen_app.h"
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <cstdio>
 #include <memory>
@@ -23,6 +20,7 @@
 #include "entry_aids/ui/entry_aid_controls.h"
 #include "platform/ui/show_message.h"
 #include "reports/report_template.h"
+#include "platform/process_protection.h"
 #include "platform/single_instance.h"
 #include "platform/stream.h"
 #include "platform/ui/accelerators.h"
@@ -53,12 +51,6 @@ bool InstallProgramServices() {
 }
 
 namespace {
-void DisableCoreDumps() {
-    // A core file would hold every record and key in the clear.
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const struct rlimit none = {0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-}
 // A save killed halfway leaves its temporary file beside the book or side file.
 void RemoveLeftoversOfCutSaves() {
     const char* names[] = {core::DefaultBookName,
@@ -73,7 +65,7 @@ void RemoveLeftoversOfCutSaves() {
 }  // namespace
 
 int KivrolenApp::Run(int argc, char** argv) {
-    DisableCoreDumps();
+    platform::ProtectProcess();
     QApplication application(argc, argv);
     application.setApplicationName("kivrolen");
     if (!InstallProgramServices()) return 0;

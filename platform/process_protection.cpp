@@ -1,0 +1,16 @@
+#include "platform/process_protection.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace platform {
+
+void ProtectProcess() {
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    ::umask(077);
+}
+
+}  // namespace platform

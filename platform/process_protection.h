@@ -1,0 +1,10 @@
+#pragma once
+// What both book programs do first: their memory stays theirs and their files the user's.
+namespace platform {
+
+// No core file (it would hold every record and key in the clear), no other process of
+// the user reading the memory (ptrace, /proc/PID/mem), and umask 077, so that every file
+// the program or its toolkit creates is readable by the user alone.
+void ProtectProcess();
+
+}  // namespace platform
