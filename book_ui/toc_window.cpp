@@ -18,6 +18,7 @@
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/card_record.h"
+#include "core/record_wipe.h"
 #include "core/ui/options_dialog.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
@@ -368,6 +369,31 @@ void TocWindow::encryptionChanged(const core::BookKey* previous) {
     saveBook();
     Book->encryptBackup(previous);
     entry_aids::SavePickLists();
+}
+
+void TocWindow::dropBook() {
+    for (QAction* action : QuickViewMenu->actions()) {
+        // Taken from the action, the text is ours alone, and its buffer is wiped in place.
+        QString text = action->text();
+        action->setText(QString());
+        std::fill(text.begin(), text.end(), QChar());
+    }
+    QuickViewMenu->clear();
+    PopupRecord = -1;
+    finding::DropHiddenRecords();
+    core::WipeText(finding::CurrentSearch().SearchText);
+    finding::ResetSearch();
+    entry_aids::WipePickLists();
+    core::WipeRecords(Book->Records);
+    TopIndex = 0;
+    Page->ShowRecords(*Book, 0);
+}
+
+void TocWindow::readBookAgain() {
+    entry_aids::LoadPickLists();
+    Book->reload();
+    finding::ResetSearch();
+    entry_aids::MergePickListsFromBook(*Book);
 }
 
 void TocWindow::showAbout() {

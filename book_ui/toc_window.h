@@ -82,6 +82,12 @@ public:
     void saveBook();
     // The book is encrypted under a new key; `previous` is the one it replaced.
     void encryptionChanged(const core::BookKey* previous);
+    // The lock: every record and every text that came from one (the book, the hidden
+    // records, the search, the pick lists, the summary buttons, the pop-up menu) wiped
+    // and freed; the book's file holds them.
+    void dropBook();
+    // After the lock: the pick lists and the book read again with the key in force.
+    void readBookAgain();
     // The spread that starts at `topIndex`, redrawn.
     void showSpread(int16_t topIndex);
     // The detail pages again at a record index (after the book was locked).

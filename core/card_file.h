@@ -83,6 +83,10 @@ public:
     // Reads the book from FileName; Records is always present afterwards. Every
     // failure is told through `tell`, in the order it arose.
     LoadResult Load(const BookMessageSink& tell = {});
+    // Load after the book was locked, with the key in force: a file encrypted under it
+    // is read without asking; another file is read as Load reads it, and a book that is
+    // not encrypted afterwards stays under the key (it is saved encrypted).
+    LoadResult reload(const BookMessageSink& tell = {});
     // Writes the book to FileName, with `hidden` (records the filters took out of the
     // book, ordered like it) at their places; true when it was written. The first save
     // after a Load keeps the previous file as BackupName(FileName); later saves leave
@@ -100,6 +104,7 @@ public:
     void OpenBook(const std::string& name, const BookMessageSink& tell = {});
 
 private:
+    LoadResult load(const BookMessageSink& tell, std::optional<BookKey> known);
     // A file that failed to load or belongs to another product; the first save that
     // would replace it moves it aside first (see Save).
     std::string keepAside_;

@@ -397,12 +397,25 @@ bool BookReader::readRecords(CardCollection& records) {
 
 // The encrypted layout, read from its start: up to three passwords are tried, each
 // with one key derivation; the first chunk tells a wrong password.
+// A `known` key (the one in force before a reload) is tried first, without asking.
 Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
-                         bool& noSave, const BookMessageSink& tell) {
+                         bool& noSave, const BookMessageSink& tell, std::optional<BookKey>& known) {
     EncryptedBook book;
     if (!ParseEncryptedBook(std::move(file), markerOffset, book)) return Header::Corrupt;
     std::vector<uint8_t> recordsBlock;
     bool damaged = false, outOfMemory = false;
+    if (known) {
+        switch (DecryptRecordsBlock(book, *known, recordsBlock)) {
+            case DecryptOutcome::Records:
+                BookPassword().Key = std::move(known);
+                BookPassword().PasswordRequired = true;
+                return ParseRecordsBlock(recordsBlock, nullptr, records) ? Header::Records : Header::Corrupt;
+            case DecryptOutcome::Damaged:
+                return Header::Corrupt;
+            case DecryptOutcome::WrongKey:
+                break;
+        }
+    }
     PromptResult result = AskForBookPassword([&](const SecureText& typed) {
         std::optional<BookKey> key = BookKey::Derive(typed, book.parameters);
         if (!key) {
@@ -605,7 +618,15 @@ std::string BackupName(const std::string& path) {
     return path.substr(0, dot + 1) + "$$$";
 }
 
-LoadResult CardFile::Load(const BookMessageSink& tell) {
+LoadResult CardFile::Load(const BookMessageSink& tell) { return load(tell, std::nullopt); }
+
+LoadResult CardFile::reload(const BookMessageSink& tell) {
+    std::optional<BookKey> known = std::move(BookPassword().Key);
+    BookPassword().Key.reset();
+    return load(tell, std::move(known));
+}
+
+LoadResult CardFile::load(const BookMessageSink& tell, std::optional<BookKey> known) {
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
@@ -622,13 +643,17 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
              MessageIcon::Information);
         Status = StatusIdle;
         lastSeen_ = ReadDiskVersion(FileName);
+        if (known) {
+            BookPassword().Key = std::move(known);
+            BookPassword().PasswordRequired = true;
+        }
         return LoadResult::NewBook;
     }
     ByteCursor in(file);
     BookReader reader(in, false, tell);
     Header header = reader.readHeader(NoSave);
     if (header == Header::Encrypted) {
-        header = ReadEncryptedBook(std::move(file), reader.markerOffset, Records, NoSave, tell);
+        header = ReadEncryptedBook(std::move(file), reader.markerOffset, Records, NoSave, tell, known);
     } else if (header == Header::Records && !reader.readRecords(Records)) {
         header = Header::Corrupt;
     }
@@ -640,6 +665,12 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
+    // What another program put in the book's place while it was locked is saved
+    // encrypted, as the book was.
+    if (known && !BookPassword().Key && !NoSave) {
+        BookPassword().Key = std::move(known);
+        BookPassword().PasswordRequired = true;
+    }
     switch (header) {
         case Header::Foreign: return LoadResult::Foreign;
         case Header::Refused: return LoadResult::Refused;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/book_password.h"
+#include "core/record_wipe.h"
 #include "entry_aids/entry_aids_state.h"
 #include "platform/stream.h"
 #include "platform/text_codec.h"
@@ -202,6 +203,17 @@ std::optional<PickListOutcomes> SealReadablePickLists() {
         if (!list.sealedOnDisk && list.unopened.empty()) return SavePickLists();
     }
     return std::nullopt;
+}
+
+void WipePickLists() {
+    for (PickList& list : PickLists()) {
+        for (PickItems* items : {&list.allItems, &list.selectedItems}) {
+            // The set goes right after: its order no longer matters.
+            for (const std::string& item : *items) core::WipeText(const_cast<std::string&>(item));
+            items->clear();
+        }
+        list.unopened.clear();
+    }
 }
 
 bool LearnPickListValue(int listNumber, const std::string& text) {

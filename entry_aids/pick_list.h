@@ -71,6 +71,9 @@ PickListOutcomes SavePickLists();
 // readable; answers their outcomes, none when there was nothing to do.
 std::optional<PickListOutcomes> SealReadablePickLists();
 
+// Wipes the items of both lists and their selections, and drops them (the lock).
+void WipePickLists();
+
 // Adds a typed value to list 1 or 2 and to its selection; true when it was new.
 // An empty text, or a list number other than 1 or 2, adds nothing.
 bool LearnPickListValue(int listNumber, const std::string& text);
