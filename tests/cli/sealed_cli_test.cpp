@@ -64,7 +64,7 @@ protected:
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-        std::vector<std::string> words = {KIV_CLI};
+        std::vector<std::string> words = {KIV_CLI, "--book", folder_.file("DATA.dat")};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());

@@ -103,6 +103,8 @@ TEST_F(SealedBookTest, APasswordChangeWritesTheBackupUnderTheNewKey) {
         answers = {"old"};
         core::CardFile book = NewBook();
         ASSERT_EQ(book.Load(), core::LoadResult::Loaded);
+        auto record = MakeRecord(Card("25/02/02", {"New Bank"}));
+        book.Insert(record);
         book.Save();
         ASSERT_EQ(Opened("DATA.$$$", "old"), (std::vector<std::string>{"Old Bank"}));
         std::optional<core::BookKey> previous = std::move(core::BookPassword().Key);
@@ -127,6 +129,8 @@ TEST_F(SealedBookTest, AReadableBackupIsEncryptedAndAForeignOneLeftAlone) {
     }
     core::CardFile book = NewBook();
     ASSERT_EQ(book.Load(), core::LoadResult::Loaded);
+    auto added = MakeRecord(Card("25/02/02", {"New Bank"}));
+    book.Insert(added);
     book.Save();  // the readable file is now the backup
     core::BookPassword().Key = CheapKey("new");
     core::BookPassword().PasswordRequired = true;
@@ -174,7 +178,7 @@ TEST_F(SealedBookTest, ABookThatReplacesADamagedOneIsEncryptedFromItsFirstSave) 
 }
 
 // Another program put a readable book in place: the copy kept of it is encrypted too.
-TEST_F(SealedBookTest, TheConflictCopyOfAnEncryptedBookIsEncrypted) {
+TEST_F(SealedBookTest, TheKeptCopyOfAnotherVersionIsEncrypted) {
     core::CardFile book = SaveBook({"Ours"}, "Secret");
     std::optional<core::BookKey> key = std::move(core::BookPassword().Key);
     core::ClearBookPassword();
@@ -189,14 +193,15 @@ TEST_F(SealedBookTest, TheConflictCopyOfAnEncryptedBookIsEncrypted) {
     core::BookPassword().PasswordRequired = true;
     ASSERT_TRUE(book.Save());
     std::string conflict;
-    for (const auto& entry : std::filesystem::directory_iterator(workDir.path())) {
+    // Merged into ours, or kept beside it: the copy is encrypted either way.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(workDir.path())) {
         if (entry.path().filename().string().find(".conflict-") != std::string::npos) conflict = entry.path();
     }
     ASSERT_FALSE(conflict.empty());
+    const std::string name = std::filesystem::relative(conflict, workDir.path()).string();
     EXPECT_FALSE(Reveals(ReadFileBytes(conflict), "Their Readable Bank"));
-    EXPECT_EQ(Opened(std::filesystem::path(conflict).filename().string(), "anything"), std::nullopt);
-    EXPECT_EQ(Opened(std::filesystem::path(conflict).filename().string(), "Secret"),
-              (std::vector<std::string>{"Their Readable Bank"}));
+    EXPECT_EQ(Opened(name, "anything"), std::nullopt);
+    EXPECT_EQ(Opened(name, "Secret"), (std::vector<std::string>{"Their Readable Bank"}));
 }
 
 // After a lock the book is read with the key in force, without a prompt; a readable
