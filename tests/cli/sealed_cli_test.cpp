@@ -19,6 +19,7 @@
 
 #include "core/book_password.h"
 #include "core/card_file.h"
+#include "core/data_file_format.h"
 #include "core/ordering.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -36,6 +37,7 @@ protected:
         previousRuntime_ = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
         setenv("XDG_RUNTIME_DIR", io_.path().c_str(), 1);
         core::Ordering().SerialTieBreak = true;
+        core::RegisterCoreStoredTypes();
         core::CardFile book(true, false, 1);
         book.FileName = folder_.file("DATA.dat");
         auto record = std::make_unique<core::CardRecord>();
@@ -119,6 +121,30 @@ TEST_F(SealedCliTest, NothingOfARecordIsReadableInTheFolder) {
                   std::filesystem::perms::none)
             << entry.path();
     }
+}
+
+// After a password change neither the book nor its backup opens with the old password.
+TEST_F(SealedCliTest, APasswordChangeWritesTheBackupUnderTheNewPassword) {
+    // A change first, so that the backup holds the book under the old password.
+    ASSERT_EQ(Run({"--password-stdin", "add", "--destination", "Obsidian Harbour", "--date", "02/01/24"}), 0) << Err();
+    std::ofstream(io_.file("in")) << Password << "\nBrand New\n";
+    const pid_t pid = Spawn({"--password-stdin", "passwd"}, io_.file("in"));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Err();
+    auto opens = [&](const char* name, const char* password) {
+        core::SetPasswordEntry([password]() { return std::optional<core::SecureText>(core::SecureText(password)); });
+        core::CardFile book(true, false, 1);
+        book.FileName = folder_.file(name);
+        const bool loaded = book.Load([](const platform::Message&, core::BoxOwner) {}) == core::LoadResult::Loaded;
+        core::SetPasswordEntry(nullptr);
+        return loaded;
+    };
+    ASSERT_TRUE(std::filesystem::exists(folder_.file("DATA.$$$")));
+    EXPECT_TRUE(opens("DATA.dat", "Brand New"));
+    EXPECT_TRUE(opens("DATA.$$$", "Brand New"));
+    EXPECT_FALSE(opens("DATA.dat", Password));
+    EXPECT_FALSE(opens("DATA.$$$", Password));
 }
 
 // Started with no limit on core files, the program still dumps none when it is killed
