@@ -16,6 +16,7 @@
 #include "book_ui/main_window.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_record_page.h"
+#include "book_ui/window_book_lock.h"
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/card_record.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/modal_runs.h"
 #include "platform/ui/secret_clipboard.h"
 #include "program/book_start.h"
 
@@ -310,7 +312,8 @@ void TocWindow::showQuickMenu(int buttonId, const QPoint& screenPosition) {
     }
     copyUserNameItem_->setEnabled(!record.Field(core::UserNameField).empty());
     copyPasswordItem_->setEnabled(!record.Field(core::Password1Field).empty());
-    QuickMenu->exec(screenPosition);
+    // A menu that would open once the program closes answers as dismissed.
+    if (!platform::ModalRunsBarred()) QuickMenu->exec(screenPosition);
 }
 
 void TocWindow::moveFocus(int buttonId, int key) {
@@ -378,14 +381,25 @@ void TocWindow::LoadBook() {
     dialog.setDefaultSuffix("dat");
     dialog.setObjectName("FILE_OPEN");
     QString chosen;
-    platform::NotifyModalStarted(&dialog, "FILE_OPEN");
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().front();
+    if (platform::RunModal(dialog, "FILE_OPEN") == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        chosen = dialog.selectedFiles().front();
+    }
     if (!chosen.isEmpty()) {
         // The book is empty, or another, until it is open.
         BookAutosave::Hold opening;
         saveBook();
+        const std::string name = chosen.toStdString();
+        // Another book is read under its own lock; the one left stays held until then.
+        platform::BookLock next;
+        const bool sameBook = platform::BookLockPathBeside(name) == platform::BookLockPathBeside(Book->FileName);
+        if (!sameBook && TakeWindowBookLock(next, name, platform::MainWindow(), "It was not loaded.") !=
+                             BookLockAnswer::Held) {
+            entry_aids::MergePickListsFromBook(*Book);
+            return;
+        }
         Book->Records.takeAll();
-        Book->OpenBook(chosen.toStdString());
+        Book->OpenBook(name);
+        if (!sameBook && Book->FileName == name) bookLock_ = std::move(next);
         TopIndex = 0;
         RefreshContents();
         UpdateCaption();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "book_ui/book_window_colors.h"
+#include "platform/book_lock.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/shade_control.h"
 
@@ -78,6 +79,8 @@ public:
     // The start-up was cut short (the program closes before it ran): nothing it read
     // is written back when the window goes.
     void abandon() { abandoned_ = true; }
+    // The lock on the book, taken before the window read it; held until the last save.
+    void keepBookLock(platform::BookLock lock) { bookLock_ = std::move(lock); }
     // The whole book, records hidden by the filters too.
     void saveBook();
     // The book is encrypted under a new key; `previous` is the one it replaced.
@@ -118,6 +121,7 @@ private:
     void sortBy(int16_t field);
     void showAbout();
 
+    platform::BookLock bookLock_;  // goes after the book's last save
     std::unique_ptr<core::CardFile> Book;
     std::unique_ptr<TocRecordPage> Page;
     int16_t TopIndex = 0;

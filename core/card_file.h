@@ -182,6 +182,10 @@ std::vector<uint8_t> KeptCopyBytes(std::string& file);
 bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes,
                    const CardCollection* hidden = nullptr);
 
+// True when the book file at `path` asks for its password when it is read: a writer
+// asks for it before it takes the book's lock. False for a missing or foreign file.
+bool BookAsksForPassword(const std::string& path);
+
 // The data file's backup: everything after the first "." of the file's own name
 // replaced by "$$$", or ".$$$" appended when the name has no ".".
 std::string BackupName(const std::string& path);

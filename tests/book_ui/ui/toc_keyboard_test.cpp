@@ -111,6 +111,19 @@ TEST_F(TocKeyboardTest, ArrowsHomeAndEndMoveBetweenRecordsAndSpreads) {
     }
 }
 
+TEST_F(TocKeyboardTest, TabLeavesTheSummaryButtonsAndComesBackToThem) {
+    Open(60);
+    toc->focusRecord(5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(qobject_cast<SummaryButton*>(QApplication::focusWidget()), nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QWidget* after = QApplication::focusWidget();
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_NE(qobject_cast<SummaryButton*>(QApplication::focusWidget()), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(qobject_cast<SummaryButton*>(QApplication::focusWidget()), nullptr);
+}
+
 TEST_F(TocKeyboardTest, ShiftF10AndTheMenuKeyOpenThePopupAtTheFocusedButton) {
     struct Case {
         const char* what;
