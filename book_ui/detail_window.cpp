@@ -202,6 +202,10 @@ void DetailWindow::CreateButtons() {
         }
         control(side == 0 ? IdTodayLeft : IdTodayRight)->setAccessibleName("Today's Date" + page);
         control(side == 0 ? IdCalendarLeft : IdCalendarRight)->setAccessibleName("Calendar" + page);
+        // Both pages have these two; the page tells them apart.
+        for (int id : {side == 0 ? IdDeleteLeft : IdDeleteRight, side == 0 ? IdPrintLeft : IdPrintRight}) {
+            control(id)->setAccessibleDescription(side == 0 ? "left page" : "right page");
+        }
     }
     // The hidden buttons "&1" and "&2" take no mnemonics while hidden.
     auto* left = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this);
@@ -278,6 +282,8 @@ void DetailWindow::setFieldText(int position, const std::string& text) {
     const auto showWhole = [&shown](QLineEdit* line, int limit) {
         line->setMaxLength(std::max(limit, static_cast<int>(shown.size())));
         line->setText(shown);
+        // A text wider than the field shows its start, as the field shows it when entered.
+        line->setCursorPosition(0);
     };
     const int limit = TextLimit(position % PageFieldCount);
     if (auto* date = qobject_cast<entry_aids::DateEdit*>(control)) date->SetStoredDate(text);

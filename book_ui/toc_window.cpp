@@ -10,6 +10,7 @@
 #include "appearance/ui/colors_dialog.h"
 #include "appearance/ui/qt_color.h"
 #include "book_ui/book_autosave.h"
+#include "book_ui/book_import.h"
 #include "book_ui/book_window_colors.h"
 #include "book_ui/detail_window.h"
 #include "book_ui/help_viewer.h"
@@ -374,7 +375,8 @@ void TocWindow::LoadBook() {
         // Records that found no room stay hidden; they belong to this book, not the next.
         if (finding::HasHiddenRecords()) return;
     }
-    QFileDialog dialog(this, "Open", QString(), "*.dat");
+    QFileDialog dialog(this, "Open", QString());
+    dialog.setNameFilters({"*.dat", "KeePass databases (*.kdbx)", "CSV exports (*.csv)"});
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -383,6 +385,12 @@ void TocWindow::LoadBook() {
     QString chosen;
     if (platform::RunModal(dialog, "FILE_OPEN") == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         chosen = dialog.selectedFiles().front();
+    }
+    const LoadKind kind = chosen.isEmpty() ? LoadKind::Book : KindOfFile(chosen.toStdString());
+    if (kind != LoadKind::Book) {
+        // The records come into this book; the book stays the same.
+        if (ImportIntoBook(this, *Book, chosen.toStdString(), kind)) bookChanged();
+        return;
     }
     if (!chosen.isEmpty()) {
         // The book is empty, or another, until it is open.
@@ -411,6 +419,17 @@ void TocWindow::sortBy(int16_t field) {
     finding::ApplySortField(*Book, field);
     autosave_->bookChanged();
     showFirstSpread();
+}
+
+void TocWindow::offerConflictCopies() {
+    if (MainWindow::Closing()) return;
+    if (OfferConflictCopies(this, *Book, finding::HiddenRecords())) bookChanged();
+}
+
+void TocWindow::bookChanged() {
+    autosave_->bookChanged();
+    RefreshContents();
+    entry_aids::MergePickListsFromBook(*Book);
 }
 
 void TocWindow::saveBook() {

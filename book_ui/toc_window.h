@@ -91,6 +91,8 @@ public:
     void dropBook();
     // After the lock: the pick lists and the book read again with the key in force.
     void readBookAgain();
+    // At start: the conflict copies beside the book, offered for a merge.
+    void offerConflictCopies();
     // The spread that starts at `topIndex`, redrawn.
     void showSpread(int16_t topIndex);
     // The detail pages again at a record index (after the book was locked).
@@ -118,6 +120,8 @@ private:
     // User Name goes to the clipboard as it is, a password as a secret.
     void copyPopupField(int field);
     void LoadBook();
+    // Records came into the book: saved soon, shown, learnt by the pick lists.
+    void bookChanged();
     void sortBy(int16_t field);
     void showAbout();
 

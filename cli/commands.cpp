@@ -31,10 +31,12 @@ constexpr void (*CommandGroups[])(CommandSet&) = {
     AddBookCommands,
     AddRecordCommands,
     AddSecretCommands,
+    AddAnalyzeCommands,
     AddGenerateCommands,
     AddReportCommands,
     AddExchangeCommands,
     AddKdbxCommands,
+    AddMergeCommands,
     AddCompletionCommands,  // last: it walks the others
 };
 

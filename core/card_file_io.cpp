@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
 
 #include "core/book_password.h"
 #include "core/card_file.h"
@@ -913,9 +914,12 @@ LoadResult CardFile::load(const BookMessageSink& tell, std::optional<BookKey> kn
         BookPassword().Key = std::move(known);
         BookPassword().PasswordRequired = true;
     }
-    lastContent_.reset();
+    lastFingerprint_.reset();
+    lastBase_.reset();
     if (Status == StatusIdle && header == Header::Records) {
-        lastContent_ = contentOf(nullptr);
+        const std::vector<const CardRecord*> all = RecordsToWrite(Records, nullptr);
+        lastFingerprint_ = fingerprintOf(all);
+        lastBase_ = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
         // A book of a readable layout that now holds its key is saved encrypted.
         const BookPasswordState& password = BookPassword();
         olderLayout_ = !reader.currentLayout || (!encrypted && password.PasswordRequired && password.Key);
@@ -952,14 +956,27 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
     // The backup sits beside the file written, which a link's target may be. It keeps
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
-    const Reconciled reconciled = keepAside_.empty() ? reconcile(target, tell, hidden) : Reconciled::Replaced;
+    std::vector<const CardRecord*> all = RecordsToWrite(Records, hidden);
+    uint64_t fingerprint = fingerprintOf(all);
+    const bool changedHere = olderLayout_ || lastFingerprint_ != fingerprint;
+    const Reconciled reconciled =
+        keepAside_.empty() ? reconcile(target, tell, hidden, changedHere) : Reconciled::Replaced;
     if (reconciled == Reconciled::Failed) return false;
-    Content content = contentOf(hidden);
-    if (reconciled == Reconciled::Unchanged && !olderLayout_ && lastContent_ == content) {
-        // What the file holds already; it keeps its time and its inode.
+    if (reconciled == Reconciled::Unchanged && !changedHere) {
+        // What the file holds already, or another program's newer version of it: it
+        // keeps its time and its inode.
         Status = StatusIdle;
         return true;
     }
+    if (reconciled == Reconciled::Merged) {
+        all = RecordsToWrite(Records, hidden);
+        fingerprint = fingerprintOf(all);
+    }
+    // The digests of what is written, the base of a later merge, are made while the
+    // bytes are built and synced; nothing changes the records meanwhile.
+    std::vector<RecordDigest> base;
+    std::jthread digesting(
+        [&] { base = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); }); });
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     const BookPasswordState& password = BookPassword();
@@ -978,7 +995,9 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
         built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
     if (written) {
         lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
-        lastContent_ = std::move(content);
+        lastFingerprint_ = fingerprint;
+        digesting.join();
+        lastBase_ = std::move(base);
         olderLayout_ = false;
     }
     // Scrambling only masks the texts: the copy in memory is wiped.

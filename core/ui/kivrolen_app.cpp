@@ -1,6 +1,8 @@
 #include "core/ui/kivrolen_app.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "core/ui/security_settings.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/ui/entry_aid_controls.h"
+#include "platform/ui/accessible_factory.h"
 #include "platform/ui/show_message.h"
 #include "reports/report_template.h"
 #include "platform/process_protection.h"
@@ -43,6 +46,7 @@ bool InstallProgramServices() {
     core::InstallPasswordEntry();
     // The control classes that templates name, before the script is read.
     book_ui::RegisterSummaryButtonClass();
+    platform::RegisterFrameAccessible(book_ui::MainWindow::staticMetaObject.className());
     entry_aids::RegisterEntryAidControls();
     std::string error;
     if (!platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) {
@@ -135,6 +139,8 @@ int KivrolenApp::execute() {
     QEventLoop loop;
     QObject::connect(&close, &platform::ProgramClose::readyToSave, &loop, &QEventLoop::quit);
     window->show();
+    // Over the shown window, once the loop runs: copies a sync program left.
+    QTimer::singleShot(0, window, [window] { window->child()->offerConflictCopies(); });
     loop.exec();
     // Every modal run has returned: the window goes, and destroying it saves.
     close.beginSave();

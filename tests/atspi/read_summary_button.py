@@ -1,5 +1,7 @@
 """As a screen reader does through AT-SPI: find kivrolen, find the summary button of
-a record by its name, press it, and read the User Name of the detail pages it opens."""
+a record by its name, copy its password from its pop-up menu, press it, and read the
+User Name of the detail pages it opens."""
+import subprocess
 import sys
 import time
 
@@ -41,6 +43,9 @@ def first(app, test):
 
 
 app = wait_for("the kivrolen application", application)
+frame = wait_for("the main window", lambda: next((w for w in app if w is not None), None))
+if frame.getRole() != pyatspi.ROLE_FRAME or not frame.name.startswith("Kivrolen - "):
+    sys.exit(f'the main window is a {frame.getRoleName()} named "{frame.name}"')
 name = "Deutsche Bank Online, Online, anna"
 button = wait_for(
     f'a push button "{name}"',
@@ -51,6 +56,25 @@ names = [action.getName(i).lower() for i in range(action.nActions)]
 if "press" not in names:
     sys.exit(f"the summary button has no Press action: {names}")
 print(f'found "{button.name}" with actions {names}')
+
+# The pop-up menu, as Shift+F10 opens it; its "Copy &Password" chosen from the
+# keyboard puts Password 1 on the clipboard. (Pop-up menus are not children of the
+# application; a screen reader follows them by their focus.)
+action.doAction(names.index("showmenu"))
+time.sleep(1)
+pyatspi.Registry.generateKeyboardEvent(ord("p"), None, pyatspi.KEY_SYM)
+
+
+def clipboard():
+    run = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True)
+    return run.stdout if run.returncode == 0 and run.stdout else None
+
+
+copied = wait_for("the copied password on the clipboard", clipboard, 10)
+if copied != "s3cret":
+    sys.exit(f'the clipboard holds "{copied}", not the password')
+print("Copy Password put the password on the clipboard")
+
 action.doAction(names.index("press"))
 
 pages = wait_for(

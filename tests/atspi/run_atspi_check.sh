@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs kivrolen on a headless X server inside its own D-Bus session with the desktop's
 # accessibility bus (at-spi2-core), and lets a screen reader's library, pyatspi under
-# Debian's Python, find a record by its summary button's name, press it and read the
-# User Name the detail pages then show. Usage: run_atspi_check.sh BUILD_DIR
+# Debian's Python, find a record by its summary button's name, copy its password from
+# the button's menu (read back with xclip), press it and read the User Name the detail
+# pages then show. Usage: run_atspi_check.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,7 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in Xvfb dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
+for tool in Xvfb xclip dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)" >&2; exit 1; }
 done
 /usr/bin/python3 -c 'import pyatspi' || { echo "pyatspi is missing for /usr/bin/python3" >&2; exit 1; }

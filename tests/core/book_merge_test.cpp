@@ -118,6 +118,25 @@ TEST_F(BookMergeTest, EachSidesChangesStayAndTheOtherVersionGoesToMerged) {
     EXPECT_EQ(Merged().size(), 2u);
 }
 
+TEST_F(BookMergeTest, WithoutAChangeOfOursTheirVersionStandsAndNothingIsWritten) {
+    WriteBook({"a", "b"});
+    core::CardFile book = NewBook();
+    book.Load();
+    TheyEdit([](core::CardFile& theirs) { Add(theirs, "c"); });
+    const Bytes theirs = ReadFileBytes(Path("DATA.dat"));
+    messages.clear();
+    ASSERT_TRUE(book.Save());
+    EXPECT_FALSE(book.merged());
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), theirs);
+    EXPECT_TRUE(Merged().empty());
+    EXPECT_TRUE(messages.empty());
+    // A change of ours later merges against the version this run read.
+    Remove(book, "a");
+    ASSERT_TRUE(book.Save());
+    EXPECT_TRUE(book.merged());
+    EXPECT_EQ(NamesOf(book.Records), (Names{"b", "c"}));
+}
+
 TEST_F(BookMergeTest, RecordsThatGoOutAreFoundAmongTheHiddenOnes) {
     WriteBook({"a", "b"});
     core::CardFile book = NewBook();
@@ -126,8 +145,9 @@ TEST_F(BookMergeTest, RecordsThatGoOutAreFoundAmongTheHiddenOnes) {
     std::unique_ptr<core::CardRecord> b = book.Records.Remove(1);
     hidden.Insert(b);
     TheyEdit([](core::CardFile& theirs) { Remove(theirs, "b"); });
+    Add(book, "n");
     ASSERT_TRUE(book.Save({}, &hidden));
-    EXPECT_EQ(NamesOf(book.Records), Names{"a"});
+    EXPECT_EQ(NamesOf(book.Records), (Names{"a", "n"}));
     EXPECT_EQ(hidden.Count(), 0);
 }
 
@@ -218,6 +238,33 @@ TEST_F(BookMergeTest, ASaveOfTheSameContentWritesNothing) {
     ASSERT_TRUE(book.Save());
     EXPECT_TRUE(unchanged());
     EXPECT_TRUE(messages.empty());
+}
+
+// A full book takes what it can; the other version then stays beside the book, to be
+// offered again, rather than in the merged folder.
+TEST_F(BookMergeTest, AFullBookKeepsTheOtherVersionBesideIt) {
+    {
+        core::CardFile writer = NewBook();
+        for (int i = 0; i < core::CardCollection::MaxCount - 1; ++i) Add(writer, "r" + std::to_string(i));
+        ASSERT_TRUE(writer.Save());
+    }
+    core::CardFile book = NewBook();
+    book.Load();
+    Add(book, "ours");
+    TheyEdit([](core::CardFile& theirs) { Add(theirs, "theirs"); });
+    messages.clear();
+    ASSERT_TRUE(book.Save());
+    EXPECT_EQ(book.Records.Count(), core::CardCollection::MaxCount);
+    EXPECT_TRUE(Merged().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "WARNING");
+    EXPECT_NE(messages[0].text.find("0 records came in, 0 records went out.\rThe book is full"), std::string::npos)
+        << messages[0].text;
+    bool beside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(workDir.path())) {
+        beside |= entry.path().filename().string().rfind("DATA.conflict-", 0) == 0;
+    }
+    EXPECT_TRUE(beside);
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ TEST_F(SealedBookTest, TheKeptCopyOfAnotherVersionIsEncrypted) {
     std::filesystem::rename(Path("OTHER.dat"), Path("DATA.dat"));
     core::BookPassword().Key = std::move(key);
     core::BookPassword().PasswordRequired = true;
+    auto ours = MakeRecord(Card("25/04/04", {"Ours Later"}));
+    book.Insert(ours);
     ASSERT_TRUE(book.Save());
     std::string conflict;
     // Merged into ours, or kept beside it: the copy is encrypted either way.

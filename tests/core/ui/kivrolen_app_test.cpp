@@ -18,6 +18,8 @@
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "platform/book_lock.h"
+#include "tests/core/book_test_support.h"
+#include "tests/support/file_bytes.h"
 #include "platform/single_instance.h"
 #include "platform/ui/show_message.h"
 #include "tests/support/scoped_environment.h"
@@ -252,6 +254,49 @@ TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZeroAndNoCoreIsWritten) {
     auto expected = before;
     std::erase_if(expected, [&](const auto& file) { return file.first.rfind(runtime.path(), 0) == 0; });
     EXPECT_EQ(after, expected);
+}
+
+// Another machine's version arrives while the program runs; the close that nobody
+// attends merges it and says so on standard error (and at the next start).
+TEST(KivrolenApp, AnUnattendedCloseMergesAnotherVersionAndSaysSoOnStandardError) {
+    testing_support::TempWorkDir dir;
+    RuntimeDir runtime(dir.path() + "/run");
+    core::RegisterCoreStoredTypes();
+    // An older layout, which the run saves once in the current one.
+    testing_support::WriteFileBytes(
+        dir.file("DATA.dat"), booktest::FileBuilder().signature().records({booktest::Card("95/12/31", {"Bank"})}).bytes);
+    QProcess program;
+    program.setWorkingDirectory(QString::fromStdString(dir.path()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+    program.setProcessEnvironment(environment);
+    program.start(KIV_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(WaitUntilIdle(program.processId()));
+    {
+        core::CardFile theirs(true, false, 1);
+        theirs.FileName = dir.file("THEIRS.dat");
+        for (const char* site : {"Bank", "Forum"}) {
+            auto record = std::make_unique<core::CardRecord>();
+            record->Fields = {"95/12/31", site, "", "", "", "", "", "", "", ""};
+            theirs.Insert(record);
+        }
+        ASSERT_TRUE(theirs.Save());
+    }
+    fs::rename(dir.file("THEIRS.dat"), dir.file("DATA.dat"));
+    kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string err = program.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("Kivrolen merged that version into its book: 1 record came in, 0 records went out."),
+              std::string::npos)
+        << err;
+    core::CardFile reread(true, false, 1);
+    reread.Load();
+    EXPECT_EQ(reread.Records.Count(), 2);
+    ASSERT_TRUE(fs::is_directory(dir.file("merged")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("merged")), fs::directory_iterator()), 1);
 }
 
 }  // namespace
