@@ -91,9 +91,10 @@ int Clip(Context& context, const ClipOptions& options) {
                   std::to_string(seconds) + " seconds, or at Ctrl+C\n");
     if (!context.flush()) return ExitFailure;
     WaitOrInterrupt(seconds);
-    // Something copied meanwhile is the user's: it stays.
+    // Something copied meanwhile is the user's: it stays; so does a clipboard emptied
+    // meanwhile (no text to read).
     const std::optional<std::string> now = clipboard->read();
-    if (now && *now != text) {
+    if (!now || *now != text) {
         context.print("The clipboard changed meanwhile; it is left as it is\n");
         return ExitDone;
     }
