@@ -79,6 +79,9 @@ public:
     void abandon() { abandoned_ = true; }
     // The whole book, records hidden by the filters too.
     void saveBook();
+    // Everything the user changed saved, in the shutdown order, and the book handed
+    // over; the window saves nothing more when it goes.
+    std::unique_ptr<core::CardFile> closeBook();
     // The spread that starts at `topIndex`, redrawn.
     void showSpread(int16_t topIndex);
     // The detail pages again at a record index (after the book was locked).
@@ -115,6 +118,7 @@ private:
     QAction* copyPasswordItem_ = nullptr;
     BookWindowColors colors_;
     bool abandoned_ = false;
+    bool closed_ = false;
     std::unique_ptr<BookAutosave> autosave_;
 };
 

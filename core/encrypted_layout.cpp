@@ -1,7 +1,6 @@
 #include "core/encrypted_layout.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace core {
 
@@ -53,31 +52,17 @@ std::size_t Progress::await(std::size_t size) {
     return ready_;
 }
 
-void Worker::start(std::function<void()> task) {
-    try {
-        thread_ = std::thread(task);
-    } catch (const std::system_error&) {
-        task_ = std::move(task);
-    }
-}
-
-void Worker::join() {
-    if (thread_.joinable()) {
-        thread_.join();
-    } else if (task_) {
-        task_();
-        task_ = nullptr;
-    }
-}
-
 std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::size_t blockSize,
                                  const BlockWriter& writeBlock, const BookKey& key) {
     const std::size_t chunks = std::max<std::size_t>(1, (blockSize + ChunkSize - 1) / ChunkSize);
     const std::size_t headerEnd = signature.size() + HeaderSize;
     const std::size_t bodyEnd = headerEnd + blockSize + chunks * ChunkOverhead;
-    // Made whole at once: the bytes never move while the threads follow them.
-    std::vector<uint8_t> file(bodyEnd + ChecksumSize);
-    std::vector<uint8_t> block(blockSize);
+    // Reserved whole: the bytes never move while the threads follow them. Neither
+    // buffer is cleared first; each byte is written before it is read.
+    std::vector<uint8_t> file;
+    file.reserve(bodyEnd + ChecksumSize);
+    file.resize(headerEnd);
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(std::max<std::size_t>(1, blockSize));
     std::copy(signature.begin(), signature.end(), file.begin());
     uint8_t* header = file.data() + signature.size();
     PutLittleEndian(header, EncryptedMarker, 2);
@@ -102,9 +87,10 @@ std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::size_t
             const std::size_t length = std::min(ChunkSize, blockSize - offset);
             const bool last = chunk + 1 == chunks;
             written.await(offset + length);
+            file.resize(file.size() + length + ChunkOverhead);
             // The header is bound to the first chunk, so that none of it can be changed.
             crypto_secretstream_xchacha20poly1305_push(
-                &state, out, nullptr, block.data() + offset, length, chunk == 0 ? file.data() : nullptr,
+                &state, out, nullptr, block.get() + offset, length, chunk == 0 ? file.data() : nullptr,
                 chunk == 0 ? headerEnd : 0,
                 last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL
                      : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
@@ -112,18 +98,16 @@ std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::size_t
             sealed.reach(static_cast<std::size_t>(out - file.data()), last);
         }
     });
+    uint8_t sum[ChecksumSize];
     Worker checksum;
-    checksum.start([&] {
-        uint8_t sum[ChecksumSize];
-        FollowingChecksum(file.data(), bodyEnd, sealed, sum);
-        std::copy(sum, sum + ChecksumSize, file.data() + bodyEnd);
-    });
-    writeBlock(block.data(), [&written](std::size_t size) { written.reach(size); });
+    checksum.start([&, bytes = file.data()] { FollowingChecksum(bytes, bodyEnd, sealed, sum); });
+    writeBlock(block.get(), [&written](std::size_t size) { written.reach(size); });
     written.reach(blockSize, true);
     encryption.join();
     checksum.join();
+    file.insert(file.end(), sum, sum + ChecksumSize);
     sodium_memzero(&state, sizeof state);
-    sodium_memzero(block.data(), block.size());
+    sodium_memzero(block.get(), blockSize);
     return file;
 }
 
@@ -181,7 +165,8 @@ BlockDecryption::BlockDecryption(const EncryptedBook& book, const BookKey& key) 
     const std::size_t rest = sealed % SealedChunkSize;
     std::size_t size = sealed / SealedChunkSize * ChunkSize;
     if (rest >= ChunkOverhead) size += rest - ChunkOverhead;
-    plain_.resize(size);
+    plain_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+    plainSize_ = size;
     {
         BookKey::Access access(key);
         started_ = crypto_secretstream_xchacha20poly1305_init_pull(
@@ -197,7 +182,7 @@ BlockDecryption::BlockDecryption(const EncryptedBook& book, const BookKey& key) 
 BlockDecryption::~BlockDecryption() {
     worker_.join();
     sodium_memzero(&state_, sizeof state_);
-    sodium_memzero(plain_.data(), plain_.size());
+    if (plain_) sodium_memzero(plain_.get(), plainSize_);
 }
 
 void BlockDecryption::decrypt(const EncryptedBook& book) {
@@ -207,7 +192,7 @@ void BlockDecryption::decrypt(const EncryptedBook& book) {
         const bool first = at == book.chunksOffset;
         const std::size_t length = std::min(SealedChunkSize, end - at);
         unsigned char tag = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(&state_, plain_.data() + plainAt, nullptr, &tag,
+        if (crypto_secretstream_xchacha20poly1305_pull(&state_, plain_.get() + plainAt, nullptr, &tag,
                                                        book.file.data() + at, length,
                                                        first ? book.file.data() : nullptr,
                                                        first ? book.chunksOffset : 0) != 0) {

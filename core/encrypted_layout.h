@@ -12,12 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "core/book_key.h"
+#include "core/worker.h"
 
 namespace core {
 
@@ -39,22 +40,6 @@ private:
     std::condition_variable wake_;
     std::size_t ready_ = 0;
     bool ended_ = false;
-};
-
-// A task on a thread of its own, or, where no thread can be made, run by join(): its
-// waits then find every byte final.
-class Worker {
-public:
-    Worker() = default;
-    ~Worker() { join(); }
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
-    void start(std::function<void()> task);
-    void join();
-
-private:
-    std::function<void()> task_;
-    std::thread thread_;
 };
 
 // Writes a records block of the size agreed into `block`, front to back, telling
@@ -111,7 +96,7 @@ public:
     BlockDecryption& operator=(const BlockDecryption&) = delete;
 
     // The block as every chunk would give it, from its start.
-    std::span<uint8_t> block() { return {plain_.data(), plain_.size()}; }
+    std::span<uint8_t> block() { return {plain_.get(), plainSize_}; }
     // Waits until the first `size` bytes are decrypted and authenticated; answers how
     // many are, fewer when the stream stops short of them.
     std::size_t await(std::size_t size) { return progress_.await(size); }
@@ -121,7 +106,9 @@ public:
 private:
     void decrypt(const EncryptedBook& book);
 
-    std::vector<uint8_t> plain_;
+    // Not cleared first: every byte read is written by the decryption before.
+    std::unique_ptr<uint8_t[]> plain_;
+    std::size_t plainSize_ = 0;
     crypto_secretstream_xchacha20poly1305_state state_{};
     bool started_ = false;
     DecryptOutcome outcome_ = DecryptOutcome::Damaged;
