@@ -1,5 +1,6 @@
 #include "book_ui/toc_window.h"
 
+#include <algorithm>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include "appearance/ui/colors_dialog.h"
 #include "appearance/ui/qt_color.h"
 #include "book_ui/book_autosave.h"
+#include "book_ui/book_import.h"
 #include "book_ui/book_window_colors.h"
 #include "book_ui/detail_window.h"
 #include "book_ui/help_viewer.h"
@@ -331,7 +333,8 @@ void TocWindow::LoadBook() {
         // Records that found no room stay hidden; they belong to this book, not the next.
         if (finding::HasHiddenRecords()) return;
     }
-    QFileDialog dialog(this, "Open", QString(), "*.dat");
+    QFileDialog dialog(this, "Open", QString());
+    dialog.setNameFilters({"*.dat", "KeePass databases (*.kdbx)", "CSV exports (*.csv)"});
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -340,6 +343,12 @@ void TocWindow::LoadBook() {
     QString chosen;
     platform::NotifyModalStarted(&dialog, "FILE_OPEN");
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().front();
+    const LoadKind kind = chosen.isEmpty() ? LoadKind::Book : KindOfFile(chosen.toStdString());
+    if (kind != LoadKind::Book) {
+        // The records come into this book; the book stays the same.
+        if (ImportIntoBook(this, *Book, chosen.toStdString(), kind)) bookChanged();
+        return;
+    }
     if (!chosen.isEmpty()) {
         // The book is empty, or another, until it is open.
         BookAutosave::Hold opening;
@@ -359,7 +368,25 @@ void TocWindow::sortBy(int16_t field) {
     showFirstSpread();
 }
 
-void TocWindow::saveBook() { Book->Save({}, finding::HiddenRecords()); }
+void TocWindow::offerConflictCopies() {
+    if (MainWindow::Closing()) return;
+    if (OfferConflictCopies(this, *Book, finding::HiddenRecords())) bookChanged();
+}
+
+void TocWindow::bookChanged() {
+    autosave_->bookChanged();
+    RefreshContents();
+    entry_aids::MergePickListsFromBook(*Book);
+}
+
+void TocWindow::saveBook() {
+    Book->Save({}, finding::HiddenRecords());
+    // Another machine's records came in, or some of ours went out.
+    if (!Book->merged()) return;
+    TopIndex = static_cast<int16_t>(std::min<int>(TopIndex, std::max(0, Book->Records.Count() - 1) / SpreadSize * SpreadSize));
+    RefreshContents();
+    entry_aids::MergePickListsFromBook(*Book);
+}
 
 void TocWindow::showAbout() {
     platform::Dialog about(this, "ABOUT_DLG");

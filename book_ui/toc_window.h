@@ -82,6 +82,8 @@ public:
     // Everything the user changed saved, in the shutdown order, and the book handed
     // over; the window saves nothing more when it goes.
     std::unique_ptr<core::CardFile> closeBook();
+    // At start: the conflict copies beside the book, offered for a merge.
+    void offerConflictCopies();
     // The spread that starts at `topIndex`, redrawn.
     void showSpread(int16_t topIndex);
     // The detail pages again at a record index (after the book was locked).
@@ -103,6 +105,8 @@ private:
     // User Name goes to the clipboard as it is, a password as a secret.
     void copyPopupField(int field);
     void LoadBook();
+    // Records came into the book: saved soon, shown, learnt by the pick lists.
+    void bookChanged();
     void sortBy(int16_t field);
     void showAbout();
 

@@ -151,6 +151,9 @@ public:
     uint8_t KeyEnd = Ordering().KeyEnd;
     // Where the encrypted layout's marker starts (after Header::Encrypted).
     std::size_t markerOffset = 0;
+    // The file is in the layout Save writes: the verifier block and the signature, or
+    // the encrypted layout.
+    bool currentLayout = false;
 
 private:
     // Records when the block was read and the header goes on.
@@ -296,8 +299,10 @@ Header BookReader::readHeader(bool& noSave) {
         uint16_t next = 0;
         if (!StringsScrambled && in_.remaining() >= 2 && in_.readU16(next) && next == EncryptedMarker) {
             markerOffset = at;
+            currentLayout = true;
             return Header::Encrypted;
         }
+        currentLayout = marker == VerifierMarker;
         return in_.seek(at) ? Header::Records : Header::Corrupt;
     }
     if (quiet_) return Header::Foreign;
@@ -413,11 +418,26 @@ bool BookReader::readRecords(CardCollection& records) {
     return in_.good() && ParseRecordsBlock(in_.rest(), StringsScrambled ? &scrambler_ : nullptr, records);
 }
 
+// The records of a parsed encrypted book under `key`, decrypted chunk by chunk and
+// parsed as each chunk authenticates. Damaged also when `checksum` fails, which is
+// waited for before any outcome is chosen; `records` keeps what was read only when
+// the outcome is Records, and `parsed` tells whether that was a sound records block.
+DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, ChecksumCheck& checksum,
+                              CardCollection& records, bool& parsed) {
+    BlockDecryption decryption(book, key);
+    parsed = RecordsParser(decryption.block(), nullptr, [&decryption](std::size_t size) {
+                 return decryption.await(size);
+             }).parse(records);
+    DecryptOutcome outcome = decryption.finish();
+    if (!checksum.sound()) outcome = DecryptOutcome::Damaged;
+    if (outcome != DecryptOutcome::Records) records.freeAll();
+    return outcome;
+}
+
 // The encrypted layout, read from its start: up to three passwords are tried, each
 // with one key derivation; the first chunk tells a wrong password. The checksum is
-// checked while the password is asked for and the records are decrypted and parsed,
-// chunk by chunk as they authenticate; nothing is kept, and neither a wrong password
-// nor damage told, before both are known.
+// checked while the password is asked for and the records are decrypted; neither a
+// wrong password nor damage is told before both are known.
 Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
                          bool& noSave, const BookMessageSink& tell) {
     EncryptedBook book;
@@ -430,18 +450,15 @@ Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Ca
             outOfMemory = true;
             return PasswordCheck::Stop;
         }
-        BlockDecryption decryption(book, *key);
-        parsed = RecordsParser(decryption.block(), nullptr, [&decryption](std::size_t size) {
-                     return decryption.await(size);
-                 }).parse(records);
-        const DecryptOutcome outcome = decryption.finish();
-        const bool sound = checksum.sound();
-        if (outcome != DecryptOutcome::Records || !sound) records.freeAll();
-        if (!sound || outcome == DecryptOutcome::Damaged) {
-            damaged = true;
-            return PasswordCheck::Stop;
+        switch (DecryptRecords(book, *key, checksum, records, parsed)) {
+            case DecryptOutcome::WrongKey:
+                return PasswordCheck::Wrong;
+            case DecryptOutcome::Damaged:
+                damaged = true;
+                return PasswordCheck::Stop;
+            case DecryptOutcome::Records:
+                break;
         }
-        if (outcome == DecryptOutcome::WrongKey) return PasswordCheck::Wrong;
         BookPassword().Key = std::move(key);
         return PasswordCheck::Accepted;
     }, Unowned(tell));
@@ -455,8 +472,8 @@ Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Ca
     return parsed ? Header::Records : Header::Corrupt;
 }
 
-// The book's records and, at their ordered places among them, `hidden` (ordered the
-// same way), as one sequence: the file holds the whole book, whatever the filters show.
+}  // namespace
+
 std::vector<const CardRecord*> RecordsToWrite(const CardCollection& records, const CardCollection* hidden) {
     std::vector<const CardRecord*> all;
     all.reserve(static_cast<std::size_t>(records.Count() + (hidden != nullptr ? hidden->Count() : 0)));
@@ -472,6 +489,8 @@ std::vector<const CardRecord*> RecordsToWrite(const CardCollection& records, con
     while (hidden != nullptr && h < hidden->Count()) all.push_back(&hidden->At(h++));
     return all;
 }
+
+namespace {
 
 // The records block's size; none when a record or a text is too long for the layout
 // to count.
@@ -608,6 +627,27 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     return true;
 }
 
+CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
+    ByteCursor in(file);
+    BookReader reader(in, true);
+    bool noSave = false;
+    const Header header = reader.readHeader(noSave);
+    if (header == Header::Records) return reader.readRecords(records) ? CopyRead::Read : CopyRead::Damaged;
+    if (header != Header::Encrypted) return CopyRead::Damaged;
+    EncryptedBook book;
+    if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book)) return CopyRead::Damaged;
+    ChecksumCheck checksum(book);
+    const std::optional<BookKey>& key = BookPassword().Key;
+    if (!key) return checksum.sound() ? CopyRead::Locked : CopyRead::Damaged;
+    bool parsed = false;
+    switch (DecryptRecords(book, *key, checksum, records, parsed)) {
+        case DecryptOutcome::WrongKey: return CopyRead::Locked;
+        case DecryptOutcome::Damaged: return CopyRead::Damaged;
+        case DecryptOutcome::Records: break;
+    }
+    return parsed ? CopyRead::Read : CopyRead::Damaged;
+}
+
 std::string BackupName(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     std::size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
@@ -637,6 +677,7 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     ByteCursor in(file);
     BookReader reader(in, false, tell);
     Header header = reader.readHeader(NoSave);
+    const bool encrypted = header == Header::Encrypted;
     if (header == Header::Encrypted) {
         header = ReadEncryptedBook(std::move(file), reader.markerOffset, Records, NoSave, tell);
     } else if (header == Header::Records && !reader.readRecords(Records)) {
@@ -650,6 +691,13 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
+    lastContent_.reset();
+    if (Status == StatusIdle && header == Header::Records) {
+        lastContent_ = contentOf(nullptr);
+        // A book of a readable layout that now holds its key is saved encrypted.
+        const BookPasswordState& password = BookPassword();
+        olderLayout_ = !reader.currentLayout || (!encrypted && password.PasswordRequired && password.Key);
+    }
     switch (header) {
         case Header::Foreign: return LoadResult::Foreign;
         case Header::Refused: return LoadResult::Refused;
@@ -657,7 +705,8 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     }
 }
 
-bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
+bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
+    merged_ = false;
     if (NoSave) return true;
     Status = StatusSaving;
     if (!keepAside_.empty()) {
@@ -681,7 +730,14 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
     // The backup sits beside the file written, which a link's target may be. It keeps
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
-    if (keepAside_.empty() && !keepOtherVersion(target, tell)) return false;
+    const Reconciled reconciled = keepAside_.empty() ? reconcile(target, tell, hidden) : Reconciled::Replaced;
+    if (reconciled == Reconciled::Failed) return false;
+    Content content = contentOf(hidden);
+    if (reconciled == Reconciled::Unchanged && !olderLayout_ && lastContent_ == content) {
+        // What the file holds already; it keeps its time and its inode.
+        Status = StatusIdle;
+        return true;
+    }
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     const BookPasswordState& password = BookPassword();
@@ -698,7 +754,11 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
     const bool built = DataFileBytes(Records, bytes, hidden);
     const bool written =
         built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
-    if (written) lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
+    if (written) {
+        lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
+        lastContent_ = std::move(content);
+        olderLayout_ = false;
+    }
     // Scrambling only masks the texts: the copy in memory is wiped.
     sodium_memzero(bytes.data(), bytes.size());
     if (!written) {

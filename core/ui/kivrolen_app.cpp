@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -152,6 +154,8 @@ int KivrolenApp::execute() {
     QEventLoop loop;
     QObject::connect(&close, &platform::ProgramClose::readyToSave, &loop, &QEventLoop::quit);
     window->show();
+    // Over the shown window, once the loop runs: copies a sync program left.
+    QTimer::singleShot(0, window, [window] { window->child()->offerConflictCopies(); });
     loop.exec();
     // Every modal run has returned: everything is saved, then the window goes.
     close.beginSave();
