@@ -1,5 +1,6 @@
 // The window program from its start to the first painted table of contents, and its
-// exit after a run that changed nothing, with a book of one record and a full one.
+// exit after a run that changed nothing or after one that saves the book once, with a
+// book of one record and a full one.
 // It is the real kivrolen, unchanged, timed from outside: started under the offscreen
 // platform with first_paint_probe preloaded, which reports the first paint and ends the
 // program with SIGTERM. Each size has a directory of its own for the book, the
@@ -97,26 +98,40 @@ struct MemoryDir {
 };
 
 // The directory of the book of `count` records, made and run once on first use.
-const std::string& ProgramDir(int count) {
+// A `changed` book is in the layout without a password block, which the exit replaces
+// with the current one: one save. It is put back before each run.
+const std::string& ProgramDir(int count, bool changed) {
     static MemoryDir root;
-    static std::map<int, std::string> dirs;
-    auto found = dirs.find(count);
+    static std::map<std::pair<int, bool>, std::string> dirs;
+    auto found = dirs.find({count, changed});
     if (found != dirs.end()) return found->second;
-    const std::string dir = root.path + "/" + std::to_string(count);
+    const std::string dir = root.path + "/" + std::to_string(count) + (changed ? "-changed" : "");
     std::filesystem::create_directories(dir + "/config");
     std::filesystem::create_directories(dir + "/run");
     std::filesystem::permissions(dir + "/run", std::filesystem::perms::owner_all);
-    realistic::WriteFile(dir + "/DATA.dat", realistic::FileBytes(realistic::InBookOrder(*realistic::Book(count)),
-                                                                 realistic::Layout::Current));
+    realistic::WriteFile(dir + "/book.original",
+                         realistic::FileBytes(realistic::InBookOrder(*realistic::Book(count)),
+                                              changed ? realistic::Layout::NoPasswordBlock : realistic::Layout::Current));
+    std::filesystem::copy_file(dir + "/book.original", dir + "/DATA.dat");
     RunProgram(dir);
-    return dirs.emplace(count, dir).first->second;
+    return dirs.emplace(std::pair(count, changed), dir).first->second;
 }
 
-// Manual time: the start to the first paint; exit_ms: the exit after it.
+// The book as the run starts.
+void PutBack(const std::string& dir, bool changed) {
+    if (!changed) return;
+    std::filesystem::copy_file(dir + "/book.original", dir + "/DATA.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// Manual time: the start to the first paint; exit_ms: the exit after it. Arguments:
+// the records, and whether the exit saves the book.
 void BM_StartAndExit(benchmark::State& state) {
-    const std::string& dir = ProgramDir(static_cast<int>(state.range(0)));
+    const bool changed = state.range(1) != 0;
+    const std::string& dir = ProgramDir(static_cast<int>(state.range(0)), changed);
     double exitMs = 0;
     for (auto _ : state) {
+        PutBack(dir, changed);
         const Run run = RunProgram(dir);
         if (!run.painted || !run.ended) {
             state.SkipWithError("the program did not paint or did not end well");
@@ -127,7 +142,12 @@ void BM_StartAndExit(benchmark::State& state) {
     }
     state.counters["exit_ms"] = benchmark::Counter(exitMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StartAndExit)->Arg(1)->Arg(realistic::FullBook)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAndExit)
+    ->ArgsProduct({{1, realistic::FullBook}, {0, 1}})
+    ->ArgNames({"records", "saved"})
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // The instructions callgrind counts in one dump file; its trigger in `trigger`.
 uint64_t DumpTotal(const std::filesystem::path& file, std::string& trigger) {
@@ -145,9 +165,11 @@ uint64_t DumpTotal(const std::filesystem::path& file, std::string& trigger) {
 
 // start_Ir: every instruction to the first paint; exit_Ir: those after it.
 void BM_Instructions(benchmark::State& state) {
-    const std::string& dir = ProgramDir(static_cast<int>(state.range(0)));
+    const bool changed = state.range(1) != 0;
+    const std::string& dir = ProgramDir(static_cast<int>(state.range(0)), changed);
     const std::string out = dir + "/callgrind";
     for (auto _ : state) {
+        PutBack(dir, changed);
         std::filesystem::remove_all(out);
         std::filesystem::create_directories(out);
         const Run run = RunProgram(dir, {"valgrind", "--tool=callgrind", "--dump-instr=no",
@@ -166,6 +188,10 @@ void BM_Instructions(benchmark::State& state) {
         state.counters["exit_Ir"] = exit;
     }
 }
-BENCHMARK(BM_Instructions)->Arg(1)->Arg(realistic::FullBook)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Instructions)
+    ->ArgsProduct({{1, realistic::FullBook}, {0, 1}})
+    ->ArgNames({"records", "saved"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -61,6 +61,13 @@ CardFile::Content CardFile::contentOf(const CardCollection* hidden) const {
 CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMessageSink& tell,
                                          CardCollection* hidden) {
     if (!lastSeen_) return Reconciled::Replaced;
+    // The size and the time this run last saw: the file is as it was, unread.
+    struct stat info {};
+    if (lastSeen_->exists && ::stat(FileName.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uint64_t>(info.st_size) == lastSeen_->size &&
+        static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec == lastSeen_->modifiedNs) {
+        return Reconciled::Unchanged;
+    }
     std::string bytes;
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
