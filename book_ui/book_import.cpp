@@ -1,5 +1,6 @@
 #include "book_ui/book_import.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
 #include <fstream>
@@ -66,7 +67,10 @@ std::optional<exchange::ImportPlan> PlanKeePass(QWidget* owner, const std::strin
         std::optional<core::SecureText> typed = prompt.takeTyped();
         exchange::KdbxKey key;
         if (typed) key.password = std::string(typed->view());
+        // The key derivation takes about a second.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         exchange::KdbxReadOutcome read = exchange::ReadKdbx(bytes, key);
+        QApplication::restoreOverrideCursor();
         if (key.password) std::fill(key.password->begin(), key.password->end(), '\0');
         if (read.database) return exchange::PlanKdbxImport(*read.database, entry_aids::TodayAsStoredDate());
         if (read.failure != exchange::KdbxFailure::WrongKey) {

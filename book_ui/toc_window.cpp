@@ -17,10 +17,12 @@
 #include "book_ui/main_window.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_record_page.h"
+#include "book_ui/window_book_lock.h"
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/card_record.h"
 #include "core/ui/options_dialog.h"
+#include "core/ui/security_settings.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
 #include "finding/filters.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/modal_runs.h"
 #include "platform/ui/secret_clipboard.h"
 #include "program/book_start.h"
 
@@ -80,6 +83,10 @@ void TocWindow::setupWindow() {
     }
     QuickMenu->addAction("Delete Record", this, [this] { command(IdPopupDelete); });
     QuickMenu->addAction("Help", this, [this] { command(IdPopupHelp); });
+
+    // Named for a listener by what they do, not by their short words.
+    control(IdPgUp)->setAccessibleName("Page Up");
+    control(IdPgDn)->setAccessibleName("Page Down");
 
     // Set-up 1 to 3: the caption, the spine, the column titles.
     TitleText = parentWidget() != nullptr ? parentWidget()->windowTitle() : QString();
@@ -219,6 +226,11 @@ void TocWindow::ShowPageNumbers() {
     const int n = TopIndex / SpreadSize;
     setControlText(IdLeftPageNumber, QString::number(2 * n + 1).rightJustified(4, ' '));
     setControlText(IdRightPageNumber, QString::number(2 * n + 2).rightJustified(4, ' '));
+    // A listener hears where the page lies in the book.
+    const int spreads = std::max(1, (Book->Records.Count() + SpreadSize - 1) / SpreadSize);
+    const QString of = QStringLiteral(" of ") + QString::number(2 * spreads);
+    control(IdLeftPageNumber)->setAccessibleName("page " + QString::number(2 * n + 1) + of);
+    control(IdRightPageNumber)->setAccessibleName("page " + QString::number(2 * n + 2) + of);
 }
 
 bool TocWindow::IsFirstSpread() const { return TopIndex == 0; }
@@ -290,15 +302,46 @@ void TocWindow::showQuickMenu(int buttonId, const QPoint& screenPosition) {
     PopupRecord = static_cast<int16_t>(index);
     QuickViewMenu->clear();
     const core::CardRecord& record = Book->Records.At(index);
+    const bool hidden = core::CurrentSecuritySettings().hidePasswords;
     for (int field = 0; field <= core::ExpiryField; ++field) {
         std::string text = record.Field(field);
         if (field == core::DateField) entry_aids::DateToDisplay(text);
+        if (hidden && !text.empty() && field >= core::Password1Field && field <= core::Password3Field) {
+            text = HiddenPasswordText;
+        }
         if (text.empty()) text.assign(1, ' ');
         QuickViewMenu->addAction(QString::fromStdString(text));
     }
     copyUserNameItem_->setEnabled(!record.Field(core::UserNameField).empty());
     copyPasswordItem_->setEnabled(!record.Field(core::Password1Field).empty());
-    QuickMenu->exec(screenPosition);
+    // A menu that would open once the program closes answers as dismissed.
+    if (!platform::ModalRunsBarred()) QuickMenu->exec(screenPosition);
+}
+
+void TocWindow::moveFocus(int buttonId, int key) {
+    const int k = buttonId - TocRecordPage::FirstButton;
+    const int count = Book->Records.Count();
+    if (k < 0 || k >= SpreadSize || count == 0) return;
+    const int per = TocRecordPage::ButtonsPerPage;
+    int index = TopIndex + k;
+    switch (key) {
+        case Qt::Key_Up: --index; break;
+        case Qt::Key_Down: ++index; break;
+        case Qt::Key_Left: index = k >= per ? index - per : -1; break;
+        case Qt::Key_Right: index = k < per ? index + per : -1; break;
+        case Qt::Key_Home: index = 0; break;
+        case Qt::Key_End: index = count - 1; break;
+        default: return;
+    }
+    // Left and Right stay on the spread; the other keys stop at the book's ends.
+    if (index < 0 || index >= count) return;
+    focusRecord(index);
+}
+
+void TocWindow::focusRecord(int index) {
+    const int top = index - index % SpreadSize;
+    if (top != TopIndex) showSpread(static_cast<int16_t>(top));
+    if (QWidget* button = control(TocRecordPage::FirstButton + index - TopIndex)) button->setFocus(Qt::TabFocusReason);
 }
 
 void TocWindow::copyPopupField(int field) {
@@ -341,8 +384,9 @@ void TocWindow::LoadBook() {
     dialog.setDefaultSuffix("dat");
     dialog.setObjectName("FILE_OPEN");
     QString chosen;
-    platform::NotifyModalStarted(&dialog, "FILE_OPEN");
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().front();
+    if (platform::RunModal(dialog, "FILE_OPEN") == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        chosen = dialog.selectedFiles().front();
+    }
     const LoadKind kind = chosen.isEmpty() ? LoadKind::Book : KindOfFile(chosen.toStdString());
     if (kind != LoadKind::Book) {
         // The records come into this book; the book stays the same.
@@ -353,8 +397,18 @@ void TocWindow::LoadBook() {
         // The book is empty, or another, until it is open.
         BookAutosave::Hold opening;
         saveBook();
+        const std::string name = chosen.toStdString();
+        // Another book is read under its own lock; the one left stays held until then.
+        platform::BookLock next;
+        const bool sameBook = platform::BookLockPathBeside(name) == platform::BookLockPathBeside(Book->FileName);
+        if (!sameBook && TakeWindowBookLock(next, name, platform::MainWindow(), "It was not loaded.") !=
+                             BookLockAnswer::Held) {
+            entry_aids::MergePickListsFromBook(*Book);
+            return;
+        }
         Book->Records.takeAll();
-        Book->OpenBook(chosen.toStdString());
+        Book->OpenBook(name);
+        if (!sameBook && Book->FileName == name) bookLock_ = std::move(next);
         TopIndex = 0;
         RefreshContents();
         UpdateCaption();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "book_ui/book_window_colors.h"
+#include "platform/book_lock.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/shade_control.h"
 
@@ -77,6 +78,8 @@ public:
     // The start-up was cut short (the program closes before it ran): nothing it read
     // is written back when the window goes.
     void abandon() { abandoned_ = true; }
+    // The lock on the book, taken before the window read it; held until the last save.
+    void keepBookLock(platform::BookLock lock) { bookLock_ = std::move(lock); }
     // The whole book, records hidden by the filters too.
     void saveBook();
     // Everything the user changed saved, in the shutdown order, and the book handed
@@ -92,6 +95,12 @@ public:
     std::optional<QColor> shadeColor(const platform::ShadeControl* shade) override;
     // The pop-up menu of a summary button, at a screen position.
     void showQuickMenu(int buttonId, const QPoint& screenPosition);
+    // An arrow key, Home or End on a summary button: up and down within a page and on
+    // to the spread before or after it at the page's edge, left and right to the same
+    // row of the other page, Home and End to the book's first and last record.
+    void moveFocus(int buttonId, int key);
+    // The summary button that shows the record at `index`, the spread turned to it.
+    void focusRecord(int index);
 
 protected:
     void setupWindow() override;
@@ -110,6 +119,7 @@ private:
     void sortBy(int16_t field);
     void showAbout();
 
+    platform::BookLock bookLock_;  // goes after the book's last save
     std::unique_ptr<core::CardFile> Book;
     std::unique_ptr<TocRecordPage> Page;
     int16_t TopIndex = 0;

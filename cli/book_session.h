@@ -10,7 +10,7 @@
 #include "core/card_file.h"
 #include "platform/file_outcome.h"
 #include "platform/message_box.h"
-#include "platform/single_instance.h"
+#include "platform/book_lock.h"
 
 namespace cli {
 
@@ -26,13 +26,16 @@ public:
     BookSession(const BookSession&) = delete;
     BookSession& operator=(const BookSession&) = delete;
 
-    // Reads the book (and its side files). For a change the window program's lock is
-    // taken first. False, with the reason told on `err`, when the book cannot be used;
-    // a missing book is told with the way to make one.
+    // Reads the book (and its side files). For a change the book's password is asked
+    // for first, then the book's lock is taken (waiting a while for another command)
+    // and what killed saves left is removed. False, with the reason told on `err`, when
+    // the book cannot be used; a missing book is told with the way to make one.
     bool open(bool forChange);
     // Makes a new empty book where there is none, its missing folders readable by the
     // user alone, and saves it. False, told, when there is a book or it cannot be made.
     bool create();
+    // Nothing is told and no password asked for: a book with one is not opened.
+    void beQuiet() { quiet_ = true; }
     // Saves the pick lists and the book, as closing the window program does. False,
     // told, when the book or a pick list could not be written; the book is written
     // even when a list is not.
@@ -57,12 +60,20 @@ private:
     bool passwordStdin_;
     std::FILE* err_;
     std::unique_ptr<core::CardFile> book_;
-    std::optional<platform::SingleInstance> lock_;
+    // The book password, from standard input or the terminal.
+    std::optional<core::SecureText> askPassword();
+    // Takes the book's lock; false, told, when another writer keeps it. `doing` names
+    // the change for the window program's refusal ("change it", "make a book").
+    bool lock(const std::string& doing);
+
+    platform::BookLock lock_;
+    std::optional<core::SecureText> askedFirst_;  // the password asked before the lock
     platform::MessagePresenter previousPresenter_;
     core::PasswordEntry previousEntry_;
     bool stdinRead_ = false;      // standard input gives one password only
     bool noPasswordTold_ = false;
     bool creating_ = false;
+    bool quiet_ = false;
     int wrongPasswords_ = 0;
 };
 

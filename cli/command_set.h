@@ -74,8 +74,10 @@ void AddBookCommands(CommandSet& commands);      // init, passwd
 void AddRecordCommands(CommandSet& commands);    // ls, search, show, add, edit, rm
 void AddGenerateCommands(CommandSet& commands);  // generate
 void AddReportCommands(CommandSet& commands);    // report
+void AddSecretCommands(CommandSet& commands);    // totp, clip
 void AddExchangeCommands(CommandSet& commands);  // export, import
 void AddKdbxCommands(CommandSet& commands);      // sync
 void AddMergeCommands(CommandSet& commands);     // merge
+void AddCompletionCommands(CommandSet& commands);  // completion (and record-names for it)
 
 }  // namespace cli

@@ -30,11 +30,13 @@ constexpr const char* ProgramFooter =
 constexpr void (*CommandGroups[])(CommandSet&) = {
     AddBookCommands,
     AddRecordCommands,
+    AddSecretCommands,
     AddGenerateCommands,
     AddReportCommands,
     AddExchangeCommands,
     AddKdbxCommands,
     AddMergeCommands,
+    AddCompletionCommands,  // last: it walks the others
 };
 
 // Help as a manual page has it: the usage line first, then what the command does.
@@ -63,6 +65,7 @@ void DefineProgram(CLI::App& program, GlobalOptions& global) {
         ->type_name("PATH");
     program.add_flag("--password-stdin", global.passwordStdin,
                      "read the book's password from the first line of standard input");
+    program.set_version_flag("--version", "kivrolen-cli " KIV_VERSION, "print the program's version");
 }
 
 void Write(std::FILE* stream, const std::string& text) {
@@ -121,6 +124,9 @@ int RunCommandLine(const std::vector<std::string>& words, std::FILE* out, std::F
         program.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         Write(out, program.help());
+        return ExitDone;
+    } catch (const CLI::CallForVersion& version) {
+        Write(out, std::string(version.what()) + "\n");
         return ExitDone;
     } catch (const CLI::ParseError& error) {
         const std::vector<CLI::App*> given = program.get_subcommands();

@@ -325,7 +325,7 @@ void AddRecordCommands(CommandSet& commands) {
         show->add_option("--field", options->field,
                          "print this field alone, as stored (a password too): date, destination, type, category, "
                          "user, password1, password2, password3, expiry or notes")
-            ->type_name("NAME");
+            ->type_name("FIELD");
         show->add_flag("--show-passwords", options->showPasswords,
                        "show the passwords instead of ********; without it --json leaves the password keys out");
         show->add_flag("--json", options->json, "a JSON object for scripts (the Date in its stored form YY/MM/DD)");

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "appearance/color_scheme.h"
@@ -14,8 +15,10 @@
 #include "book_ui/help_dialog.h"
 #include "book_ui/idle_lock.h"
 #include "book_ui/main_window.h"
+#include "book_ui/main_window_accessible.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
+#include "book_ui/window_book_lock.h"
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
@@ -26,7 +29,7 @@
 #include "platform/ui/show_message.h"
 #include "reports/report_template.h"
 #include "platform/single_instance.h"
-#include "platform/stream.h"
+#include "program/side_files.h"
 #include "platform/ui/accelerators.h"
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/pictures.h"
@@ -45,6 +48,7 @@ bool InstallProgramServices() {
     core::InstallPasswordEntry();
     // The control classes that templates name, before the script is read.
     book_ui::RegisterSummaryButtonClass();
+    book_ui::RegisterMainWindowAccessible();
     entry_aids::RegisterEntryAidControls();
     std::string error;
     if (!platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) {
@@ -60,17 +64,6 @@ void DisableCoreDumps() {
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     const struct rlimit none = {0, 0};
     setrlimit(RLIMIT_CORE, &none);
-}
-// A save killed halfway leaves its temporary file beside the book or side file.
-void RemoveLeftoversOfCutSaves() {
-    const char* names[] = {core::DefaultBookName,
-                           core::OptionsFileName,
-                           appearance::ColorSchemeFileName,
-                           appearance::ColorTemplatesFileName,
-                           reports::ReportTemplatesFileName,
-                           entry_aids::PickListNumber(1).fileName,
-                           entry_aids::PickListNumber(2).fileName};
-    for (const char* name : names) platform::RemoveLeftoverTemporaries(name);
 }
 }  // namespace
 
@@ -106,13 +99,20 @@ int KivrolenApp::execute() {
 
     // 3. One copy per user; the first loads the settings that windows need.
     platform::SingleInstance instance("kivrolen");
+    platform::BookLock bookLock;
     if (instance.first()) {
         FirstInstance = true;
         if (!instance.held()) {
             std::fprintf(stderr, "kivrolen: no lock file can be made; running without the check for "
                                  "another copy.\n");
         }
-        RemoveLeftoversOfCutSaves();
+        // The book's own lock, whoever else writes it; then what killed saves left goes.
+        std::error_code error;
+        const std::string book = (std::filesystem::current_path(error) / core::DefaultBookName).string();
+        if (book_ui::TakeWindowBookLock(bookLock, book, nullptr, "Kivrolen ends.") != book_ui::BookLockAnswer::Held) {
+            return 0;
+        }
+        program::RemoveLeftoversOfCutSaves(book);
         platform::ShowKeptBoxes();
         // Without these files, or with damaged ones, the defaults hold, untold.
         appearance::LoadColorScheme();
@@ -126,6 +126,7 @@ int KivrolenApp::execute() {
     if (FirstInstance) {
         frame = std::make_unique<book_ui::MainWindow>("Kivrolen");
         if (!frame->setupWindow()) return 0;
+        frame->child()->keepBookLock(std::move(bookLock));
         if (closed()) {
             frame->child()->abandon();
             return 0;

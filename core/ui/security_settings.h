@@ -1,6 +1,6 @@
 #pragma once
-// What the book's own files have no room for: when the book locks itself and how long
-// a copied password stays on the clipboard. Kept in the user's configuration directory
+// What the book's own files have no room for: when the book locks itself, how long
+// a copied password stays on the clipboard and whether the pages hide passwords. Kept in the user's configuration directory
 // ("kivrolen/kivrolen.ini"), read at start-up and written when the Security dialog
 // ends with OK.
 #include <string>
@@ -18,6 +18,9 @@ struct SecuritySettings {
     bool lockOnScreenLock = true;
     // Seconds until a copied password is cleared from the clipboard.
     int clipboardClearSeconds = 30;
+    // Password fields show dots until they have the focus; summary buttons and the
+    // quick record view never show a password.
+    bool hidePasswords = false;
 };
 
 // The settings the whole program reads.

@@ -1,5 +1,7 @@
 #include "entry_aids/ui/calendar_dialog.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <cmath>
 
 #include "entry_aids/stored_date.h"
@@ -39,6 +41,8 @@ void CalendarDialog::setupWindow() {
 }
 
 void CalendarDialog::applyLook() {
+    control(CalendarPreviousButton)->setAccessibleName("Previous Month");
+    control(CalendarNextButton)->setAccessibleName("Next Month");
     QPalette colors = palette();
     colors.setColor(QPalette::Window, LightGrey);
     colors.setColor(QPalette::WindowText, Black);
@@ -53,6 +57,10 @@ void CalendarDialog::applyLook() {
     }
 }
 
+namespace {
+constexpr const char* WeekdayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+}  // namespace
+
 void CalendarDialog::placeHeadings() {
     // The headings are pictures, not buttons: each sits at the top left of its
     // template rectangle, above its column of days.
@@ -64,6 +72,9 @@ void CalendarDialog::placeHeadings() {
         heading->move(platform::DialogUnitsToPixels(font(), place->x, place->y, 0, 0).topLeft());
         heading->setFocusPolicy(Qt::NoFocus);
         heading->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A heading is read, never pressed.
+        heading->setEnabled(false);
+        heading->setAccessibleName(QString::fromLatin1(WeekdayNames[id - FirstWeekdayHeading]));
     }
 }
 
@@ -96,9 +107,41 @@ void CalendarDialog::showCalendar() {
             case DayCellState::TodayInactive: dayCell->setColors(Yellow, DarkGrey, Yellow); break;
         }
     }
+    // A listener hears the day with its month; the chosen day and today are told.
+    for (int index = 0; index < CalendarCells; ++index) {
+        DayCell* dayCell = cell(index);
+        const DayCellState state = calendar_.cellState(index);
+        const QString month = QString::fromStdString(calendar_.monthLabel()).trimmed();
+        const QString year = QString::fromStdString(calendar_.yearLabel()).trimmed();
+        dayCell->setAccessibleName(dayCell->text().isEmpty() ? QString()
+                                                             : dayCell->text().trimmed() + " " + month + " " + year);
+        dayCell->setAccessibleDescription(state == DayCellState::Active || state == DayCellState::TodayActive ? "chosen"
+                                          : state == DayCellState::TodayInactive                             ? "today"
+                                                                                                              : "");
+    }
     setControlText(CalendarMonthLabel, QString::fromStdString(calendar_.monthLabel()));
     setControlText(CalendarDayLabel, QString::fromStdString(calendar_.dayLabel()));
     setControlText(CalendarYearLabel, QString::fromStdString(calendar_.yearLabel()));
+}
+
+void CalendarDialog::keyPressEvent(QKeyEvent* event) {
+    int step = 0;
+    switch (event->key()) {
+        case Qt::Key_Left: step = -1; break;
+        case Qt::Key_Right: step = 1; break;
+        case Qt::Key_Up: step = -CalendarColumns; break;
+        case Qt::Key_Down: step = CalendarColumns; break;
+        default: platform::Dialog::keyPressEvent(event); return;
+    }
+    event->accept();
+    const int target = calendar_.activeCell() + step;
+    if (target < 0 || target >= CalendarCells || cell(target)->text().isEmpty()) return;
+    dayPressed(target);
+    // A listener hears the day now chosen.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent chosen(cell(target), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&chosen);
+    }
 }
 
 void CalendarDialog::dayPressed(int index) {

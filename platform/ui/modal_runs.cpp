@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/modal_observer.h"
 
 namespace platform {
 
@@ -77,5 +78,11 @@ QObject* EndModalRuns(ModalEnding how, std::function<void(bool allEnded)> done) 
 void BarModalRuns(bool barred) { Barred = barred; }
 
 bool ModalRunsBarred() { return Barred; }
+
+int RunModal(QDialog& dialog, const std::string& name) {
+    if (Barred) return QDialog::Rejected;
+    NotifyModalStarted(&dialog, name);
+    return dialog.exec();
+}
 
 }  // namespace platform

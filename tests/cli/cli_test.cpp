@@ -19,7 +19,7 @@
 #include "core/card_file.h"
 #include "core/encrypted_layout.h"
 #include "core/ordering.h"
-#include "platform/single_instance.h"
+#include "platform/book_lock.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scoped_environment.h"
@@ -194,6 +194,17 @@ TEST_F(CliTest, ReadingCommands) {
     for (const Case& c : cases) Check(c, Cli(c.args));
 }
 
+// The search compares canonical forms: a precomposed é finds one stored as e and a
+// combining accent, and the record keeps its own form.
+TEST_F(CliTest, SearchFindsEitherFormOfAnAccent) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Cafe\xCC\x81 du coin", "--user", "zoe"}).status, 0);
+    const CliRun found = Cli({"search", "caf\xC3\xA9"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.out.find("Cafe\xCC\x81 du coin"), std::string::npos) << found.out;
+    EXPECT_EQ(Cli({"search", "cafe du"}).status, 1);
+}
+
 TEST_F(CliTest, HelpGeneratorReportAndExport) {
     MakeBook();
     CliRun help = Cli({"--help"});
@@ -340,8 +351,9 @@ TEST_F(CliTest, EditsKeepTheirPlaceAndNotesTheBooksLineBreaks) {
 TEST_F(CliTest, ChangesWaitForTheWindowProgramToClose) {
     MakeBook();
     const auto before = ReadFileBytes(Book());
-    platform::SingleInstance running("kivrolen");
-    ASSERT_TRUE(running.first());
+    // The window program has the book open: it holds the book's lock as a window.
+    platform::BookLock running;
+    ASSERT_EQ(running.take(Book(), platform::BookWriter::Window, {}), platform::BookLock::Outcome::Held);
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"add", "--destination", "x"}, {"rm", "1"}, {"edit", "1", "--user", "x"}}) {
         Check({"refused", args, 1, "", "the book is open in Kivrolen"}, Cli(args));
@@ -488,6 +500,98 @@ TEST_F(CliTest, PasswdEncryptsTheBookAsTheOptionsDialogDoes) {
     EXPECT_FALSE(EncryptedAtRest(ReadFileBytes(Book())));
     EXPECT_EQ(ReadFileBytes(dir_.file("kivrolen.opt")).at(8), 0);
     Check({"open again", {}, 0, "second\n", ""}, Cli({"show", "Zoo", "--field", "password2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// What `command` printed, run by a shell with the built program first on PATH.
+std::string Shell(const std::string& command) {
+    const std::string program = KIV_CLI;
+    testing_support::ScopedEnvironment path("PATH", program.substr(0, program.rfind('/')) + ":" + getenv("PATH"));
+    std::FILE* shell = popen(command.c_str(), "r");
+    std::string out;
+    char chunk[512];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, shell)) > 0;) out.append(chunk, n);
+    EXPECT_EQ(pclose(shell), 0) << out;
+    return out;
+}
+
+TEST_F(CliTest, TheBashCompletionLoadsAndOffersCommandsOptionsAndRecordNames) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Mail archive"}).status, 0);
+    ASSERT_EQ(Cli({"add", "--destination", "2024"}).status, 0);
+    const CliRun script = Cli({"completion", "bash"});
+    ASSERT_EQ(script.status, 0) << script.err;
+    WriteText(dir_.file("kivrolen-cli.bash"), script.out);
+    // Each line read: the words typed so far, the last one being completed; each line
+    // printed: the offers.
+    WriteText(dir_.file("complete.sh"),
+              "source \"$1\" || exit 1\n"
+              "while read -r -a COMP_WORDS; do\n"
+              "    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=(); _kivrolen_cli; echo \"${COMPREPLY[*]}\"\n"
+              "done\n");
+    const std::string input =
+        "kivrolen-cli s\n"
+        "kivrolen-cli --book DATA.dat show --f\n"
+        "kivrolen-cli show --field pass\n"
+        "kivrolen-cli show Ma\n"
+        "kivrolen-cli rm =2\n"
+        "kivrolen-cli generate --\n";
+    WriteText(dir_.file("typed"), input);
+    EXPECT_EQ(Shell("cd " + dir_.path() + " && /bin/bash --norc --noprofile complete.sh kivrolen-cli.bash < typed"),
+              "search show sync\n"
+              "--field\n"
+              "password1 password2 password3\n"
+              "Mail Mail\\ archive\n"
+              "=2024\n"
+              "--help --count --length --set --chars --exclude-similar --book --password-stdin --version\n");
+    // A book with a password gives no names, and asks for nothing.
+    ASSERT_EQ(Cli({"--password-stdin", "passwd"}, "pw\n").status, 0);
+    const CliRun names = Cli({"record-names"});
+    EXPECT_EQ(names.status, 1);
+    EXPECT_EQ(names.out + names.err, "");
+}
+
+TEST_F(CliTest, TheZshAndFishCompletionsNameEveryCommand) {
+    for (const char* shell : {"zsh", "fish"}) {
+        const CliRun script = Cli({"completion", shell});
+        ASSERT_EQ(script.status, 0) << script.err;
+        for (const char* command : {"init", "passwd", "ls", "show", "generate", "import", "completion"}) {
+            EXPECT_NE(script.out.find(command), std::string::npos) << shell << ": " << command;
+        }
+        EXPECT_EQ(script.out.find("record-names 2>/dev/null"), script.out.rfind("record-names")) << shell;
+    }
+    Check({"version", {"--version"}, 0, "kivrolen-cli 1.3\n", ""}, Cli({"--version"}));
+    Check({"a shell there is none for", {"completion", "tcsh"}, 2, "", "there is no completion for \"tcsh\""},
+          Cli({"completion", "tcsh"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliTest, TotpMatchesOathtool) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Forge", "--notes",
+                   "Recovery in the safe\nTOTP: otpauth://totp/Forge:ann?secret=JBSWY3DPEHPK3PXP&digits=8&algorithm=SHA256"})
+                  .status,
+              0);
+    // The two runs may fall on either side of a step's end: then the next pair agrees.
+    std::string ours, theirs;
+    for (int attempt = 0; attempt < 3 && (ours.empty() || ours != theirs); ++attempt) {
+        ours = Cli({"totp", "forge"}).out;
+        theirs = Shell("oathtool --totp=sha256 --digits=8 -b JBSWY3DPEHPK3PXP");
+    }
+    EXPECT_EQ(ours, theirs);
+    EXPECT_TRUE(std::regex_match(ours, std::regex("[0-9]{8}\n"))) << ours;
+    const CliRun json = Cli({"totp", "Forge", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(std::regex_match(json.out, std::regex("\\{\"code\":\"[0-9]{8}\",\"seconds_left\":([1-9]|[12][0-9]|30),"
+                                                      "\"period\":30\\}\n")))
+        << json.out;
+    Check({"no secret", {}, 1, "", "record 1 (Bank): the Notes hold no TOTP secret"}, Cli({"totp", "Bank"}));
 }
 
 }  // namespace

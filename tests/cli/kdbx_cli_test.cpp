@@ -85,10 +85,14 @@ TEST_F(KdbxCli, ExportOfABookWithAPasswordReadByKeePassXC) {
 
 TEST_F(KdbxCli, ImportWithAKeyFile) {
     MakeBook({});
-    ASSERT_EQ(Shell(std::string("/usr/bin/python3 ") + KIV_FIXTURES + "/kdbx/make_fixtures.py .").status, 0);
-    const Result missingKey = Cli("--password-stdin import --apply keyfile.kdbx", "pass\n");
+    std::filesystem::create_directory(dir_.file("files"));
+    ASSERT_EQ(Shell(std::string("/usr/bin/python3 ") + KIV_FIXTURES + "/kdbx/make_fixtures.py files").status, 0);
+    const Result missingKey = Cli("--password-stdin import --apply files/keyfile.kdbx", "pass\n");
     EXPECT_EQ(missingKey.status, 1);
-    const Result run = Cli("--password-stdin import --apply keyfile.kdbx --key-file keyfile.key", "pass\n");
+    // Paths relative to where it runs, not to the book's directory.
+    const Result run = Shell(std::string("sh -c 'cd files && exec ") + KIV_CLI +
+                                 " --password-stdin import --apply keyfile.kdbx --key-file keyfile.key'",
+                             "pass\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("KeePass database: 2 to add, 1 refused\n"), std::string::npos) << run.out;
     EXPECT_NE(Listing().find("Office mail"), std::string::npos);

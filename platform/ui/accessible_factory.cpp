@@ -1,0 +1,31 @@
+#include "platform/ui/accessible_factory.h"
+
+#include <QAccessible>
+#include <QString>
+#include <QWidget>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+std::map<QString, AccessibleMaker>& Makers() {
+    static std::map<QString, AccessibleMaker> makers;
+    return makers;
+}
+
+QAccessibleInterface* MakeAccessible(const QString& key, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) return nullptr;
+    const auto found = Makers().find(key);
+    return found == Makers().end() ? nullptr : found->second(widget);
+}
+
+}  // namespace
+
+void RegisterAccessible(const char* className, AccessibleMaker make) {
+    if (Makers().empty()) QAccessible::installFactory(MakeAccessible);
+    Makers()[QString::fromLatin1(className)] = make;
+}
+
+}  // namespace platform
