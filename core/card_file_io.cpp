@@ -735,10 +735,10 @@ bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey*
     const Header header = reader.readHeader(noSave);
     if (header == Header::Encrypted && previous != nullptr) {
         EncryptedBook book;
-        std::vector<uint8_t> recordsBlock;
-        if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book) ||
-            DecryptRecordsBlock(book, *previous, recordsBlock) != DecryptOutcome::Records ||
-            !ParseRecordsBlock(recordsBlock, nullptr, older)) {
+        if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book)) return false;
+        ChecksumCheck checksum(book);
+        bool parsed = false;
+        if (DecryptRecords(book, *previous, checksum, older, parsed) != DecryptOutcome::Records || !parsed) {
             return false;
         }
     } else if (header != Header::Records || !reader.readRecords(older)) {
