@@ -459,10 +459,14 @@ TEST_F(CliTest, TheBookIsTheLaunchersAndInitMakesIt) {
     }
     // Without the variable, the book is in ~/Kivrolen; an empty one counts as none.
     testing_support::ScopedEnvironment noBookDir("KIVROLEN_BOOK_DIR", "");
+    // ~/Kivrolen is the user's alone, as the launcher keeps it, even when it was there.
     const std::string home = dir_.file("home");
+    fs::create_directories(home + "/Kivrolen");
+    fs::permissions(home + "/Kivrolen", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
     Check({"home", {"init"}, 0, ("Made a new book at " + home + "/Kivrolen/DATA.dat\n").c_str(), "the book used is"},
           Cli({"init"}));
-    EXPECT_EQ(fs::status(home).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(home + "/Kivrolen").permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_TRUE(fs::is_regular_file(home + "/Kivrolen/DATA.dat"));
     // With the variable pointing at this folder the book here is the one used: no word.
     testing_support::ScopedEnvironment here("KIVROLEN_BOOK_DIR", dir_.path());
