@@ -1,6 +1,7 @@
 #include "platform/ui/accessible_factory.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -26,6 +27,12 @@ QAccessibleInterface* MakeAccessible(const QString& key, QObject* object) {
 void RegisterAccessible(const char* className, AccessibleMaker make) {
     if (Makers().empty()) QAccessible::installFactory(MakeAccessible);
     Makers()[QString::fromLatin1(className)] = make;
+}
+
+void RegisterFrameAccessible(const char* className) {
+    RegisterAccessible(className, [](QWidget* widget) -> QAccessibleInterface* {
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    });
 }
 
 }  // namespace platform
