@@ -120,8 +120,10 @@ bool SummaryButton::event(QEvent* event) {
     // controls before or after the whole spread instead of walking all 28.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-        if (forward || key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
+        const bool backward =
+            key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        const bool forward = key->key() == Qt::Key_Tab && !backward;
+        if (forward || backward) {
             if (QWidget* next = NextOutsideTheButtons(this, forward)) {
                 next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                 return true;
@@ -132,7 +134,9 @@ bool SummaryButton::event(QEvent* event) {
     // Only a text the button cannot show whole needs its tooltip.
     bool cut = cut_;
     if (columns_) {
-        for (const ColumnItem& column : *columns_) cut = cut || column.text.size() >= ColumnItem::MaxTextLength;
+        for (const ColumnItem& column : *columns_) {
+            cut = cut || QString::fromStdString(column.text).size() >= static_cast<qsizetype>(ColumnItem::MaxTextLength);
+        }
     }
     if (cut && !wholeText_.isEmpty()) QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), wholeText_, this);
     else QToolTip::hideText();

@@ -398,6 +398,7 @@ void TocWindow::LoadBook() {
         // Another book is read under its own lock; the one left stays held until then.
         platform::BookLock next;
         const bool sameBook = platform::BookLockPathBeside(name) == platform::BookLockPathBeside(Book->FileName);
+        const PasswordAskedFirst asked(name);
         if (!sameBook && TakeWindowBookLock(next, name, platform::MainWindow(), "It was not loaded.") !=
                              BookLockAnswer::Held) {
             entry_aids::MergePickListsFromBook(*Book);

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "core/card_file.h"
 #include "platform/ui/program_close.h"
 #include "platform/ui/show_message.h"
 
@@ -47,6 +49,25 @@ BookLockAnswer TakeWindowBookLock(platform::BookLock& lock, const std::string& b
     platform::ShowMessage(owner, "The book " + bookPath + " is open in Kivrolen in another session.\r" + then,
                           "INFO", platform::MessageIcon::Information);
     return BookLockAnswer::Refused;
+}
+
+PasswordAskedFirst::PasswordAskedFirst(const std::string& bookPath) {
+    if (!core::BookAsksForPassword(bookPath)) return;
+    core::PasswordEntry entry = core::SetPasswordEntry({});
+    auto typed = std::make_shared<std::optional<core::SecureText>>(entry ? entry() : std::nullopt);
+    auto answered = std::make_shared<bool>(false);
+    core::SetPasswordEntry([entry, typed, answered]() -> std::optional<core::SecureText> {
+        if (!*answered) {
+            *answered = true;
+            return std::exchange(*typed, std::nullopt);
+        }
+        return entry ? entry() : std::nullopt;
+    });
+    previous_ = std::move(entry);
+}
+
+PasswordAskedFirst::~PasswordAskedFirst() {
+    if (previous_) core::SetPasswordEntry(std::move(*previous_));
 }
 
 }  // namespace book_ui

@@ -233,9 +233,10 @@ bool CopyFile(const std::string& from, const std::string& to) {
 }
 
 // The password block and the signature block fit in this many first bytes; the
-// records block is read in pieces that double from the next size.
+// records block is read in pieces that double from the next size, which holds every
+// usual book whole, so that it is parsed once.
 constexpr uint64_t HeaderPiece = 4096;
-constexpr uint64_t FirstRecordsPiece = 1 << 20;
+constexpr uint64_t FirstRecordsPiece = 8 << 20;
 
 // Reads a book in any layout. A quiet reader (the one that looks at the file a save
 // replaces) asks for nothing, tells nothing and leaves the password state alone.

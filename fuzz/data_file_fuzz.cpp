@@ -1,5 +1,6 @@
 // Load on arbitrary bytes in every layout. A book that loads without a word is
-// saved and loaded again and must come back the same.
+// saved and loaded again and must come back the same; one said to ask for its
+// password does not load without asking.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 namespace {
 
 int messages = 0;
+int prompts = 0;
 
 const std::string& Directory() {
     static const std::string dir = [] {
@@ -31,7 +33,10 @@ const std::string& Directory() {
             return platform::MessageResult::Ok;
         });
         // The prompt is left with Esc every time.
-        core::SetPasswordEntry([] { return std::optional<core::SecureText>(); });
+        core::SetPasswordEntry([] {
+            ++prompts;
+            return std::optional<core::SecureText>();
+        });
         return std::string(pattern);
     }();
     return dir;
@@ -60,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each input starts from the program's initial state.
     program::ProgramState state;
     messages = 0;
+    // The question a writer asks before it takes the book's lock: a password asked
+    // for means one the book's load asks for too.
+    const bool asks = core::BookAsksForPassword(path);
+    prompts = 0;
     // The reader of other copies (a sync engine's, another machine's), which asks for
     // nothing, reads what the book's load reads.
     core::CardCollection copy(1, 1);
@@ -68,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     core::CardFile book(true, false, 1);
     book.FileName = path;
     book.Load();
+    if (asks && prompts == 0 && book.Status == core::CardFile::StatusIdle) std::abort();
     if (book.Records.Count() > core::CardCollection::MaxCount) std::abort();
     if (book.Status != core::CardFile::StatusIdle || book.NoSave || messages != 0) return 0;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "appearance/color_scheme.h"
 #include "appearance/color_template.h"
@@ -95,6 +96,7 @@ int KivrolenApp::execute() {
     // 3. One copy per user; the first loads the settings that windows need.
     platform::SingleInstance instance("kivrolen");
     platform::BookLock bookLock;
+    std::optional<book_ui::PasswordAskedFirst> askedFirst;  // until the book is read
     if (instance.first()) {
         FirstInstance = true;
         if (!instance.held()) {
@@ -104,6 +106,9 @@ int KivrolenApp::execute() {
         // The book's own lock, whoever else writes it; then what killed saves left goes.
         std::error_code error;
         const std::string book = (std::filesystem::current_path(error) / core::DefaultBookName).string();
+        // Nobody waits for the book's lock while its user types the password.
+        askedFirst.emplace(book);
+        if (closed()) return 0;
         if (book_ui::TakeWindowBookLock(bookLock, book, nullptr, "Kivrolen ends.") != book_ui::BookLockAnswer::Held) {
             return 0;
         }
@@ -122,6 +127,7 @@ int KivrolenApp::execute() {
         frame = std::make_unique<book_ui::MainWindow>("Kivrolen");
         if (!frame->setupWindow()) return 0;
         frame->child()->keepBookLock(std::move(bookLock));
+        askedFirst.reset();
         if (closed()) {
             frame->child()->abandon();
             return 0;

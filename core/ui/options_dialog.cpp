@@ -101,7 +101,11 @@ bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions, unsign
     bool changed = false;
     const bool wasEncrypted = password.PasswordRequired && password.Key;
     ApplyPendingPassword(platform::BoxesOwnedBy(owner), opslimit, memlimit);
-    if (dialog.chosenSecurity()) KeepSecuritySettings(owner, *dialog.chosenSecurity());
+    if (dialog.chosenSecurity()) {
+        // The summary buttons show or hide their password columns at once.
+        changed = dialog.chosenSecurity()->hidePasswords != CurrentSecuritySettings().hidePasswords;
+        KeepSecuritySettings(owner, *dialog.chosenSecurity());
+    }
     if (options.ColumnFieldsOption != previousColumns) {
         const auto& c = options.ColumnFieldsOption;
         if (reactions.ShowColumnTitles) reactions.ShowColumnTitles(c[0], c[1], c[2]);
