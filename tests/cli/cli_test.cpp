@@ -757,7 +757,8 @@ TEST_F(CliTest, ClipPutsAFieldOnTheClipboardAndClearsItUnlessChanged) {
         return "for i in $(seq 200); do grep -q 'on the clipboard' " + out + " && break; sleep 0.05; done; ";
     };
     // The field is there during the wait and gone after it.
-    EXPECT_EQ(Shell("kivrolen-cli clip Mail --timeout 2 >clip1.out & " + copied("clip1.out") + clipboard +
+    const std::string here = "cd " + dir_.path() + " && ";
+    EXPECT_EQ(Shell(here + "kivrolen-cli clip Mail --timeout 2 >clip1.out & " + copied("clip1.out") + clipboard +
                     "; echo; wait $! && " + clipboard + "; echo \"|\"; cat clip1.out"),
               "pw1\n|\nPassword 1 of record 2 (Mail) is on the clipboard; it is cleared in 2 seconds, or at Ctrl+C\n"
               "Cleared the clipboard\n");
@@ -765,7 +766,7 @@ TEST_F(CliTest, ClipPutsAFieldOnTheClipboardAndClearsItUnlessChanged) {
     std::filesystem::create_directories(dir_.file("config/kivrolen"));
     WriteText(dir_.file("config/kivrolen/kivrolen.ini"), "[General]\nx=1\n\n[Security]\nClipboardClearSeconds=1\n");
     testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", dir_.file("config"));
-    EXPECT_EQ(Shell("kivrolen-cli clip 1 --field user >clip2.out & " + copied("clip2.out") +
+    EXPECT_EQ(Shell(here + "kivrolen-cli clip 1 --field user >clip2.out & " + copied("clip2.out") +
                     "printf mine | xclip -selection clipboard >/dev/null 2>&1; "
                     "wait $! && " + clipboard + "; echo; cat clip2.out"),
               "mine\nUser Name of record 1 (Bank) is on the clipboard; it is cleared in 1 seconds, or at Ctrl+C\n"
