@@ -757,7 +757,7 @@ TEST_F(CliTest, ClipPutsAFieldOnTheClipboardAndClearsItUnlessChanged) {
         return "for i in $(seq 200); do grep -q 'on the clipboard' " + out + " && break; sleep 0.05; done; ";
     };
     // The field is there during the wait and gone after it.
-    const std::string here = "cd " + dir_.path() + " && ";
+    const std::string here = "cd " + dir_.path() + " || exit 1; ";
     EXPECT_EQ(Shell(here + "kivrolen-cli clip Mail --timeout 2 >clip1.out & " + copied("clip1.out") + clipboard +
                     "; echo; wait $! && " + clipboard + "; echo \"|\"; cat clip1.out"),
               "pw1\n|\nPassword 1 of record 2 (Mail) is on the clipboard; it is cleared in 2 seconds, or at Ctrl+C\n"
