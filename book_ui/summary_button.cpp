@@ -13,6 +13,7 @@
 #include "appearance/color_scheme.h"
 #include "appearance/ui/qt_color.h"
 #include "book_ui/summary_button_accessible.h"
+#include "core/record_wipe.h"
 #include "book_ui/summary_button_layout.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/control_classes.h"
@@ -83,6 +84,10 @@ void SummaryButton::takeColorPair(const appearance::ColorPair& pair) {
 }
 
 void SummaryButton::setColumns(std::unique_ptr<std::vector<ColumnItem>> columns) {
+    // The texts came from a record.
+    if (columns_) {
+        for (ColumnItem& column : *columns_) core::WipeText(column.text);
+    }
     columns_ = std::move(columns);
     pressed_ = false;
     update();

@@ -1,8 +1,5 @@
 #include "core/ui/kivrolen_app.h"
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -29,6 +26,7 @@
 #include "platform/ui/accessible_factory.h"
 #include "platform/ui/show_message.h"
 #include "reports/report_template.h"
+#include "platform/process_protection.h"
 #include "platform/single_instance.h"
 #include "program/side_files.h"
 #include "platform/ui/accelerators.h"
@@ -59,17 +57,8 @@ bool InstallProgramServices() {
     return true;
 }
 
-namespace {
-void DisableCoreDumps() {
-    // A core file would hold every record and key in the clear.
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const struct rlimit none = {0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-}
-}  // namespace
-
 int KivrolenApp::Run(int argc, char** argv) {
-    DisableCoreDumps();
+    platform::ProtectProcess();
     QApplication application(argc, argv);
     application.setApplicationName("kivrolen");
     if (!InstallProgramServices()) return 0;
