@@ -779,8 +779,8 @@ TEST_F(CliTest, ClipPutsAFieldOnTheClipboardAndClearsItUnlessChanged) {
               "mine\nUser Name of record 1 (Bank) is on the clipboard; it is cleared in 1 seconds, or at Ctrl+C\n"
               "The clipboard changed meanwhile; it is left as it is\n");
     // A clipboard left empty meanwhile (its owner gone) is no error, and is left so.
-    EXPECT_EQ(Shell("kivrolen-cli clip 1 --field user >clip.out 2>clip.err & sleep 0.5; printf x | timeout 0.3 xclip "
-                    "-selection clipboard -quiet >/dev/null 2>&1; wait $!; cat clip.out clip.err"),
+    EXPECT_EQ(Shell(here + "kivrolen-cli clip 1 --field user >clip3.out 2>clip3.err & " + copied("clip3.out") +
+                    "printf x | timeout 0.3 xclip -selection clipboard -quiet >/dev/null 2>&1; wait $!; cat clip3.out clip3.err"),
               "User Name of record 1 (Bank) is on the clipboard; it is cleared in 1 seconds, or at Ctrl+C\n"
               "The clipboard changed meanwhile; it is left as it is\n");
     Check({"an empty field", {}, 1, "", "Password 2 of record 1 (Bank) is empty"}, Cli({"clip", "1", "--field", "password2"}));
