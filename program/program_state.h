@@ -5,7 +5,7 @@
 // accessors (core::Ordering(), core::CurrentOptions(), entry_aids::PickLists(), ...)
 // answer the parts of the ProgramState that lives, the innermost when one is nested:
 // the window program and the command line own one each, and every test gets a fresh
-// one (tests/support/fresh_program_state.h).
+// one (tests/support/suite_state.h).
 #include "appearance/appearance_state.h"
 #include "core/core_state.h"
 #include "entry_aids/entry_aids_state.h"
