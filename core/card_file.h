@@ -74,10 +74,7 @@ public:
     // after another would; records without a Date are dropped on the way.
     void Resort(uint8_t start, uint8_t end);
 
-    int NextIndex(int index) const { return index + 1 < Records.Count() ? index + 1 : index; }
-    int PreviousIndex(int index) const { return index - 1 >= 0 ? index - 1 : index; }
     int IndexOfRecord(const CardRecord* record) const { return Records.indexOf(record); }
-    CardRecord* FirstRecord() { return Records.Count() > 0 ? &Records.At(0) : nullptr; }
 
     // Reads the book from FileName; Records is always present afterwards. Every
     // failure is told through `tell`, in the order it arose.
