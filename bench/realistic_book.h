@@ -107,7 +107,7 @@ inline std::unique_ptr<core::CardFile> Book(int count, unsigned seed = 1) {
     for (int i = 0; i < count; ++i) {
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = Fields(random);
-        book->Records.insertAt(i, record);
+        book->Records.InsertAt(i, record);
     }
     book->Resort(0, 0);
     std::vector<const core::CardRecord*> records;

@@ -341,7 +341,7 @@ void TocWindow::LoadBook() {
         // The book is empty, or another, until it is open.
         BookAutosave::Hold opening;
         saveBook();
-        Book->Records.takeAll();
+        Book->Records.TakeAll();
         Book->OpenBook(chosen.toStdString());
         TopIndex = 0;
         RefreshContents();

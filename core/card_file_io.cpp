@@ -329,7 +329,7 @@ public:
             std::unique_ptr<CardRecord> record = parseRecord();
             if (!record) return false;
             // The file's order is kept as it is.
-            records.insertAt(records.Count(), record);
+            records.InsertAt(records.Count(), record);
         }
         // The duplicates byte.
         return remaining() >= 1;
@@ -542,7 +542,7 @@ bool EncryptOlderBook(const std::string& path, const std::string& backup, const 
     if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(older)) return true;
     std::vector<uint8_t> bytes;
     platform::OutStream out;
-    if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.growth(), reader.KeyStart, reader.KeyEnd, key,
+    if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.Growth(), reader.KeyStart, reader.KeyEnd, key,
                             bytes) ||
         !out.create(backup) ||
         !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
@@ -560,7 +560,7 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     const std::vector<const CardRecord*> all = RecordsToWrite(records, hidden);
     const BookPasswordState& password = BookPassword();
     if (password.PasswordRequired && password.Key) {
-        return EncryptedBookBytes(all, records.growth(), Ordering().KeyStart, Ordering().KeyEnd, *password.Key, bytes);
+        return EncryptedBookBytes(all, records.Growth(), Ordering().KeyStart, Ordering().KeyEnd, *password.Key, bytes);
     }
     // Without a key the verifier read from the file, if any, is kept.
     Verifier verifier{};
@@ -572,7 +572,7 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     bytes.insert(bytes.end(), verifier.begin(), verifier.end());
     AppendSignature(bytes, Ordering().KeyStart, Ordering().KeyEnd);
     Scrambler scrambler;
-    return AppendRecordsBlock(bytes, all, records.growth(), &scrambler);
+    return AppendRecordsBlock(bytes, all, records.Growth(), &scrambler);
 }
 
 std::string BackupName(const std::string& path) {
@@ -613,7 +613,7 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     if (header == Header::Foreign) keepAside_ = FileName;
     if (failed) {
         Tell(tell, BoxOwner::None, CorruptText, "ERROR", MessageIcon::Information);
-        Records.freeAll();
+        Records.FreeAll();
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
@@ -648,7 +648,7 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
     // The backup sits beside the file written, which a link's target may be. It keeps
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
-    if (keepAside_.empty() && !keepOtherVersion(target, tell)) return false;
+    if (keepAside_.empty() && !KeepOtherVersion(target, tell)) return false;
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     const BookPasswordState& password = BookPassword();
@@ -678,7 +678,7 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
     return true;
 }
 
-bool CardFile::keepOtherVersion(const std::string& target, const BookMessageSink& tell) {
+bool CardFile::KeepOtherVersion(const std::string& target, const BookMessageSink& tell) {
     if (!lastSeen_) return true;
     std::string bytes;
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);

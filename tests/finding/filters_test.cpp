@@ -168,7 +168,7 @@ TEST_F(FiltersTest, RestoredRecordsTakeTheBooksCurrentOrder) {
 TEST_F(FiltersTest, AHiddenRecordWithoutDateIsDiscardedOnItsWayBack) {
     Add("25/01/01", "Lock", "Home");
     auto undated = Record("", "Lock", "Home");  // only a data file holds such a record
-    book.Records.insertAt(0, undated);
+    book.Records.InsertAt(0, undated);
     finding::ApplyFilters(book);
     EXPECT_EQ(finding::HiddenRecords()->Count(), 2);
     finding::RestoreHiddenRecords(book);
