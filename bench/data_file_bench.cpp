@@ -66,7 +66,7 @@ void BM_LoadEncrypted(benchmark::State& state, bool ordered) {
                                                    crypto_pwhash_argon2id_MEMLIMIT_MIN);
     core::BookPassword().PasswordRequired = true;
     book->Save();
-    core::SetPasswordEntry([] { return std::optional<core::SecureText>(core::SecureText("bench")); });
+    const core::ScopedPasswordEntry entry([] { return std::optional<core::SecureText>(core::SecureText("bench")); });
     for (auto _ : state) {
         book->Load();
         if (book->Records.Count() != count) state.SkipWithError("the book did not load");
@@ -74,7 +74,6 @@ void BM_LoadEncrypted(benchmark::State& state, bool ordered) {
         book->Records.FreeAll();
         state.ResumeTiming();
     }
-    core::SetPasswordEntry(nullptr);
     core::ClearBookPassword();
     state.SetComplexityN(count);
 }

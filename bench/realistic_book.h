@@ -77,12 +77,12 @@ inline std::vector<std::string> Fields(std::mt19937& random) {
 // The program-wide state a book needs, set up once; the temporary directory goes at exit.
 struct Environment {
     program::ProgramState state;
+    platform::ScopedMessagePresenter presenter{[](const platform::MessageRequest&) { return platform::MessageResult::Ok; }};
     Environment() {
         char pattern[] = "/tmp/kiv-bench-XXXXXX";
         dir = mkdtemp(pattern);
         core::RegisterCoreStoredTypes();
         core::Ordering().SerialTieBreak = true;
-        platform::SetMessagePresenter([](const platform::MessageRequest&) { return platform::MessageResult::Ok; });
     }
     ~Environment() { std::filesystem::remove_all(dir); }
     std::string dir;

@@ -37,11 +37,11 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     std::filesystem::path path = bookPath.empty() ? DefaultBookPath() : bookPath;
     path_ = std::filesystem::absolute(path, error).lexically_normal().string();
     // A box that logic shows without a sink goes to standard error as well.
-    previousPresenter_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
+    presenter_.emplace([this](const platform::MessageRequest& request) {
         tellBox(request.text);
         return platform::SafeAnswer(request.buttons);
     });
-    previousEntry_ = core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
+    entry_.emplace([this]() -> std::optional<core::SecureText> {
         if (passwordStdin_) {
             if (stdinRead_) return std::nullopt;
             stdinRead_ = true;
@@ -60,10 +60,7 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     });
 }
 
-BookSession::~BookSession() {
-    platform::SetMessagePresenter(std::move(previousPresenter_));
-    core::SetPasswordEntry(std::move(previousEntry_));
-}
+BookSession::~BookSession() = default;
 
 void BookSession::tell(const std::string& text) {
     std::fputs(("kivrolen-cli: " + text + "\n").c_str(), err_);

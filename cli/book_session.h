@@ -52,8 +52,8 @@ private:
     std::FILE* err_;
     std::unique_ptr<core::CardFile> book_;
     std::optional<platform::SingleInstance> lock_;
-    platform::MessagePresenter previousPresenter_;
-    core::PasswordEntry previousEntry_;
+    std::optional<platform::ScopedMessagePresenter> presenter_;
+    std::optional<core::ScopedPasswordEntry> entry_;
     bool stdinRead_ = false;      // standard input gives one password only
     bool noPasswordTold_ = false;
 };

@@ -21,17 +21,19 @@ namespace {
 
 int messages = 0;
 
+// For the whole run: the fuzzer gives no other place to keep them.
+const platform::ScopedMessagePresenter Counter([](const platform::MessageRequest&) {
+    ++messages;
+    return platform::MessageResult::Ok;
+});
+// The prompt is left with Esc every time.
+const core::ScopedPasswordEntry Escape([] { return std::optional<core::SecureText>(); });
+
 const std::string& Directory() {
     static const std::string dir = [] {
         char pattern[] = "/tmp/kiv-fuzz-data-XXXXXX";
         if (mkdtemp(pattern) == nullptr) std::abort();
         core::RegisterCoreStoredTypes();
-        platform::SetMessagePresenter([](const platform::MessageRequest&) {
-            ++messages;
-            return platform::MessageResult::Ok;
-        });
-        // The prompt is left with Esc every time.
-        core::SetPasswordEntry([] { return std::optional<core::SecureText>(); });
         return std::string(pattern);
     }();
     return dir;

@@ -32,6 +32,7 @@
 #include "platform/ui/program_resources.h"
 #include "platform/ui/secret_clipboard.h"
 #include "platform/ui/session_end.h"
+#include "platform/ui/window_services.h"
 #include "resources/pictures/pictures.h"
 
 namespace core {
@@ -74,6 +75,7 @@ void RemoveLeftoversOfCutSaves() {
 
 int KivrolenApp::Run(int argc, char** argv) {
     DisableCoreDumps();
+    platform::WindowServices services;
     QApplication application(argc, argv);
     application.setApplicationName("kivrolen");
     if (!InstallProgramServices()) return 0;

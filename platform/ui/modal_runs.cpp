@@ -6,12 +6,11 @@
 #include <QTimer>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/window_services.h"
 
 namespace platform {
 
 namespace {
-
-bool Barred = false;
 
 class ModalRunEnder : public QObject {
 public:
@@ -74,8 +73,8 @@ QObject* EndModalRuns(ModalEnding how, std::function<void(bool allEnded)> done) 
     return new ModalRunEnder(how, std::move(done));
 }
 
-void BarModalRuns(bool barred) { Barred = barred; }
+void BarModalRuns(bool barred) { Services().modalRunsBarred = barred; }
 
-bool ModalRunsBarred() { return Barred; }
+bool ModalRunsBarred() { return Services().modalRunsBarred; }
 
 }  // namespace platform

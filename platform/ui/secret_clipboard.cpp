@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include "platform/ui/window_services.h"
+
 namespace platform {
 
 namespace {
@@ -95,11 +97,8 @@ void SecretClipboard::clearSecret() {
 }
 
 SecretClipboard& ProgramClipboard() {
-    static SecretClipboard* clipboard = nullptr;
-    if (clipboard == nullptr) {
-        clipboard = new SecretClipboard(QCoreApplication::instance());
-        QObject::connect(clipboard, &QObject::destroyed, [] { clipboard = nullptr; });
-    }
+    QPointer<SecretClipboard>& clipboard = Services().clipboard;
+    if (clipboard.isNull()) clipboard = new SecretClipboard(QCoreApplication::instance());
     return *clipboard;
 }
 

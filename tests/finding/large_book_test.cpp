@@ -49,14 +49,12 @@ class LargeBookFinding : public ::testing::Test {
 protected:
     void SetUp() override {
         core::Ordering().SerialTieBreak = true;
-        previous_ = platform::SetMessagePresenter([](const platform::MessageRequest&) { return platform::MessageResult::Ok; });
         // Every other common text and "Unknown" selected; generated texts never are.
         for (int number : {1, 2}) {
             entry_aids::PickListNumber(number).selectedItems = {"Unknown", "Bank", "BANK", "shop list", " ", "\x80",
                                                                "www.example.com/a"};
         }
     }
-    void TearDown() override { platform::SetMessagePresenter(previous_); }
 
     // The same records in both books, in the book's order unless `inOrder` is false.
     void Fill(int count, bool inOrder) {
@@ -99,7 +97,7 @@ protected:
     core::CardFile fast{true, false, 1};
     core::CardFile reference{true, false, 1};
     std::unique_ptr<core::CardCollection> referenceHidden;
-    platform::MessagePresenter previous_;
+    platform::ScopedMessagePresenter presenter_{[](const platform::MessageRequest&) { return platform::MessageResult::Ok; }};
 };
 
 class LargeBookFilters : public LargeBookFinding, public ::testing::WithParamInterface<bool> {};

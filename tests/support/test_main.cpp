@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "platform/ui/window_services.h"
 #include "tests/support/temp_dir.h"
 #include KIV_SUITE_STATE
 
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
     // Settings the program keeps (QSettings) stay out of the user's own.
     testing_support::TempDir config;
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    // Outlives the application, whose windows may still read it as they go.
+    // Outlive the application, whose windows may still read them as they go. The
+    // services are the process's, as the program's are; the state is fresh per test.
+    platform::WindowServices services;
     [[maybe_unused]] testing_support::SuiteState state;
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
