@@ -19,8 +19,6 @@
 
 namespace book_ui {
 
-int16_t LastRightClickedButton = 0;
-
 namespace {
 const QColor White(255, 255, 255);
 const QColor DarkGrey(128, 128, 128);
@@ -146,7 +144,6 @@ void SummaryButton::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::RightButton) {
         if (quickView_) {
-            LastRightClickedButton = static_cast<int16_t>(id_);
             emit quickViewRequested(id_, event->globalPosition().toPoint());
         } else if (!helpReference_.empty() && helpReference_ != "0") {
             platform::ShowHelp(parentWidget(), helpReference_);

@@ -280,6 +280,7 @@ void TocWindow::runDetailWindow(const std::function<void()>& run) {
 }
 
 void TocWindow::showQuickMenu(int buttonId, const QPoint& screenPosition) {
+    LastRightClickedButton = static_cast<int16_t>(buttonId);
     const int index = TopIndex + buttonId - TocRecordPage::FirstButton;
     if (index < 0 || index >= Book->Records.Count()) return;
     PopupRecord = static_cast<int16_t>(index);

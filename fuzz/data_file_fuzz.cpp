@@ -33,7 +33,6 @@ const std::string& Directory() {
     static const std::string dir = [] {
         char pattern[] = "/tmp/kiv-fuzz-data-XXXXXX";
         if (mkdtemp(pattern) == nullptr) std::abort();
-        core::RegisterCoreStoredTypes();
         return std::string(pattern);
     }();
     return dir;
@@ -61,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Each input starts from the program's initial state.
     program::ProgramState state;
+    core::RegisterCoreStoredTypes();
     messages = 0;
     core::CardFile book(true, false, 1);
     book.FileName = path;

@@ -46,6 +46,7 @@ public:
     std::map<std::string, ControlFactory> controlClasses;  // by folded name
     ResourceScript resources;
     QPointer<SecretClipboard> clipboard;  // made on first use, owned by the application
+    QPointer<QWidget> helpViewer;         // the help file's window while it is open
 
 private:
     PartBinding<WindowServices> binding_{*this};

@@ -3,8 +3,13 @@
 #include "core/core_state.h"
 #include "entry_aids/entry_aids_state.h"
 #include "reports/reports_state.h"
+#include "platform/stream.h"
 #include "tests/support/suite_state.h"
 
 namespace testing_support {
-using SuiteState = PartsState<core::CoreState, entry_aids::EntryAidsState, reports::ReportsState>;
+using SuiteState =
+    PartsState<platform::StoredTypeRegistry,
+               core::CoreState,
+               entry_aids::EntryAidsState,
+               reports::ReportsState>;
 }  // namespace testing_support
