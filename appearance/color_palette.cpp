@@ -21,4 +21,9 @@ const std::array<ColorValue, PaletteSize> ColorPalette = {
     RgbColor(0, 0, 0),        // 15 black
 };
 
+const std::array<const char*, PaletteSize> ColorPaletteNames = {
+    "white", "light grey", "cyan", "yellow", "green", "red",    "blue",      "magenta",
+    "dark red", "olive", "dark green", "teal", "navy", "purple", "dark grey", "black",
+};
+
 }  // namespace appearance

@@ -20,6 +20,8 @@ constexpr uint8_t BlueOf(ColorValue color) { return static_cast<uint8_t>(color >
 
 // Indexed by palette number, 0 white to 15 black.
 extern const std::array<ColorValue, PaletteSize> ColorPalette;
+// Their names, as a listener hears them ("light grey").
+extern const std::array<const char*, PaletteSize> ColorPaletteNames;
 
 constexpr bool IsPaletteNumber(int32_t number) { return number >= 0 && number < PaletteSize; }
 

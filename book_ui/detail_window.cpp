@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QShortcut>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -18,11 +17,13 @@
 #include "appearance/ui/qt_color.h"
 #include "book_ui/book_autosave.h"
 #include "book_ui/field_combo_box.h"
+#include "book_ui/hidden_password.h"
 #include "book_ui/help_button.h"
 #include "book_ui/main_window.h"
 #include "book_ui/spine_control.h"
 #include "core/card_file.h"
 #include "core/card_record.h"
+#include "core/ui/security_settings.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
 #include "entry_aids/ui/calendar_dialog.h"
@@ -107,6 +108,7 @@ DetailWindow::~DetailWindow() = default;
 DetailWindow* DetailWindow::Open() { return platform::BoundPartIfAny<DetailWindow>(); }
 
 void DetailWindow::setupWindow() {
+    setAccessibleName("Detail Pages");
     CreateFieldControls();
     CreateButtons();
     takeColors();
@@ -161,10 +163,13 @@ void DetailWindow::CreateFieldControls() {
                 connect(edit, &entry_aids::FieldEdit::lengthBecameShort, this, [this] { fieldBecameShort(); });
                 if (field >= core::Password1Field && field <= core::Password3Field) {
                     platform::CopyAsSecret(qobject_cast<QLineEdit*>(control));
+                    if (core::CurrentSecuritySettings().hidePasswords) HideUntilFocused(qobject_cast<QLineEdit*>(control));
                 }
             } else {
                 control = nullptr;
             }
+            // The two pages hold the same fields; a listener is told which page.
+            if (control != nullptr) control->setAccessibleDescription(side == 0 ? "left page" : "right page");
             FieldControls[static_cast<std::size_t>(side * PageFieldCount + field)] = control;
         }
     }
@@ -181,6 +186,19 @@ void DetailWindow::CreateButtons() {
         {IdTableOf, ""},
     };
     for (const auto& [id, reference] : buttons) MakeHelpButton(this, id, reference);
+    // The buttons that show only a picture or a short word are named by what they do.
+    control(IdPgUp)->setAccessibleName("Page Up");
+    control(IdPgDn)->setAccessibleName("Page Down");
+    control(IdTableOf)->setAccessibleName("Table of Contents");
+    for (int side = 0; side < 2; ++side) {
+        const QString page = side == 0 ? QStringLiteral(", left page") : QStringLiteral(", right page");
+        for (int n = 0; n < 3; ++n) {
+            control((side == 0 ? IdGenerateLeft : IdGenerateRight) + n)
+                ->setAccessibleName("Generate Password " + QString::number(n + 1) + page);
+        }
+        control(side == 0 ? IdTodayLeft : IdTodayRight)->setAccessibleName("Today's Date" + page);
+        control(side == 0 ? IdCalendarLeft : IdCalendarRight)->setAccessibleName("Calendar" + page);
+    }
     // The hidden buttons "&1" and "&2" take no mnemonics while hidden.
     auto* left = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this);
     connect(left, &QShortcut::activated, this, [this] { command(IdTodayLeft); });
@@ -277,17 +295,9 @@ void DetailWindow::ShowPages() {
         }
     }
     UpdatePagingButtons();
-    if (FoundText && FoundField < FieldControlCount) {
-        // The hit is selected once the pages are on screen.
-        QTimer::singleShot(200, this, [this] {
-            QMetaObject::invokeMethod(this, [this] {
-                if (!FoundText) return;
-                finding::SelectPendingHit(*this, FirstIndex, FoundField, *FoundText);
-                FoundText.reset();
-                FoundField = -1;
-            }, Qt::QueuedConnection);
-        });
-    }
+    // The hit is selected as soon as the pages have been painted (paintEvent).
+    hitWaitsForPaint_ = FoundText && FoundField < FieldControlCount;
+    if (hitWaitsForPaint_) update();
     UpdatePageLabels();
 }
 
@@ -316,6 +326,22 @@ void DetailWindow::UpdatePagingButtons() {
 void DetailWindow::UpdatePageLabels() {
     setControlText(IdLeftPageLabel, QString::number(FirstIndex + 1).rightJustified(4, ' '));
     setControlText(IdRightPageLabel, QString::number(FirstIndex + 2).rightJustified(4, ' '));
+    const QString of = QStringLiteral(" of ") + QString::number(std::max(Book.Records.Count(), FirstIndex + 2));
+    control(IdLeftPageLabel)->setAccessibleName("page " + QString::number(FirstIndex + 1) + of);
+    control(IdRightPageLabel)->setAccessibleName("page " + QString::number(FirstIndex + 2) + of);
+}
+
+void DetailWindow::paintEvent(QPaintEvent* event) {
+    platform::Dialog::paintEvent(event);
+    if (!hitWaitsForPaint_) return;
+    hitWaitsForPaint_ = false;
+    // After this paint has reached the screen.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!FoundText) return;
+        finding::SelectPendingHit(*this, FirstIndex, FoundField, *FoundText);
+        FoundText.reset();
+        FoundField = -1;
+    }, Qt::QueuedConnection);
 }
 
 void DetailWindow::fieldBecameShort() {

@@ -110,6 +110,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void CreateFieldControls();
@@ -140,6 +141,8 @@ private:
     int16_t FirstIndex;
     int16_t FoundField = -1;
     std::optional<std::string> FoundText;
+    // The search hit is selected after the next paint of the pages.
+    bool hitWaitsForPaint_ = false;
     std::array<QWidget*, FieldControlCount> FieldControls{};
     std::array<QComboBox*, 2> TypeBoxes{};
     std::array<QComboBox*, 2> CategoryBoxes{};

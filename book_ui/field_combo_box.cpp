@@ -47,6 +47,9 @@ FieldComboBox* FieldComboBox::ReplaceControl(QWidget* window, int id, const std:
     if (old->lineEdit() != nullptr) box->lineEdit()->setMaxLength(old->lineEdit()->maxLength());
     box->setEnabled(old->isEnabled());
     box->setVisible(!old->isHidden());
+    box->setAccessibleName(old->accessibleName());
+    box->setAccessibleDescription(old->accessibleDescription());
+    box->lineEdit()->setAccessibleName(old->accessibleName());
     box->stackUnder(old);
     QWidget::setTabOrder(old, box);
     delete old;

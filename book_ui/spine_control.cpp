@@ -12,6 +12,8 @@ SpineControl::SpineControl(QWidget* parent, int targetWidth, int targetHeight)
     : QWidget(parent), targetWidth_(targetWidth), targetHeight_(targetHeight) {
     platform::SetControlId(this, Id);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName("Book spine");
+    setAccessibleDescription("between the left and the right page");
 }
 
 void SpineControl::paintEvent(QPaintEvent*) {

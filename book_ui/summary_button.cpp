@@ -1,14 +1,18 @@
 #include "book_ui/summary_button.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygon>
+#include <QToolTip>
 
+#include "appearance/color_contrast.h"
 #include "appearance/color_scheme.h"
 #include "appearance/ui/qt_color.h"
+#include "book_ui/summary_button_accessible.h"
 #include "book_ui/summary_button_layout.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/control_classes.h"
@@ -28,22 +32,6 @@ TextMeasure MeasureWith(const QFont& font) {
     return [metrics](const QString& text) { return QSize(metrics.horizontalAdvance(text), metrics.height()); };
 }
 
-// Every second pixel of the rectangle's outline.
-QPolygon DottedOutline(const QRect& r) {
-    QPolygon points;
-    auto dot = [&points](int x, int y) {
-        if ((x + y) % 2 == 0) points << QPoint(x, y);
-    };
-    for (int x = r.left(); x <= r.right(); ++x) {
-        dot(x, r.top());
-        if (r.bottom() != r.top()) dot(x, r.bottom());
-    }
-    for (int y = r.top() + 1; y < r.bottom(); ++y) {
-        dot(r.left(), y);
-        if (r.right() != r.left()) dot(r.right(), y);
-    }
-    return points;
-}
 }  // namespace
 
 QFont SummaryFont() {
@@ -89,6 +77,39 @@ QString SummaryButton::firstColumnText() const {
     return QString::fromStdString(columns_->front().text);
 }
 
+void SummaryButton::setWholeText(const QString& text) {
+    if (text == wholeText_) return;
+    wholeText_ = text;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void SummaryButton::openMenuFromKeyboard() {
+    askForMenu(mapToGlobal(QPoint(width() / 2, height() / 2)));
+}
+
+void SummaryButton::askForMenu(QPoint screenPosition) {
+    if (quickView_) {
+        emit quickViewRequested(id_, screenPosition);
+    } else if (!helpReference_.empty() && helpReference_ != "0") {
+        platform::ShowHelp(parentWidget(), helpReference_);
+    }
+}
+
+bool SummaryButton::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    // Only a text the button cannot show whole needs its tooltip.
+    bool cut = cut_;
+    if (columns_) {
+        for (const ColumnItem& column : *columns_) cut = cut || column.text.size() >= ColumnItem::MaxTextLength;
+    }
+    if (cut && !wholeText_.isEmpty()) QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), wholeText_, this);
+    else QToolTip::hideText();
+    return true;
+}
+
 void SummaryButton::setPressedState(bool pressed) {
     if (pressed == pressed_) return;
     pressed_ = pressed;
@@ -112,13 +133,19 @@ void SummaryButton::paintEvent(QPaintEvent*) {
     painter.setBackground(background);
     const int baseline = layout.textTop + painter.fontMetrics().ascent();
     QColor textColor = appearance::ToQColor(colors_.text);
+    cut_ = false;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].color != 0) textColor = appearance::ToQColor(columns[i].color);
         const ColumnPlacement& placement = layout.columns[i];
-        if (placement.clip.isEmpty()) continue;
+        const QString text = QString::fromStdString(columns[i].text);
+        if (placement.clip.isEmpty()) {
+            cut_ = cut_ || !text.trimmed().isEmpty();
+            continue;
+        }
+        cut_ = cut_ || placement.textLeft + painter.fontMetrics().horizontalAdvance(text) > placement.clip.right() + 1;
         painter.setClipRect(placement.clip);
         painter.setPen(textColor);
-        painter.drawText(QPoint(placement.textLeft, baseline), QString::fromStdString(columns[i].text));
+        painter.drawText(QPoint(placement.textLeft, baseline), text);
     }
     painter.setClipping(false);
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -135,19 +162,19 @@ void SummaryButton::paintEvent(QPaintEvent*) {
     painter.drawLine(r.topRight(), r.bottomRight());
     painter.drawLine(r.bottomLeft(), r.bottomRight());
     if (hasFocus()) {
-        painter.setPen(Qt::black);
-        painter.drawPoints(DottedOutline(layout.focusRect));
+        // Two pixels wide, black or white, whichever stands out on the background.
+        QPen outline(appearance::ToQColor(appearance::ContrastingOutline(colors_.background)), 2);
+        outline.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(layout.focusRect).adjusted(1, 1, 0, 0));
     }
 }
 
 void SummaryButton::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::RightButton) {
-        if (quickView_) {
-            emit quickViewRequested(id_, event->globalPosition().toPoint());
-        } else if (!helpReference_.empty() && helpReference_ != "0") {
-            platform::ShowHelp(parentWidget(), helpReference_);
-        }
+        askForMenu(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton) return;
@@ -178,7 +205,7 @@ void SummaryButton::mouseReleaseEvent(QMouseEvent* event) {
 // Widgets get a double click in place of its second press; buttons ignore it.
 void SummaryButton::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
-// The right press has done its work; no menu of the window behind.
+// The right press and the Menu key have done their work; no menu of the window behind.
 void SummaryButton::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 void SummaryButton::keyPressEvent(QKeyEvent* event) {
@@ -190,6 +217,26 @@ void SummaryButton::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter:
             postClick();
             break;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+            emit moveRequested(id_, event->key());
+            break;
+        case Qt::Key_F10:
+            if (event->modifiers() != Qt::ShiftModifier) {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+            openMenuFromKeyboard();
+            break;
+        case Qt::Key_Menu: openMenuFromKeyboard(); break;
         default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
@@ -209,9 +256,11 @@ void SummaryButton::keyReleaseEvent(QKeyEvent* event) {
 
 void SummaryButton::focusInEvent(QFocusEvent*) {
     // A press that brought the focus keeps the button pressed: the window system may
-    // deliver the focus only after the press.
+    // deliver the focus only after the press. Only that press captures the mouse: a
+    // button that took it with the focus alone would swallow the next click meant for
+    // another control (the page corner clicked again after a page turn).
     if (!leftDown_) pressed_ = false;
-    capture();
+    else capture();
     update();
 }
 
@@ -241,6 +290,7 @@ void SummaryButton::postClick() {
 }
 
 void RegisterSummaryButtonClass() {
+    RegisterSummaryButtonAccessible();
     platform::RegisterControlClass("SummaryButton", [](const platform::ControlTemplate& control, QWidget* host) -> QWidget* {
         return new SummaryButton(control.id, host);
     });

@@ -1,8 +1,10 @@
 #pragma once
 // A push button of the table of contents that paints its own columns of text. It
 // reports a click to its window after the press has ended (queued, so the window
-// acts once the button is released), and a right press either asks its window for
-// the quick record view or opens the button's help.
+// acts once the button is released), and a right press, Shift+F10 or the Menu key
+// either asks its window for the quick record view or opens the button's help. Its
+// whole text is its accessible name and, when the columns cut it, its tooltip; the
+// arrow keys, Home and End are its window's to move the focus with.
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>
@@ -40,6 +42,14 @@ public:
     const std::vector<ColumnItem>* columns() const { return columns_.get(); }
     // The button's text: that of its first column, or empty.
     QString firstColumnText() const;
+    // What the button stands for, whole: its accessible name and, when the columns
+    // cut it, its tooltip. A change is announced to assistive technology.
+    void setWholeText(const QString& text);
+    const QString& wholeText() const { return wholeText_; }
+    // What a click does, as the accessible Press action.
+    void press() { postClick(); }
+    // The pop-up menu (or the help) asked for from the keyboard, at the button.
+    void openMenuFromKeyboard();
 
     void setPressedState(bool pressed);
     bool isPressed() const { return pressed_; }
@@ -48,8 +58,11 @@ signals:
     void clicked(int id);
     // A right press with the quick record view on, at that screen position.
     void quickViewRequested(int id, QPoint screenPosition);
+    // An arrow key, Home or End pressed on the button.
+    void moveRequested(int id, int key);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -66,6 +79,7 @@ private:
     void releaseCapture();
     bool captured() const { return captured_; }
     void postClick();
+    void askForMenu(QPoint screenPosition);
 
     int id_;
     std::string helpReference_;
@@ -76,6 +90,9 @@ private:
     bool captured_ = false;
     appearance::ColorPair colors_;
     std::unique_ptr<std::vector<ColumnItem>> columns_;
+    QString wholeText_;
+    // The last painting cut a column's text.
+    bool cut_ = false;
 };
 
 // The font of the texts that do not fit a button in the window's own font.

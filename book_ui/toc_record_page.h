@@ -7,10 +7,15 @@ namespace book_ui {
 
 class TocWindow;
 
+// What a summary button and the quick record view show for a password while the
+// pages hide passwords.
+inline constexpr const char* HiddenPasswordText = "********";
+
 class TocRecordPage : public RecordPage {
 public:
     static constexpr int FirstButton = 160;
     static constexpr int16_t ButtonCount = 28;
+    static constexpr int16_t ButtonsPerPage = 14;
 
     explicit TocRecordPage(TocWindow* owner);
 

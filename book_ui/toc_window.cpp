@@ -1,5 +1,6 @@
 #include "book_ui/toc_window.h"
 
+#include <algorithm>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "core/card_file.h"
 #include "core/card_record.h"
 #include "core/ui/options_dialog.h"
+#include "core/ui/security_settings.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
 #include "finding/filters.h"
@@ -78,6 +80,10 @@ void TocWindow::setupWindow() {
     }
     QuickMenu->addAction("Delete Record", this, [this] { command(IdPopupDelete); });
     QuickMenu->addAction("Help", this, [this] { command(IdPopupHelp); });
+
+    // Named for a listener by what they do, not by their short words.
+    control(IdPgUp)->setAccessibleName("Page Up");
+    control(IdPgDn)->setAccessibleName("Page Down");
 
     // Set-up 1 to 3: the caption, the spine, the column titles.
     TitleText = parentWidget() != nullptr ? parentWidget()->windowTitle() : QString();
@@ -214,6 +220,11 @@ void TocWindow::ShowPageNumbers() {
     const int n = TopIndex / SpreadSize;
     setControlText(IdLeftPageNumber, QString::number(2 * n + 1).rightJustified(4, ' '));
     setControlText(IdRightPageNumber, QString::number(2 * n + 2).rightJustified(4, ' '));
+    // A listener hears where the page lies in the book.
+    const int spreads = std::max(1, (Book->Records.Count() + SpreadSize - 1) / SpreadSize);
+    const QString of = QStringLiteral(" of ") + QString::number(2 * spreads);
+    control(IdLeftPageNumber)->setAccessibleName("page " + QString::number(2 * n + 1) + of);
+    control(IdRightPageNumber)->setAccessibleName("page " + QString::number(2 * n + 2) + of);
 }
 
 bool TocWindow::IsFirstSpread() const { return TopIndex == 0; }
@@ -286,15 +297,45 @@ void TocWindow::showQuickMenu(int buttonId, const QPoint& screenPosition) {
     PopupRecord = static_cast<int16_t>(index);
     QuickViewMenu->clear();
     const core::CardRecord& record = Book->Records.At(index);
+    const bool hidden = core::CurrentSecuritySettings().hidePasswords;
     for (int field = 0; field <= core::ExpiryField; ++field) {
         std::string text = record.Field(field);
         if (field == core::DateField) entry_aids::DateToDisplay(text);
+        if (hidden && !text.empty() && field >= core::Password1Field && field <= core::Password3Field) {
+            text = HiddenPasswordText;
+        }
         if (text.empty()) text.assign(1, ' ');
         QuickViewMenu->addAction(QString::fromStdString(text));
     }
     copyUserNameItem_->setEnabled(!record.Field(core::UserNameField).empty());
     copyPasswordItem_->setEnabled(!record.Field(core::Password1Field).empty());
     QuickMenu->exec(screenPosition);
+}
+
+void TocWindow::moveFocus(int buttonId, int key) {
+    const int k = buttonId - TocRecordPage::FirstButton;
+    const int count = Book->Records.Count();
+    if (k < 0 || k >= SpreadSize || count == 0) return;
+    const int per = TocRecordPage::ButtonsPerPage;
+    int index = TopIndex + k;
+    switch (key) {
+        case Qt::Key_Up: --index; break;
+        case Qt::Key_Down: ++index; break;
+        case Qt::Key_Left: index = k >= per ? index - per : -1; break;
+        case Qt::Key_Right: index = k < per ? index + per : -1; break;
+        case Qt::Key_Home: index = 0; break;
+        case Qt::Key_End: index = count - 1; break;
+        default: return;
+    }
+    // Left and Right stay on the spread; the other keys stop at the book's ends.
+    if (index < 0 || index >= count) return;
+    focusRecord(index);
+}
+
+void TocWindow::focusRecord(int index) {
+    const int top = index - index % SpreadSize;
+    if (top != TopIndex) showSpread(static_cast<int16_t>(top));
+    if (QWidget* button = control(TocRecordPage::FirstButton + index - TopIndex)) button->setFocus(Qt::TabFocusReason);
 }
 
 void TocWindow::copyPopupField(int field) {
@@ -357,7 +398,14 @@ void TocWindow::sortBy(int16_t field) {
     showFirstSpread();
 }
 
-void TocWindow::saveBook() { Book->Save({}, finding::HiddenRecords()); }
+void TocWindow::saveBook() {
+    Book->Save({}, finding::HiddenRecords());
+    // Another machine's records came in, or some of ours went out.
+    if (!Book->merged()) return;
+    TopIndex = static_cast<int16_t>(std::min<int>(TopIndex, std::max(0, Book->Records.Count() - 1) / SpreadSize * SpreadSize));
+    RefreshContents();
+    entry_aids::MergePickListsFromBook(*Book);
+}
 
 void TocWindow::showAbout() {
     platform::Dialog about(this, "ABOUT_DLG");

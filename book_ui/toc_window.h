@@ -87,6 +87,12 @@ public:
     std::optional<QColor> shadeColor(const platform::ShadeControl* shade) override;
     // The pop-up menu of a summary button, at a screen position.
     void showQuickMenu(int buttonId, const QPoint& screenPosition);
+    // An arrow key, Home or End on a summary button: up and down within a page and on
+    // to the spread before or after it at the page's edge, left and right to the same
+    // row of the other page, Home and End to the book's first and last record.
+    void moveFocus(int buttonId, int key);
+    // The summary button that shows the record at `index`, the spread turned to it.
+    void focusRecord(int index);
 
 protected:
     void setupWindow() override;

@@ -1,9 +1,15 @@
 #include "cli/book_session.h"
 
 #include <sys/stat.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 #include <system_error>
 
 #include "cli/terminal.h"
@@ -27,12 +33,18 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 std::string DefaultBookPath() {
-    std::error_code error;
-    return (std::filesystem::current_path(error) / "DATA.dat").string();
+    const char* directory = std::getenv("KIVROLEN_BOOK_DIR");
+    if (directory != nullptr && *directory != '\0') return (std::filesystem::path(directory) / "DATA.dat").string();
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : "/";
+    }
+    return (std::filesystem::path(home) / "Kivrolen" / "DATA.dat").string();
 }
 
 BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* err)
-    : passwordStdin_(passwordStdin), err_(err) {
+    : defaultPath_(bookPath.empty()), passwordStdin_(passwordStdin), err_(err) {
     std::error_code error;
     std::filesystem::path path = bookPath.empty() ? DefaultBookPath() : bookPath;
     path_ = std::filesystem::absolute(path, error).lexically_normal().string();
@@ -42,6 +54,7 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
         return platform::SafeAnswer(request.buttons);
     });
     entry_.emplace([this]() -> std::optional<core::SecureText> {
+        if (quiet_) return std::nullopt;
         if (passwordStdin_) {
             if (stdinRead_) return std::nullopt;
             stdinRead_ = true;
@@ -63,13 +76,30 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
 BookSession::~BookSession() = default;
 
 void BookSession::tell(const std::string& text) {
+    if (quiet_) return;
     std::fputs(("kivrolen-cli: " + text + "\n").c_str(), err_);
     std::fflush(err_);
 }
 
 void BookSession::tellBox(const std::string& text) {
+    // Told right after the failed call, whose reason errno still holds.
+    const int reason = errno;
+    // A book being made is missing on purpose.
+    if (creating_ && text.rfind("Cannot open the data file!", 0) == 0) return;
     // Once told that no password was given, "Incorrect PASSWORD!" would only mislead.
     if (noPasswordTold_ && text.rfind("Incorrect PASSWORD!", 0) == 0) return;
+    // The boxes' words for a program that can be started again are not a terminal's.
+    if (text == "Incorrect PASSWORD!\rTry again.") {
+        // Standard input gives one try, the terminal three.
+        ++wrongPasswords_;
+        tell(passwordStdin_ || wrongPasswords_ >= 3 ? "Incorrect PASSWORD!" : "Incorrect PASSWORD! Try again.");
+        return;
+    }
+    if (text.rfind("Incorrect PASSWORD!\rEXIT", 0) == 0) return;
+    if (text == "Error Saving data to a file!") {
+        tell("the book could not be saved to " + path_ + (reason != 0 ? std::string(": ") + std::strerror(reason) : ""));
+        return;
+    }
     tell(OneLine(text));
 }
 
@@ -82,14 +112,54 @@ bool BookSession::open(bool forChange) {
         }
     }
     struct stat info {};
-    const bool exists = ::stat(path_.c_str(), &info) == 0;
-    if (!exists && !forChange) {
-        tell("there is no book at " + path_);
+    if (::stat(path_.c_str(), &info) != 0) {
+        tell("there is no book at " + path_ + "; \"kivrolen-cli" + (defaultPath_ ? "" : " --book " + path_) +
+             " init\" makes a new one");
         return false;
     }
-    if (exists && (!S_ISREG(info.st_mode) || ::access(path_.c_str(), R_OK) != 0)) {
+    if (!S_ISREG(info.st_mode) || ::access(path_.c_str(), R_OK) != 0) {
         tell("cannot read the book at " + path_);
         return false;
+    }
+    return load(true);
+}
+
+bool BookSession::create() {
+    lock_.emplace("kivrolen");
+    if (!lock_->first()) {
+        tell("the book is open in Kivrolen; close Kivrolen to make a book");
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(path_.c_str(), &info) == 0) {
+        tell("there is a book at " + path_ + " already");
+        return false;
+    }
+    // The folders made for the book are the user's alone; one already there is left as it is.
+    const std::filesystem::path directory = std::filesystem::path(path_).parent_path();
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path at = directory; !at.empty() && ::stat(at.c_str(), &info) != 0; at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.root_path()) break;
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (::mkdir(folder->c_str(), 0700) != 0) {
+            tell("cannot make the folder " + folder->string() + ": " + std::strerror(errno));
+            return false;
+        }
+    }
+    creating_ = true;
+    return load(false) && save();
+}
+
+bool BookSession::load(bool exists) {
+    if (defaultPath_) {
+        // The book Kivrolen once kept beside the caller is not the one used now: say so.
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error) / "DATA.dat";
+        if (!error && std::filesystem::exists(here, error) && !std::filesystem::equivalent(here, path_, error)) {
+            tell("the book used is " + path_ + ", not DATA.dat in the current directory (--book DATA.dat uses that one)");
+        }
     }
     // The side files are the ones beside the book.
     const std::string directory = std::filesystem::path(path_).parent_path().string();

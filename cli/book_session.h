@@ -14,7 +14,7 @@
 
 namespace cli {
 
-// What the window program would open: "DATA.dat" in the current directory.
+// The launcher's book: "DATA.dat" in $KIVROLEN_BOOK_DIR, else in ~/Kivrolen.
 std::string DefaultBookPath();
 
 class BookSession {
@@ -27,9 +27,14 @@ public:
     BookSession& operator=(const BookSession&) = delete;
 
     // Reads the book (and its side files). For a change the window program's lock is
-    // taken first, and a missing book is made anew. False, with the reason told on
-    // `err`, when the book cannot be used.
+    // taken first. False, with the reason told on `err`, when the book cannot be used;
+    // a missing book is told with the way to make one.
     bool open(bool forChange);
+    // Makes a new empty book where there is none, its missing folders readable by the
+    // user alone, and saves it. False, told, when there is a book or it cannot be made.
+    bool create();
+    // Nothing is told and no password asked for: a book with one is not opened.
+    void beQuiet() { quiet_ = true; }
     // Saves the pick lists and the book, as closing the window program does. False,
     // told, when the book or a pick list could not be written; the book is written
     // even when a list is not.
@@ -39,6 +44,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // Reads the side files and the book; a book that is not there is new.
+    bool load(bool exists);
     void tell(const std::string& text);
     // A side file that was damaged, unreadable or not written.
     void tellFailure(const platform::FileOutcome& outcome);
@@ -48,6 +55,7 @@ private:
     core::BookMessageSink teller();
 
     std::string path_;
+    bool defaultPath_;  // no --book was given
     bool passwordStdin_;
     std::FILE* err_;
     std::unique_ptr<core::CardFile> book_;
@@ -56,6 +64,9 @@ private:
     std::optional<core::ScopedPasswordEntry> entry_;
     bool stdinRead_ = false;      // standard input gives one password only
     bool noPasswordTold_ = false;
+    bool creating_ = false;
+    bool quiet_ = false;
+    int wrongPasswords_ = 0;
 };
 
 }  // namespace cli

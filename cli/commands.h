@@ -7,10 +7,6 @@
 
 namespace cli {
 
-inline constexpr int ExitDone = 0;
-inline constexpr int ExitFailure = 1;
-inline constexpr int ExitUsage = 2;
-
 // `words` are the arguments after the program's name.
 int RunCommandLine(const std::vector<std::string>& words, std::FILE* out, std::FILE* err);
 

@@ -1,10 +1,12 @@
 #include "cli/record_output.h"
 
+
 #include <cstdio>
 
 #include "entry_aids/stored_date.h"
 #include "exchange/record_check.h"
 #include "finding/search.h"
+#include "platform/text_codec.h"
 
 namespace cli {
 
@@ -22,6 +24,16 @@ std::string Shown(int field, const core::CardRecord& record, bool showPasswords,
     if (IsPasswordField(field) && !showPasswords && !text.empty()) return HiddenPassword;
     if (field == core::DateField && display) entry_aids::DateToDisplay(text);
     return text;
+}
+
+int ThisYear() {
+    return static_cast<int>(entry_aids::Today().year());
+}
+
+// The Date as YYYY-MM-DD, or null when it is not a complete date.
+nlohmann::ordered_json DateIsoJson(std::string_view stored) {
+    std::string iso = IsoDate(stored, ThisYear());
+    return iso.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(iso);
 }
 
 }  // namespace
@@ -44,26 +56,13 @@ bool IsPasswordField(int field) {
     return field == core::Password1Field || field == core::Password2Field || field == core::Password3Field;
 }
 
-std::string JsonString(std::string_view text) {
-    std::string json = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"': json += "\\\""; break;
-            case '\\': json += "\\\\"; break;
-            case '\n': json += "\\n"; break;
-            case '\r': json += "\\r"; break;
-            case '\t': json += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                    json += escaped;
-                } else {
-                    json += c;
-                }
-        }
-    }
-    return json + "\"";
+nlohmann::ordered_json JsonText(std::string_view text) {
+    return platform::StoredTextToUtf8(text);
+}
+
+std::string JsonDump(const nlohmann::ordered_json& json) {
+    // The texts are UTF-8 already; replacing instead of throwing only guards the guard.
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string SummaryLine(int number, const core::CardRecord& record) {
@@ -72,11 +71,25 @@ std::string SummaryLine(int number, const core::CardRecord& record) {
     return line + "\n";
 }
 
+std::string IsoDate(std::string_view stored, int thisYear) {
+    if (!exchange::IsStoredDate(stored)) return "";
+    const int yy = (stored[0] - '0') * 10 + (stored[1] - '0');
+    // The year of those two digits among the hundred years that end with this one.
+    int year = thisYear - ((thisYear % 100) - yy + 100) % 100;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%.2s-%.2s", year, stored.data() + 3, stored.data() + 6);
+    return text;
+}
+
 std::string SummaryJson(int number, const core::CardRecord& record) {
-    std::string json = "{\"number\":" + std::to_string(number);
-    json += ",\"date\":" + JsonString(record.Field(core::DateField));
-    for (int field : SummaryFields) json += ",\"" + std::string(FieldKeys[field]) + "\":" + JsonString(record.Field(field));
-    return json + "}";
+    nlohmann::ordered_json json;
+    json["number"] = number;
+    for (int field = 0; field < core::CardFieldCount; ++field) {
+        if (IsPasswordField(field)) continue;
+        json[FieldKeys[field]] = JsonText(record.Field(field));
+        if (field == core::DateField) json["date_iso"] = DateIsoJson(record.Field(field));
+    }
+    return JsonDump(json);
 }
 
 std::string RecordText(int number, const core::CardRecord& record, bool showPasswords) {
@@ -95,13 +108,15 @@ std::string RecordText(int number, const core::CardRecord& record, bool showPass
 }
 
 std::string RecordJson(int number, const core::CardRecord& record, bool showPasswords) {
-    std::string json = "{\"number\":" + std::to_string(number);
+    nlohmann::ordered_json json;
+    json["number"] = number;
     for (int field = 0; field < core::CardFieldCount; ++field) {
         // A hidden password is left out: no placeholder could be told from a real one.
         if (IsPasswordField(field) && !showPasswords) continue;
-        json += ",\"" + std::string(FieldKeys[field]) + "\":" + JsonString(Shown(field, record, showPasswords, false));
+        json[FieldKeys[field]] = JsonText(Shown(field, record, showPasswords, false));
+        if (field == core::DateField) json["date_iso"] = DateIsoJson(record.Field(field));
     }
-    return json + "}";
+    return JsonDump(json);
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // How records look on standard output: text for people (dates in the options'
 // display format, passwords hidden unless asked for) and JSON for scripts (dates in
 // the stored form "YY/MM/DD").
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,15 +19,23 @@ std::optional<int> FieldByName(std::string_view name);
 
 bool IsPasswordField(int field);
 
-std::string JsonString(std::string_view text);
+// A stored text as a JSON string: UTF-8, an old book's Windows-1252 bytes converted
+// as the window program shows them.
+nlohmann::ordered_json JsonText(std::string_view text);
+// One value on one line; never throws.
+std::string JsonDump(const nlohmann::ordered_json& json);
 
 // "N<TAB>Locked Destination<TAB>Type<TAB>Category<TAB>User Name".
 std::string SummaryLine(int number, const core::CardRecord& record);
+// Every field but the passwords, and "date_iso".
 std::string SummaryJson(int number, const core::CardRecord& record);
+// A stored Date as YYYY-MM-DD, its year the one of those two digits among the hundred
+// years that end with `thisYear`; empty when it is not a complete date.
+std::string IsoDate(std::string_view stored, int thisYear);
 
 // Every field, one "Title: value" line each; a Notes line break goes on indented.
 std::string RecordText(int number, const core::CardRecord& record, bool showPasswords);
-// Every field as a key; the password keys only when `showPasswords`.
+// Every field as a key, and "date_iso"; the password keys only when `showPasswords`.
 std::string RecordJson(int number, const core::CardRecord& record, bool showPasswords);
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include "core/card_record.h"
 #include "platform/message_box.h"
 #include "core/disk_version.h"
+#include "core/record_merge.h"
 
 namespace core {
 
@@ -85,7 +86,20 @@ public:
     // that backup alone. A file that another program changed since the last Load or
     // Save is first kept as ConflictName (the user is told); one that vanished is
     // written anew. Nothing happens (true) when NoSave is set.
-    bool Save(const BookMessageSink& tell = {}, const CardCollection* hidden = nullptr);
+    // A book whose content (its records, their order, its key range and password) is
+    // what the last Load or Save left in a file nobody changed since is not written:
+    // a run that only looked changes no file. A file in an older layout is written
+    // once all the same. A file another program changed is merged with this book
+    // record by record, against what the last Load or Save left (see Merge): the
+    // merged book is saved and the other version kept in MergedFolder beside it;
+    // when it cannot be read (another password, damaged) it is kept as ConflictName.
+    // Records the merge takes out may be in `hidden`.
+    bool Save(const BookMessageSink& tell = {}, CardCollection* hidden = nullptr);
+    // True when the last Save merged another program's version into the book, which
+    // must then be shown anew.
+    bool merged() const { return merged_; }
+    // The run's key for the digests of records.
+    const DigestKey& digestKey() const { return digestKey_; }
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read.
     void OpenBook(const std::string& name, const BookMessageSink& tell = {});
@@ -101,7 +115,48 @@ private:
     bool KeepOtherVersion(const std::string& target, const BookMessageSink& tell);
     // The file as the last Load or Save left it; none when that is not known.
     std::optional<DiskVersion> lastSeen_;
+
+    // The book's content as the last Load or Save left the file: its records as
+    // digests in the file's order (which is all a merge needs of the version both
+    // copies started from) and a digest of the rest of what the file holds.
+    struct Content {
+        std::vector<RecordDigest> records;
+        RecordDigest rest{};
+        bool operator==(const Content&) const = default;
+    };
+    Content contentOf(const CardCollection* hidden) const;
+    // What a save that found another program's version did about it.
+    enum class Reconciled {
+        Unchanged,  // the file is as the last Load or Save left it
+        Replaced,   // it vanished, cannot be read or is not known: written as ever
+        Kept,       // another program's version, kept aside
+        Merged,     // another program's version, merged into the book
+        Failed,     // the save must not replace the file
+    };
+    // Before a save: merges another program's version into the book when one replaced
+    // what this book last read or wrote, else keeps it aside (keepOtherVersion).
+    Reconciled reconcile(const std::string& target, const BookMessageSink& tell, CardCollection* hidden);
+
+    DigestKey digestKey_;
+    std::optional<Content> lastContent_;
+    // The last Load read an older layout, which the next save replaces.
+    bool olderLayout_ = false;
+    bool merged_ = false;
 };
+
+// The folder beside the book where merged copies of it go, never to be offered again.
+inline constexpr const char* MergedFolder = "merged";
+
+// What reading another copy of the book came to.
+enum class CopyRead {
+    Read,     // its records are in `records`, in the file's order
+    Locked,   // encrypted under a password this run does not hold
+    Damaged,  // no book, or a damaged one
+};
+// Reads another copy of the book (another machine's version, a conflict copy) from its
+// bytes without asking for anything or changing the book password: an encrypted copy
+// opens with the key the open book holds.
+CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records);
 
 // The bytes Save writes for these records (with `hidden` at their ordered places): the
 // current layout, encrypted when the book requires its password and holds its key.

@@ -150,6 +150,9 @@ public:
     uint8_t KeyEnd = Ordering().KeyEnd;
     // Where the encrypted layout's marker starts (after Header::Encrypted).
     std::size_t markerOffset = 0;
+    // The file is in the layout Save writes: the verifier block and the signature, or
+    // the encrypted layout.
+    bool currentLayout = false;
 
 private:
     // Records when the block was read and the header goes on.
@@ -295,8 +298,10 @@ Header BookReader::readHeader(bool& noSave) {
         uint16_t next = 0;
         if (!StringsScrambled && in_.remaining() >= 2 && in_.readU16(next) && next == EncryptedMarker) {
             markerOffset = at;
+            currentLayout = true;
             return Header::Encrypted;
         }
+        currentLayout = marker == VerifierMarker;
         return in_.seek(at) ? Header::Records : Header::Corrupt;
     }
     if (quiet_) return Header::Foreign;
@@ -431,8 +436,8 @@ Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Ca
     return ParseRecordsBlock(recordsBlock, nullptr, records) ? Header::Records : Header::Corrupt;
 }
 
-// The book's records and, at their ordered places among them, `hidden` (ordered the
-// same way), as one sequence: the file holds the whole book, whatever the filters show.
+}  // namespace
+
 std::vector<const CardRecord*> RecordsToWrite(const CardCollection& records, const CardCollection* hidden) {
     std::vector<const CardRecord*> all;
     all.reserve(static_cast<std::size_t>(records.Count() + (hidden != nullptr ? hidden->Count() : 0)));
@@ -448,6 +453,8 @@ std::vector<const CardRecord*> RecordsToWrite(const CardCollection& records, con
     while (hidden != nullptr && h < hidden->Count()) all.push_back(&hidden->At(h++));
     return all;
 }
+
+namespace {
 
 // The records block's size.
 std::size_t RecordsBlockSize(const std::vector<const CardRecord*>& records) {
@@ -575,6 +582,26 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     return AppendRecordsBlock(bytes, all, records.Growth(), &scrambler);
 }
 
+CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
+    ByteCursor in(file);
+    BookReader reader(in, true);
+    bool noSave = false;
+    const Header header = reader.readHeader(noSave);
+    if (header == Header::Records) return reader.readRecords(records) ? CopyRead::Read : CopyRead::Damaged;
+    if (header != Header::Encrypted) return CopyRead::Damaged;
+    EncryptedBook book;
+    if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book)) return CopyRead::Damaged;
+    const std::optional<BookKey>& key = BookPassword().Key;
+    if (!key) return CopyRead::Locked;
+    std::vector<uint8_t> recordsBlock;
+    switch (DecryptRecordsBlock(book, *key, recordsBlock)) {
+        case DecryptOutcome::WrongKey: return CopyRead::Locked;
+        case DecryptOutcome::Damaged: return CopyRead::Damaged;
+        case DecryptOutcome::Records: break;
+    }
+    return ParseRecordsBlock(recordsBlock, nullptr, records) ? CopyRead::Read : CopyRead::Damaged;
+}
+
 std::string BackupName(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     std::size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
@@ -604,6 +631,7 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     ByteCursor in(file);
     BookReader reader(in, false, tell);
     Header header = reader.readHeader(NoSave);
+    const bool encrypted = header == Header::Encrypted;
     if (header == Header::Encrypted) {
         header = ReadEncryptedBook(std::move(file), reader.markerOffset, Records, NoSave, tell);
     } else if (header == Header::Records && !reader.readRecords(Records)) {
@@ -617,6 +645,13 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
+    lastContent_.reset();
+    if (Status == StatusIdle && header == Header::Records) {
+        lastContent_ = contentOf(nullptr);
+        // A book of a readable layout that now holds its key is saved encrypted.
+        const BookPasswordState& password = BookPassword();
+        olderLayout_ = !reader.currentLayout || (!encrypted && password.PasswordRequired && password.Key);
+    }
     switch (header) {
         case Header::Foreign: return LoadResult::Foreign;
         case Header::Refused: return LoadResult::Refused;
@@ -624,7 +659,8 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     }
 }
 
-bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
+bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
+    merged_ = false;
     if (NoSave) return true;
     Status = StatusSaving;
     if (!keepAside_.empty()) {
@@ -648,7 +684,14 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
     // The backup sits beside the file written, which a link's target may be. It keeps
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
-    if (keepAside_.empty() && !KeepOtherVersion(target, tell)) return false;
+    const Reconciled reconciled = keepAside_.empty() ? reconcile(target, tell, hidden) : Reconciled::Replaced;
+    if (reconciled == Reconciled::Failed) return false;
+    Content content = contentOf(hidden);
+    if (reconciled == Reconciled::Unchanged && !olderLayout_ && lastContent_ == content) {
+        // What the file holds already; it keeps its time and its inode.
+        Status = StatusIdle;
+        return true;
+    }
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     const BookPasswordState& password = BookPassword();
@@ -665,7 +708,11 @@ bool CardFile::Save(const BookMessageSink& tell, const CardCollection* hidden) {
     const bool built = DataFileBytes(Records, bytes, hidden);
     const bool written =
         built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
-    if (written) lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
+    if (written) {
+        lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
+        lastContent_ = std::move(content);
+        olderLayout_ = false;
+    }
     // Scrambling only masks the texts: the copy in memory is wiped.
     sodium_memzero(bytes.data(), bytes.size());
     if (!written) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -47,5 +48,11 @@ public:
     bool apply(std::string& text) { return apply(text.data(), text.size()); }
     uint32_t ScrambleCounter = 1;
 };
+
+class CardCollection;
+struct CardRecord;
+// The book's records and, at their ordered places among them, `hidden` (ordered the
+// same way), as one sequence: the file holds the whole book, whatever the filters show.
+std::vector<const CardRecord*> RecordsToWrite(const CardCollection& records, const CardCollection* hidden);
 
 }  // namespace core

@@ -16,6 +16,9 @@ struct SecuritySettings {
     bool lockOnScreenLock = true;
     // Seconds until a copied password is cleared from the clipboard.
     int clipboardClearSeconds = 30;
+    // Password fields show dots until they have the focus; summary buttons and the
+    // quick record view never show a password.
+    bool hidePasswords = false;
 };
 
 }  // namespace core

@@ -44,9 +44,13 @@ std::optional<int> PasswordLengthFrom(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> GeneratePasswords(int count, CharacterSet set, int length) {
-    if (length < MinPasswordLength || length > MaxPasswordLength || count < 0) return std::nullopt;
+    if (length < MinPasswordLength || length > MaxPasswordLength) return std::nullopt;
+    return GeneratePasswordsFrom(CharactersOf(set), count, length);
+}
+
+std::optional<std::vector<std::string>> GeneratePasswordsFrom(std::string_view characters, int count, int length) {
+    if (characters.empty() || count < 0 || length < 0) return std::nullopt;
     if (sodium_init() < 0) return std::nullopt;
-    const std::string_view characters = CharactersOf(set);
     std::vector<std::string> passwords;
     passwords.reserve(static_cast<std::size_t>(count));
     for (int n = 0; n < count; ++n) {

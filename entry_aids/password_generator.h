@@ -32,4 +32,8 @@ std::optional<int> PasswordLengthFrom(std::string_view text);
 // cannot be used or the length is outside its range.
 std::optional<std::vector<std::string>> GeneratePasswords(int count, CharacterSet set, int length);
 
+// `count` passwords of `length` bytes, each drawn on its own from `characters` (one
+// byte each, at least one). None when the random source cannot be used.
+std::optional<std::vector<std::string>> GeneratePasswordsFrom(std::string_view characters, int count, int length);
+
 }  // namespace entry_aids

@@ -84,6 +84,7 @@ const char* DialectName(CsvDialect dialect) {
     switch (dialect) {
         case CsvDialect::KeePassXC: return "KeePassXC";
         case CsvDialect::Bitwarden: return "Bitwarden";
+        case CsvDialect::KeePass: return "KeePass";
         case CsvDialect::Kivrolen: break;
     }
     return "Kivrolen";
@@ -115,6 +116,7 @@ ImportOutcome PlanImport(std::string_view bytes, const std::string& today) {
             case CsvDialect::Kivrolen: std::copy(row.fields.begin(), row.fields.end(), fields.begin()); break;
             case CsvDialect::KeePassXC: fields = MapForeignRow(header, row.fields, KeePassXCRules); break;
             case CsvDialect::Bitwarden: fields = MapForeignRow(header, row.fields, BitwardenRules); break;
+            case CsvDialect::KeePass: break;
         }
         if (fields[core::DateField].empty()) fields[core::DateField] = today;
         fields[core::NotesField] = NotesWithBookLineBreaks(fields[core::NotesField]);

@@ -16,10 +16,12 @@ class CardFile;
 
 namespace exchange {
 
-enum class CsvDialect { Kivrolen, KeePassXC, Bitwarden };
-// "Kivrolen", "KeePassXC", "Bitwarden".
+// KeePass: a KeePass database (exchange/kdbx_import.h), not a CSV file.
+enum class CsvDialect { Kivrolen, KeePassXC, Bitwarden, KeePass };
+// "Kivrolen", "KeePassXC", "Bitwarden", "KeePass".
 const char* DialectName(CsvDialect dialect);
 
+// `line` is the record's line in a CSV file, its entry's number in a KeePass database.
 struct ImportedRecord {
     int line = 0;
     RecordFields fields;
@@ -34,6 +36,8 @@ struct ImportPlan {
     CsvDialect dialect = CsvDialect::Kivrolen;
     std::vector<ImportedRecord> records;
     std::vector<RefusedRecord> refused;
+    // What the file holds that no record can: a KeePass entry's attachments.
+    std::vector<std::string> notImported;
 };
 
 struct ImportOutcome {

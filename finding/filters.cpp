@@ -24,7 +24,7 @@ void ReportRecordsKeptHidden(int count, const platform::MessageSink& tell) {
 
 }  // namespace
 
-const core::CardCollection* HiddenRecords() { return Hidden().get(); }
+core::CardCollection* HiddenRecords() { return Hidden().get(); }
 
 bool HasHiddenRecords() { return Hidden() != nullptr; }
 

@@ -16,7 +16,7 @@ namespace finding {
 inline constexpr const char* UnknownFilterText = "Unknown";
 
 // The records the filters hide, ordered like the book; none while no filter is in force.
-const core::CardCollection* HiddenRecords();
+core::CardCollection* HiddenRecords();
 // True while a filter is in force (HiddenRecords exists), even when it hides nothing.
 bool HasHiddenRecords();
 

@@ -5,31 +5,13 @@
 #include <string_view>
 
 #include "core/card_file.h"
+#include "finding/canonical_text.h"
 #include "finding/finding_state.h"
-#include "platform/letter_case.h"
 #include "platform/message_box.h"
 
 namespace finding {
 
 namespace {
-
-using platform::FoldedLetter;
-using platform::FoldedText;
-
-// First offset from `from` on where `folded` (already folded, not empty) occurs in
-// `text` with its letters folded; npos when nowhere.
-std::size_t FindFolded(std::string_view text, std::size_t from, std::string_view folded) {
-    if (folded.size() > text.size()) return std::string_view::npos;
-    const std::size_t last = text.size() - folded.size();
-    const char first = folded.front();
-    for (std::size_t i = from; i <= last; ++i) {
-        if (FoldedLetter(text[i]) != first) continue;
-        std::size_t k = 1;
-        while (k < folded.size() && FoldedLetter(text[i + k]) == folded[k]) ++k;
-        if (k == folded.size()) return i;
-    }
-    return std::string_view::npos;
-}
 
 // The widest record of the book, in fields.
 int WidestRecord(const core::CardFile& book) {
@@ -51,11 +33,11 @@ void ResetSearch() {
 
 int FindIgnoringCase(const std::string& text, const std::string& find) {
     if (text.empty() || find.empty()) return -1;
-    const std::size_t at = FindFolded(text, 0, FoldedText(find));
-    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+    const std::optional<TextMatch> match = FindCanonical(text, 0, CanonicalFolded(find));
+    return match ? static_cast<int>(match->position) : -1;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) { return FoldedText(a) == FoldedText(b); }
+bool SameIgnoringCase(const std::string& a, const std::string& b) { return CanonicalFolded(a) == CanonicalFolded(b); }
 
 bool FindText(const core::CardFile& book, const std::string& text, int from, int to, int& record,
               int& field, int& position) {
@@ -69,7 +51,7 @@ bool FindText(const core::CardFile& book, const std::string& text, int from, int
     to = std::min(to, WidestRecord(book) - 1);
     if (field < from || field > to) field = from;
     int f = field;
-    const std::string folded = FoldedText(text);
+    const std::string folded = CanonicalFolded(text);
 
     while (i < count) {
         const core::CardRecord& r = book.Records.At(i);
@@ -81,10 +63,9 @@ bool FindText(const core::CardFile& book, const std::string& text, int from, int
         }
         const std::string& s = r.Field(f);
         if (static_cast<std::size_t>(p) < s.size()) {
-            const std::size_t at = FindFolded(s, static_cast<std::size_t>(p), folded);
-            if (at != std::string_view::npos) {
+            if (const std::optional<TextMatch> match = FindCanonical(s, static_cast<std::size_t>(p), folded)) {
                 record = i;
-                position = static_cast<int>(at);
+                position = static_cast<int>(match->position);
                 field = f;
                 return true;
             }

@@ -2,10 +2,10 @@
 // The text search through a book and the search state that the table of contents and
 // the detail pages share for the whole run. The search goes forward through the
 // records in the book's order, field by field, never wraps around, and compares the
-// stored texts with the letters a to z taken as equal to A to Z.
+// stored texts with the letters a to z taken as equal to A to Z and canonically
+// equivalent forms as equal (canonical_text.h).
 //
-// Positions are byte offsets into the stored (UTF-8) texts. Only ASCII letters are
-// folded and a search text is itself UTF-8, so a match always starts on a character
+// Positions are byte offsets into the stored (UTF-8) texts, always on a character
 // boundary; the windows turn a position into a character offset with
 // CharacterOffset before they select anything.
 #include <optional>
@@ -38,10 +38,10 @@ SearchState& CurrentSearch();
 // The next search starts at the first character of the first record.
 void ResetSearch();
 
-// First offset of `find` in `text`, letter case of a to z ignored; -1 when either text
-// is empty or there is none.
+// First offset of `find` in `text`, letter case of a to z and the composed or
+// decomposed form of accents ignored; -1 when either text is empty or there is none.
 int FindIgnoringCase(const std::string& text, const std::string& find);
-// True when the texts are equal with a to z taken as A to Z.
+// True when the texts are equal with a to z taken as A to Z, in their composed forms.
 bool SameIgnoringCase(const std::string& a, const std::string& b);
 
 // Searches fields `from`..`to` of the records from `record`, starting in `field` at

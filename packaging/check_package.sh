@@ -13,12 +13,15 @@ for path in usr/bin/kivrolen usr/bin/kivrolen-cli usr/lib/kivrolen/kivrolen usr/
             usr/share/applications/kivrolen.desktop usr/share/metainfo/io.github.kivrolen.kivrolen.metainfo.xml \
             usr/share/icons/hicolor/16x16/apps/kivrolen.png usr/share/icons/hicolor/48x48/apps/kivrolen.png \
             usr/share/icons/hicolor/256x256/apps/kivrolen.png usr/share/man/man1/kivrolen.1.gz \
-            usr/share/man/man1/kivrolen-cli.1.gz usr/share/doc/kivrolen/copyright; do
+            usr/share/man/man1/kivrolen-cli.1.gz usr/share/doc/kivrolen/copyright \
+            usr/share/bash-completion/completions/kivrolen-cli usr/share/zsh/vendor-completions/_kivrolen-cli \
+            usr/share/fish/vendor_completions.d/kivrolen-cli.fish; do
   grep -q " \./$path\$" <<<"$contents" || { echo "missing from the package: $path"; exit 1; }
 done
 dpkg-deb --extract "$deb" "$work/root"
 "$work/root/usr/bin/kivrolen-cli" --help >/dev/null
 sh -n "$work/root/usr/bin/kivrolen"
+bash -n "$work/root/usr/share/bash-completion/completions/kivrolen-cli"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$work/root/usr/share/applications/kivrolen.desktop"
 fi

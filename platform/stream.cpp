@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -343,9 +344,36 @@ bool OutStream::writeCollectionHeader(const CollectionHeader& header) {
     return writeS16(header.count) && writeS16(header.limit) && writeS16(header.delta);
 }
 
+namespace {
+// True when the file at `path` holds exactly the `size` bytes the open file `fd` holds.
+bool HoldsTheSameBytes(int fd, const std::string& path, off_t size) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size) return false;
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (other < 0) return false;
+    bool same = true;
+    char ours[8192], theirs[8192];
+    for (off_t at = 0; same && at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, sizeof ours));
+        same = ::pread(fd, ours, want, at) == static_cast<ssize_t>(want) &&
+               ::pread(other, theirs, want, at) == static_cast<ssize_t>(want) && std::memcmp(ours, theirs, want) == 0;
+        at += static_cast<off_t>(want);
+    }
+    ::close(other);
+    return same;
+}
+}  // namespace
+
 bool OutStream::commit(const std::string& backupPath) {
     if (file_ == nullptr) return fail();
-    bool ok = flushBuffer() && (std::fflush(file_) == 0 || fail()) && (fsync(fileno(file_)) == 0 || fail());
+    bool ok = flushBuffer() && (std::fflush(file_) == 0 || fail());
+    // A file that would get the bytes it holds already is left as it is, time and
+    // inode included: a run that changed nothing writes nothing.
+    if (ok && HoldsTheSameBytes(fileno(file_), target_, ::lseek(fileno(file_), 0, SEEK_END))) {
+        discard();
+        return true;
+    }
+    ok = ok && (fsync(fileno(file_)) == 0 || fail());
     if (std::fclose(file_) != 0 && ok) ok = fail();
     file_ = nullptr;
     if (!ok) {

@@ -115,6 +115,8 @@ public:
 
     // Flushes, syncs and renames the file into place. With a backup name, the file
     // that stood there before is kept under that name (an older backup is deleted).
+    // When the target holds these very bytes already, it stays untouched (no backup
+    // either) and the temporary file goes.
     // False when anything failed; the target is then left as it was.
     bool commit(const std::string& backupPath = {});
     // Drops the temporary file; the target is untouched.

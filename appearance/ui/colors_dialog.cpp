@@ -30,7 +30,12 @@ void ColorsDialog::setupWindow() {
     working_ = scheme_.values;
     colors->setItemDelegate(new ColorEntryDelegate(colors));
     platform::FitWholeRows(*colors);
-    for (int number = 0; number < PaletteSize; ++number) colors->addItem(QString());
+    for (int number = 0; number < PaletteSize; ++number) {
+        colors->addItem(QString());
+        // The rows show only their colour; a listener hears its name.
+        colors->item(number)->setData(Qt::AccessibleTextRole,
+                                      QString::fromLatin1(ColorPaletteNames[static_cast<std::size_t>(number)]));
+    }
     new ListInputWatcher(names, [this] { showColorOfSelectedSlot(); });
     new ListInputWatcher(colors, [this] { takeSelectedColor(); });
     colors->setCurrentRow(CheckedSlotValue(0, working_[0]));

@@ -16,12 +16,13 @@ void SecurityDialog::setupWindow() {
         auto* edit = controlAs<QLineEdit>(id);
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
     }
-    for (int id : {IdleLockEdit, ScreenLockCheckBox, ClipboardClearEdit}) {
+    for (int id : {IdleLockEdit, ScreenLockCheckBox, ClipboardClearEdit, HidePasswordsCheckBox}) {
         platform::SetHelpReference(control(id), std::to_string(id));
     }
     setControlText(IdleLockEdit, QString::number(settings_.idleLockMinutes));
     setChecked(ScreenLockCheckBox, settings_.lockOnScreenLock);
     setControlText(ClipboardClearEdit, QString::number(settings_.clipboardClearSeconds));
+    setChecked(HidePasswordsCheckBox, settings_.hidePasswords);
 }
 
 void SecurityDialog::command(int id) {
@@ -50,6 +51,7 @@ void SecurityDialog::okPressed() {
     settings_.idleLockMinutes = controlText(IdleLockEdit).toInt();
     settings_.lockOnScreenLock = isChecked(ScreenLockCheckBox);
     settings_.clipboardClearSeconds = controlText(ClipboardClearEdit).toInt();
+    settings_.hidePasswords = isChecked(HidePasswordsCheckBox);
     endDialog(platform::IdOk);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// "SECURITY" (SECURITY_DLG), opened from the Options dialog: when the book locks itself
-// and how long a copied password stays on the clipboard. Like the password, what it
+// "SECURITY" (SECURITY_DLG), opened from the Options dialog: when the book locks itself,
+// how long a copied password stays on the clipboard and whether the pages hide passwords. Like the password, what it
 // accepts waits for the Options dialog's OK.
 #include <QWidget>
 #include <optional>
@@ -13,6 +13,7 @@ namespace core {
 inline constexpr int IdleLockEdit = 301;
 inline constexpr int ScreenLockCheckBox = 302;
 inline constexpr int ClipboardClearEdit = 303;
+inline constexpr int HidePasswordsCheckBox = 304;
 inline constexpr int SecurityHelpButton = 998;
 
 class SecurityDialog : public platform::Dialog {

@@ -14,6 +14,13 @@ namespace {
 const char* const IdleLockKey = "Security/IdleLockMinutes";
 const char* const ScreenLockKey = "Security/LockOnScreenLock";
 const char* const ClipboardKey = "Security/ClipboardClearSeconds";
+const char* const HidePasswordsKey = "Security/HidePasswords";
+
+// "true" or "false"; anything else is the default.
+bool ReadFlag(const QSettings& file, const char* key, bool fallback) {
+    const QString word = file.value(key).toString().toLower();
+    return word == "true" || word == "false" ? word == "true" : fallback;
+}
 
 int ReadInt(const QSettings& file, const char* key, int low, int high, int fallback) {
     bool ok = false;
@@ -38,8 +45,8 @@ SecuritySettings LoadSecuritySettings() {
     SecuritySettings settings;
     settings.idleLockMinutes =
         ReadInt(file, IdleLockKey, 0, SecuritySettings::MaxIdleLockMinutes, defaults.idleLockMinutes);
-    const QString word = file.value(ScreenLockKey).toString().toLower();
-    if (word == "true" || word == "false") settings.lockOnScreenLock = word == "true";
+    settings.lockOnScreenLock = ReadFlag(file, ScreenLockKey, defaults.lockOnScreenLock);
+    settings.hidePasswords = ReadFlag(file, HidePasswordsKey, defaults.hidePasswords);
     settings.clipboardClearSeconds = ReadInt(file, ClipboardKey, SecuritySettings::MinClipboardClearSeconds,
                                              SecuritySettings::MaxClipboardClearSeconds, defaults.clipboardClearSeconds);
     return settings;
@@ -50,6 +57,7 @@ bool SaveSecuritySettings(const SecuritySettings& settings) {
     file.setValue(IdleLockKey, settings.idleLockMinutes);
     file.setValue(ScreenLockKey, settings.lockOnScreenLock);
     file.setValue(ClipboardKey, settings.clipboardClearSeconds);
+    file.setValue(HidePasswordsKey, settings.hidePasswords);
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the book's own files have no room for: when the book locks itself and how long
-// a copied password stays on the clipboard. Kept in the user's configuration directory
+// What the book's own files have no room for: when the book locks itself, how long
+// a copied password stays on the clipboard and whether the pages hide passwords. Kept in the user's configuration directory
 // ("kivrolen/kivrolen.ini"), read at start-up and written when the Security dialog
 // ends with OK.
 #include <string>

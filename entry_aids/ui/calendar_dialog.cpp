@@ -39,6 +39,8 @@ void CalendarDialog::setupWindow() {
 }
 
 void CalendarDialog::applyLook() {
+    control(CalendarPreviousButton)->setAccessibleName("Previous Month");
+    control(CalendarNextButton)->setAccessibleName("Next Month");
     QPalette colors = palette();
     colors.setColor(QPalette::Window, LightGrey);
     colors.setColor(QPalette::WindowText, Black);
@@ -53,6 +55,10 @@ void CalendarDialog::applyLook() {
     }
 }
 
+namespace {
+constexpr const char* WeekdayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+}  // namespace
+
 void CalendarDialog::placeHeadings() {
     // The headings are pictures, not buttons: each sits at the top left of its
     // template rectangle, above its column of days.
@@ -64,6 +70,9 @@ void CalendarDialog::placeHeadings() {
         heading->move(platform::DialogUnitsToPixels(font(), place->x, place->y, 0, 0).topLeft());
         heading->setFocusPolicy(Qt::NoFocus);
         heading->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A heading is read, never pressed.
+        heading->setEnabled(false);
+        heading->setAccessibleName(QString::fromLatin1(WeekdayNames[id - FirstWeekdayHeading]));
     }
 }
 
@@ -95,6 +104,18 @@ void CalendarDialog::showCalendar() {
             case DayCellState::TodayActive: dayCell->setColors(Black, DarkGrey, Yellow); break;
             case DayCellState::TodayInactive: dayCell->setColors(Yellow, DarkGrey, Yellow); break;
         }
+    }
+    // A listener hears the day with its month; the chosen day and today are told.
+    for (int index = 0; index < CalendarCells; ++index) {
+        DayCell* dayCell = cell(index);
+        const DayCellState state = calendar_.cellState(index);
+        const QString month = QString::fromStdString(calendar_.monthLabel()).trimmed();
+        const QString year = QString::fromStdString(calendar_.yearLabel()).trimmed();
+        dayCell->setAccessibleName(dayCell->text().isEmpty() ? QString()
+                                                             : dayCell->text().trimmed() + " " + month + " " + year);
+        dayCell->setAccessibleDescription(state == DayCellState::Active || state == DayCellState::TodayActive ? "chosen"
+                                          : state == DayCellState::TodayInactive                             ? "today"
+                                                                                                              : "");
     }
     setControlText(CalendarMonthLabel, QString::fromStdString(calendar_.monthLabel()));
     setControlText(CalendarDayLabel, QString::fromStdString(calendar_.dayLabel()));

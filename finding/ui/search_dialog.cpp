@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/card_file.h"
-#include "platform/letter_case.h"
+#include "finding/canonical_text.h"
 #include "platform/state_binding.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/show_message.h"
@@ -37,13 +37,6 @@ protected:
     }
 };
 
-QString Folded(QString text) {
-    for (QChar& c : text) {
-        c = QChar(platform::FoldedLetter(c.unicode()));
-    }
-    return text;
-}
-
 // A multi-line edit holds a stored line break "\r\n" as one character.
 int ShownOffset(const QWidget* control, const std::string& stored, int position) {
     int offset = CharacterOffset(stored, position);
@@ -53,18 +46,35 @@ int ShownOffset(const QWidget* control, const std::string& stored, int position)
     return offset;
 }
 
-// Selects the first occurrence of the folded text `find` at or after `from`.
-void Select(QWidget* control, const QString& find, int from) {
-    if (find.isEmpty()) return;
-    if (auto* line = qobject_cast<QLineEdit*>(control)) {
-        const auto at = Folded(line->text()).indexOf(find, from);
-        if (at >= 0) line->setSelection(static_cast<int>(at), static_cast<int>(find.size()));
-    } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(control)) {
-        const auto at = Folded(multiLine->toPlainText()).indexOf(find, from);
-        if (at < 0) return;
+// The character offset in `text` of byte `position` of its UTF-8 form.
+int ShownCharacters(const QString& text, std::size_t position) {
+    return CharacterOffset(text.toStdString(), static_cast<int>(position));
+}
+
+// The byte of the UTF-8 form of `text` where its character `offset` starts.
+std::size_t ShownByte(const QString& text, int offset) {
+    return static_cast<std::size_t>(text.left(std::max(offset, 0)).toUtf8().size());
+}
+
+// Selects the first match of `find` (canonical, folded) at or after character `from`,
+// by the search's own comparison, so that a hit in either form of an accent is the one
+// selected.
+void Select(QWidget* control, const std::string& find, int from) {
+    if (find.empty()) return;
+    auto line = qobject_cast<QLineEdit*>(control);
+    auto multiLine = qobject_cast<QPlainTextEdit*>(control);
+    const QString shown = line != nullptr ? line->text() : multiLine != nullptr ? multiLine->toPlainText() : QString();
+    const std::string utf8 = shown.toStdString();
+    const std::optional<TextMatch> match = FindCanonical(utf8, ShownByte(shown, from), find);
+    if (!match) return;
+    const int at = ShownCharacters(shown, match->position);
+    const int end = ShownCharacters(shown, match->position + match->length);
+    if (line != nullptr) {
+        line->setSelection(at, end - at);
+    } else if (multiLine != nullptr) {
         QTextCursor cursor = multiLine->textCursor();
-        cursor.setPosition(static_cast<int>(at));
-        cursor.setPosition(static_cast<int>(at + find.size()), QTextCursor::KeepAnchor);
+        cursor.setPosition(at);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
         multiLine->setTextCursor(cursor);
     }
 }
@@ -154,7 +164,7 @@ void SelectFoundText(QWidget* fieldControl, const std::string& text, int from) {
     if (qobject_cast<QLineEdit*>(fieldControl) == nullptr && qobject_cast<QPlainTextEdit*>(fieldControl) == nullptr) {
         return;
     }
-    auto select = [fieldControl, find = Folded(QString::fromStdString(text)), from] {
+    auto select = [fieldControl, find = CanonicalFolded(text), from] {
         Select(fieldControl, find, from);
     };
     if (fieldControl->hasFocus()) select();

@@ -6,6 +6,7 @@
 #include "installer/beep.h"
 #include "installer/ui/main_dialog.h"
 #include "installer/ui/progress_bar.h"
+#include "installer/ui/progress_bar_accessible.h"
 #include "installer/ui/target_edit.h"
 #include "platform/ui/show_message.h"
 #include "platform/single_instance.h"
@@ -19,6 +20,7 @@ namespace installer {
 bool InstallInstallerServices() {
     platform::InstallMessageBoxWindows();
     platform::Services().keep(std::make_shared<ScopedSoundPlayer>([](Sound) { platform::Beep(); }));
+    RegisterProgressBarAccessible();
     platform::RegisterControlClass("ProgressBar", [](const platform::ControlTemplate&, QWidget* host) -> QWidget* {
         return new ProgressBar(host);
     });

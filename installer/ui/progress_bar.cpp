@@ -1,5 +1,6 @@
 #include "installer/ui/progress_bar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <algorithm>
 
@@ -10,8 +11,14 @@ namespace installer {
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {}
 
 void ProgressBar::setValue(int percent) {
-    value_ = std::clamp(percent, 0, 100);
+    const int value = std::clamp(percent, 0, 100);
+    if (value == value_) return;
+    value_ = value;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, value_);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void ProgressBar::paintEvent(QPaintEvent*) {

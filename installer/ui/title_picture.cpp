@@ -58,6 +58,7 @@ QImage TitleBitmap() {
 TitlePicture::TitlePicture(QWidget* parent) : QWidget(parent), bitmap_(TitleBitmap()) {
     setGeometry(0, 0, TitlePictureWidth, TitlePictureHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName("Kivrolen installer");
 }
 
 void TitlePicture::paintEvent(QPaintEvent*) {

@@ -3,9 +3,18 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <map>
+#include <utility>
+#include <vector>
 
+#include "platform/control_labels.h"
 #include "platform/ui/control_classes.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog_units.h"
@@ -15,6 +24,19 @@
 
 namespace platform {
 
+namespace {
+
+// A control that shows no caption of its own: a listener learns what it holds from
+// the label the template places beside or above it.
+bool TakesItsNameFromALabel(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr || qobject_cast<const QAbstractItemView*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSlider*>(widget) != nullptr;
+}
+
+}  // namespace
+
 bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHandler& onCommand,
                  std::string* error) {
     QFont font = DialogFont(dialog.fontSize, dialog.fontName);
@@ -23,6 +45,9 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
     window->resize(frame.size());
     // Radio buttons are exclusive within a group: from one WS_GROUP control to the next.
     QButtonGroup* radios = nullptr;
+    // The controls made from each template entry, for the labels' buddies.
+    std::map<const ControlTemplate*, QWidget*> made;
+    std::vector<std::pair<QWidget*, const ControlTemplate*>> labelled;
     for (const ControlTemplate& control : dialog.controls) {
         if (control.hasStyle("WS_GROUP")) radios = nullptr;
         const ControlFactory* factory = FindControlClass(control.className);
@@ -35,6 +60,7 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
         }
         QWidget* widget = (*factory)(control, window);
         SetControlId(widget, control.id);
+        made[&control] = widget;
         QRect rect = DialogUnitsToPixels(font, control.x, control.y, control.width, control.height);
         if (auto* picture = qobject_cast<PictureButton*>(widget)) {
             picture->place(rect);
@@ -58,6 +84,16 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
         // Shades are backgrounds: whatever the template's order, they lie under the
         // controls they frame.
         if (qobject_cast<ShadeControl*>(widget) != nullptr) widget->lower();
+        if (TakesItsNameFromALabel(widget)) {
+            const ControlLabels labels = LabelsOf(dialog, control);
+            if (labels.label != nullptr) labelled.emplace_back(widget, labels.label);
+            widget->setAccessibleName(QString::fromStdString(labels.name));
+            widget->setAccessibleDescription(QString::fromStdString(labels.description));
+            // The edit of a drop-down box is a control of its own to a listener.
+            if (auto* box = qobject_cast<QComboBox*>(widget); box != nullptr && box->lineEdit() != nullptr) {
+                box->lineEdit()->setAccessibleName(widget->accessibleName());
+            }
+        }
         widget->setEnabled(!control.hasStyle("WS_DISABLED"));
         widget->setVisible(control.visible);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -69,6 +105,11 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
                 QObject::connect(button, &QAbstractButton::clicked, window, [onCommand, id] { onCommand(id); });
             }
         }
+    }
+    // A label names its control to a listener also as its buddy (the "labelled by"
+    // relation, which is how a drop-down box is named on this desktop).
+    for (const auto& [widget, label] : labelled) {
+        if (auto* text = qobject_cast<QLabel*>(made[label])) text->setBuddy(widget);
     }
     return true;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // What every window of a program relies on, in one object its `main` owns (the window
 // program, the installer, each window test binary): who shows message boxes and who
-// answers them, the main window that owns boxes, the help presenter, the pictures,
-// the control classes, the resource script and the secret clipboard. It binds itself
+// answers them, the main window that owns boxes, the help presenter and viewer, the
+// pictures, the control classes and their accessible objects, the resource script and
+// the secret clipboard. It binds itself
 // while it lives (platform/state_binding.h); a window used where none lives stops the
 // program naming it. Installing one of its services replaces the last installed;
 // a hook a test or a window sets for a while goes through a scoped installer.
 #include <QImage>
 #include <QPointer>
+#include <QString>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "platform/resource_script.h"
 #include "platform/state_binding.h"
+#include "platform/ui/accessible_factory.h"
 #include "platform/ui/control_classes.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/message_box_window.h"
@@ -47,6 +50,7 @@ public:
     ResourceScript resources;
     QPointer<SecretClipboard> clipboard;  // made on first use, owned by the application
     QPointer<QWidget> helpViewer;         // the help file's window while it is open
+    std::map<QString, AccessibleMaker> accessibleMakers;  // by class name
 
 private:
     PartBinding<WindowServices> binding_{*this};

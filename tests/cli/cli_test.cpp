@@ -17,9 +17,12 @@
 
 #include "core/book_password.h"
 #include "core/card_file.h"
+#include "core/encrypted_layout.h"
 #include "core/ordering.h"
 #include "platform/single_instance.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -47,13 +50,7 @@ void WriteText(const std::string& path, const std::string& text) {
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The lock of the window program lives in the runtime directory: this test's own.
-        previousRuntime_ = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
-        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-        core::Ordering().SerialTieBreak = true;
-    }
-    void TearDown() override { setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1); }
+    void SetUp() override { core::Ordering().SerialTieBreak = true; }
 
     std::string Book() const { return dir_.file("DATA.dat"); }
 
@@ -113,7 +110,11 @@ protected:
     }
 
     testing_support::TempDir dir_;
-    std::string previousRuntime_;
+    // The lock of the window program lives in the runtime directory: this test's own.
+    testing_support::ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", dir_.path()};
+    // The default book is the test directory's, and no home of a real user is touched.
+    testing_support::ScopedEnvironment bookDir_{"KIVROLEN_BOOK_DIR", dir_.path()};
+    testing_support::ScopedEnvironment home_{"HOME", dir_.file("home")};
 };
 
 struct Case {
@@ -132,6 +133,11 @@ void Check(const Case& c, const CliRun& run) {
     else EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
 }
 
+// Every field but the passwords, with the Date also in full.
+#define MailSummaryJson                                                                                         \
+    "[{\"number\":2,\"date\":\"24/01/31\",\"date_iso\":\"2024-01-31\",\"destination\":\"Mail\",\"type\":\"Web\"," \
+    "\"category\":\"Home\",\"user\":\"ann\",\"expiry\":\"\",\"notes\":\"line one\\r\\nline two\"}]\n"
+
 TEST_F(CliTest, ReadingCommands) {
     MakeBook();
     const Case cases[] = {
@@ -140,39 +146,50 @@ TEST_F(CliTest, ReadingCommands) {
          "3\tRouter\t\tOffice\tadmin\n2\tMail\tWeb\tHome\tann\n1\tBank\tCard\t\tbob\n", ""},
         {"ls by an empty type", {"ls", "--type", "Unknown"}, 0, "3\tRouter\t\tOffice\tadmin\n", ""},
         {"ls json", {"ls", "--category=Home", "--json"}, 0,
-         "[{\"number\":2,\"date\":\"24/01/31\",\"destination\":\"Mail\",\"type\":\"Web\",\"category\":\"Home\","
-         "\"user\":\"ann\"}]\n",
+         MailSummaryJson,
          ""},
         {"search any field", {"search", "mAi"}, 0, "2\tMail\tWeb\tHome\tann\n", ""},
         {"search one field", {"search", "--field", "User Name", "ADMIN"}, 0, "3\tRouter\t\tOffice\tadmin\n", ""},
         {"search in notes", {"--book", "DATA.dat", "search", "two", "--json"}, 0,
-         "[{\"number\":2,\"date\":\"24/01/31\",\"destination\":\"Mail\",\"type\":\"Web\",\"category\":\"Home\","
-         "\"user\":\"ann\"}]\n",
+         MailSummaryJson,
          ""},
         {"search without a hit", {"search", "zzz"}, 1, "", "Text not found"},
+        {"search json without a hit", {"search", "zzz", "--json"}, 1, "[]\n", "Text not found"},
         {"show", {"show", "2"}, 0,
          "Record 2\nDate: 01/31/24\nLocked Destination: Mail\nType: Web\nCategory: Home\nUser Name: ann\n"
          "Password 1: ********\nPassword 2: \nPassword 3: \nExpiry: \nNotes: line one\n    line two\n",
          ""},
         {"show json with passwords", {"show", "1", "--json", "--show-passwords"}, 0,
-         "{\"number\":1,\"date\":\"23/05/02\",\"destination\":\"Bank\",\"type\":\"Card\",\"category\":\"\","
+         "{\"number\":1,\"date\":\"23/05/02\",\"date_iso\":\"2023-05-02\",\"destination\":\"Bank\",\"type\":\"Card\",\"category\":\"\","
          "\"user\":\"bob\",\"password1\":\"1234\",\"password2\":\"\",\"password3\":\"\",\"expiry\":\"25/12\","
          "\"notes\":\"\"}\n",
          ""},
         {"show json leaves hidden passwords out", {"show", "1", "--json"}, 0,
-         "{\"number\":1,\"date\":\"23/05/02\",\"destination\":\"Bank\",\"type\":\"Card\",\"category\":\"\","
+         "{\"number\":1,\"date\":\"23/05/02\",\"date_iso\":\"2023-05-02\",\"destination\":\"Bank\",\"type\":\"Card\",\"category\":\"\","
          "\"user\":\"bob\",\"expiry\":\"25/12\",\"notes\":\"\"}\n",
          ""},
         {"show a record the book lacks", {"show", "9"}, 1, "", "there is no record 9 (the book holds 3)"},
-        {"show no number", {"show", "two"}, 2, "", "\"two\" is not a record number"},
-        {"unknown command", {"frobnicate"}, 2, "", "unknown command \"frobnicate\""},
-        {"unknown option", {"ls", "--bogus"}, 2, "", "unknown option --bogus for ls"},
-        {"missing operand", {"show"}, 2, "", "an operand is missing"},
+        {"show by exact name", {"show", "mail", "--field", "password1"}, 0, "pw1\n", ""},
+        {"show by a part only one holds", {"show", "OUT", "--field", "user"}, 0, "admin\n", ""},
+        {"show a field raw", {"show", "2", "--field", "Notes"}, 0, "line one\r\nline two\n", ""},
+        {"show a field the record lacks", {"show", "1", "--field", "colour"}, 2, "", "there is no field \"colour\""},
+        {"show a name no record has", {"show", "two"}, 1, "", "no record's Locked Destination is or holds \"two\""},
+        {"show a number as a name", {"show", "=2"}, 1, "", "no record's Locked Destination is or holds \"2\""},
+        {"show record 0", {"show", "0"}, 1, "", "there is no record 0 (the book holds 3)"},
+        {"show a huge number", {"show", "99999999999999999999"}, 1, "", "there is no record 99999999999999999999"},
+        {"show an ambiguous part", {"show", "a"}, 1, "",
+         "\"a\" fits 2 records; give one's number:\n  1\tBank\n  2\tMail\n"},
+        {"unknown command", {"frobnicate"}, 2, "", "The following argument was not expected: frobnicate"},
+        {"unknown option", {"ls", "--bogus"}, 2, "", "The following argument was not expected: --bogus\nRun \"kivrolen-cli ls --help\""},
+        {"missing operand", {"show"}, 2, "", "R is required"},
         {"no command", {}, 2, "", "Commands:"},
         {"unsortable field", {"ls", "--sort", "notes"}, 2, "", "cannot sort by \"notes\""},
-        {"length out of range", {"generate", "--length", "21"}, 2, "", "Value is not in the range 1 to 20."},
+        {"length out of range", {"generate", "--length", "79"}, 2, "", "--length: Value 79 not in range 1 to 78"},
+        {"a set and custom characters", {"generate", "--set", "upper", "--chars", "ab"}, 2, "", "--set excludes --chars"},
+        {"a set that is not", {"generate", "--set", "hex"}, 2, "", "there is no character set \"hex\""},
+        {"nothing left", {"generate", "--chars", "0O", "--exclude-similar"}, 2, "", "no character is left"},
         {"count the dialog lacks", {"generate", "--count", "3"}, 2, "", "the count is 1, 5 or 10"},
-        {"no book there", {"--book", "missing.dat", "ls"}, 1, "", "there is no book at "},
+        {"no book there", {"--book", "missing.dat", "ls"}, 1, "", "missing.dat; \"kivrolen-cli --book "},
     };
     for (const Case& c : cases) Check(c, Cli(c.args));
 }
@@ -186,16 +203,34 @@ TEST_F(CliTest, HelpGeneratorReportAndExport) {
         SCOPED_TRACE(command);
         CliRun run = Cli({command, "--help"});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out.rfind(std::string("usage: kivrolen-cli [--book PATH] [--password-stdin] ") + command, 0), 0u);
+        EXPECT_EQ(run.out.rfind(std::string("Usage: kivrolen-cli ") + command + " [OPTIONS]", 0), 0u) << run.out;
     }
 
     CliRun generated = Cli({"generate", "--count", "5", "--length", "12", "--set", "alnum"});
     EXPECT_EQ(generated.status, 0);
     EXPECT_TRUE(std::regex_match(generated.out, std::regex("([A-Za-z0-9]{12}\n){5}"))) << generated.out;
+    const std::pair<std::vector<std::string>, const char*> sets[] = {
+        {{"--length", "78", "--set", "digits"}, "[0-9]{78}\n"},
+        {{"--set", "lower"}, "[a-z]{10}\n"},
+        {{"--chars", "xy!", "--length", "30"}, "[xy!]{30}\n"},
+        {{"--set", "alnum", "--exclude-similar", "--length", "78", "--count", "10"}, "([A-HJ-NP-Za-km-z2-9]{78}\n){10}"},
+    };
+    for (const auto& [args, pattern] : sets) {
+        std::vector<std::string> words = {"generate"};
+        words.insert(words.end(), args.begin(), args.end());
+        CliRun run = Cli(words);
+        EXPECT_EQ(run.status, 0) << pattern << run.err;
+        EXPECT_TRUE(std::regex_match(run.out, std::regex(pattern))) << pattern << ": " << run.out;
+    }
 
     CliRun report = Cli({"report"});
     EXPECT_EQ(report.status, 0) << report.err;
     EXPECT_NE(report.out.find("Locked Destination\r\n   Bank\r\n"), std::string::npos) << report.out;
+    // The passwords only when asked for, as show has them.
+    EXPECT_EQ(report.out.find("Password 1"), std::string::npos) << report.out;
+    EXPECT_EQ(report.out.find("1234"), std::string::npos) << report.out;
+    CliRun withPasswords = Cli({"report", "--show-passwords"});
+    EXPECT_NE(withPasswords.out.find("Password 1\r\n   1234\r\n"), std::string::npos) << withPasswords.out;
     EXPECT_EQ(Cli({"report", "--template", "None"}).status, 1);
 
     CliRun exported = Cli({"export", "-"});
@@ -253,6 +288,22 @@ TEST_F(CliTest, SideFilesThatCannotBeReadOrWrittenAreToldAndAFailedWriteFails) {
     EXPECT_NE(listed.err.find("LIST1.cmb cannot be read: it is not a regular file"), std::string::npos);
 }
 
+TEST_F(CliTest, WriteFailuresGiveTheSystemsReason) {
+    MakeBook();
+    ASSERT_EQ(Cli({"edit", "1", "--notes", std::string(3000, 'n')}).status, 0);
+    const auto before = ReadFileBytes(Book());
+    {
+        // Room for the messages, not for the book.
+        testing_support::FullDisk disk(1024);
+        Check({"book", {}, 1, "", ("the book could not be saved to " + Book() + ": File too large").c_str()},
+              Cli({"add", "--destination", "x"}));
+        const CliRun exported = Cli({"export", "-"});
+        EXPECT_EQ(exported.status, 1);
+        EXPECT_NE(exported.err.find("cannot write to standard output: File too large"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes(Book()), before);
+}
+
 TEST_F(CliTest, EditsKeepTheirPlaceAndNotesTheBooksLineBreaks) {
     MakeBook();
     // Three records of one Date, after Bank and Mail and before Router.
@@ -271,7 +322,7 @@ TEST_F(CliTest, EditsKeepTheirPlaceAndNotesTheBooksLineBreaks) {
          "6\tD\t\t\t\n7\tRouter\t\tOffice\tadmin\n",
          ""},
         {"shown", {"show", "3", "--json"}, 0,
-         "{\"number\":3,\"date\":\"24/02/01\",\"destination\":\"A\",\"type\":\"\",\"category\":\"\","
+         "{\"number\":3,\"date\":\"24/02/01\",\"date_iso\":\"2024-02-01\",\"destination\":\"A\",\"type\":\"\",\"category\":\"\","
          "\"user\":\"u2\",\"expiry\":\"\",\"notes\":\"l1\\r\\nl2\\r\\nl3\\r\\nl4\"}\n",
          ""},
     };
@@ -304,7 +355,10 @@ TEST_F(CliTest, ABookWithAPassword) {
     const Case withPassword = {"right password", {"--password-stdin", "ls", "--type", "Web"}, 0,
                                "2\tMail\tWeb\tHome\tann\n", ""};
     Check(withPassword, Cli(withPassword.args, "sesame\n"));
-    Check({"wrong password", {"ls", "--password-stdin"}, 1, "", "Incorrect PASSWORD!"}, Cli({"ls", "--password-stdin"}, "Sesame\n"));
+    // One try: no "Try again.", and none of a box's advice to start the program again.
+    Check({"wrong password", {"ls", "--password-stdin"}, 1, "",
+           "kivrolen-cli: Incorrect PASSWORD!\nkivrolen-cli: the book at "},
+          Cli({"ls", "--password-stdin"}, "Sesame\n"));
     for (const char* input : {"", "\n"}) {
         CliRun none = Cli({"ls", "--password-stdin"}, input);
         Check({"no password on standard input", {}, 1, "", "the book has a password, and standard input gave none"}, none);
@@ -346,12 +400,186 @@ TEST_F(CliTest, ImportShowsFirstAndChangesTheBookOnlyWhenApplied) {
 TEST_F(CliTest, ExportThenImportIntoANewBookGivesTheSameRecords) {
     MakeBook();
     ASSERT_EQ(Cli({"export", "--format", "csv", "book.csv"}).status, 0);
+    ASSERT_EQ(Cli({"--book", "copy.dat", "init"}).status, 0);
     CliRun imported = Cli({"--book", "copy.dat", "import", "--apply", "book.csv"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     ASSERT_EQ(Cli({"--book", "copy.dat", "export", "copy.csv"}).status, 0);
     EXPECT_EQ(ReadText(dir_.file("copy.csv")), ReadText(dir_.file("book.csv")));
     EXPECT_EQ(Cli({"--book", "copy.dat", "show", "3", "--json", "--show-passwords"}).out,
               Cli({"show", "3", "--json", "--show-passwords"}).out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliTest, TheBookIsTheLaunchersAndInitMakesIt) {
+    namespace fs = std::filesystem;
+    const std::string books = dir_.file("books");
+    {
+        testing_support::ScopedEnvironment bookDir("KIVROLEN_BOOK_DIR", books);
+        const std::string book = books + "/DATA.dat";
+        Check({"missing", {"ls"}, 1, "", ("there is no book at " + book + "; \"kivrolen-cli init\" makes a new one").c_str()},
+              Cli({"ls"}));
+        Check({"a change does not make one", {"add", "--destination", "x"}, 1, "", "\"kivrolen-cli init\""},
+              Cli({"add", "--destination", "x"}));
+        EXPECT_FALSE(fs::exists(books));
+        EXPECT_EQ(Cli({"generate"}).status, 0);  // needs no book
+        Check({"init", {"init"}, 0, ("Made a new book at " + book + "\n").c_str(), ""}, Cli({"init"}));
+        EXPECT_EQ(fs::status(books).permissions() & fs::perms::all, fs::perms::owner_all);
+        Check({"empty", {"ls"}, 0, "", ""}, Cli({"ls"}));
+        Check({"init twice", {"init"}, 1, "", ("there is a book at " + book + " already").c_str()}, Cli({"init"}));
+        // The current directory's DATA.dat is not the book used: said on each run.
+        MakeBook();
+        Check({"another book here", {"ls"}, 0, "", ("the book used is " + book + ", not DATA.dat in the current directory").c_str()},
+              Cli({"ls"}));
+        EXPECT_EQ(Cli({"--book", "DATA.dat", "ls"}).err, "");
+    }
+    // Without the variable, the book is in ~/Kivrolen; an empty one counts as none.
+    testing_support::ScopedEnvironment noBookDir("KIVROLEN_BOOK_DIR", "");
+    const std::string home = dir_.file("home");
+    Check({"home", {"init"}, 0, ("Made a new book at " + home + "/Kivrolen/DATA.dat\n").c_str(), "the book used is"},
+          Cli({"init"}));
+    EXPECT_EQ(fs::status(home).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_regular_file(home + "/Kivrolen/DATA.dat"));
+    // With the variable pointing at this folder the book here is the one used: no word.
+    testing_support::ScopedEnvironment here("KIVROLEN_BOOK_DIR", dir_.path());
+    Check({"this book", {"ls"}, 0, "1\tBank\tCard\t\tbob\n2\tMail\tWeb\tHome\tann\n3\tRouter\t\tOffice\tadmin\n", ""},
+          Cli({"ls"}));
+}
+
+// The layout marker of a saved book: right after the signature block when encrypted.
+bool EncryptedAtRest(const std::vector<uint8_t>& bytes) {
+    return bytes.size() > 15 && (bytes[13] | (bytes[14] << 8)) == core::EncryptedMarker;
+}
+
+TEST_F(CliTest, PasswdEncryptsTheBookAsTheOptionsDialogDoes) {
+    MakeBook();
+    Check({"no new password", {}, 1, "", "standard input gave no new password"}, Cli({"--password-stdin", "passwd"}, ""));
+    Check({"no terminal", {}, 1, "", "no terminal to type the new password on"}, Cli({"passwd"}));
+    Check({"too long", {}, 1, "", "a book password has at most 25 characters"},
+          Cli({"passwd", "--password-stdin"}, std::string(26, 'x') + "\n"));
+    Check({"nothing to remove", {}, 1, "", "the book has no password"}, Cli({"passwd", "--remove"}));
+    EXPECT_FALSE(EncryptedAtRest(ReadFileBytes(Book())));
+
+    Check({"set", {}, 0, "The book has a password now; it is encrypted\n", ""},
+          Cli({"--password-stdin", "passwd"}, "open sesame\n"));
+    for (const char* name : {"DATA.dat", "DATA.$$$"}) {
+        const auto bytes = ReadFileBytes(dir_.file(name));
+        EXPECT_TRUE(EncryptedAtRest(bytes)) << name;
+        for (const std::string secret : {"pw1", "Mail", "open sesame"}) {
+            EXPECT_EQ(std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end()), bytes.end()) << name;
+        }
+    }
+    // The Options dialog shows the Password box ticked: the word after the marker and
+    // the three date format states.
+    EXPECT_EQ(ReadFileBytes(dir_.file("kivrolen.opt")).at(8), 1);
+    Check({"asked", {"ls"}, 1, "", "the book has a password"}, Cli({"ls"}));
+    // The current password first, then the new one; then a value given as "-".
+    Check({"change", {}, 0, "Changed the book's password\n", ""},
+          Cli({"--password-stdin", "passwd"}, "open sesame\nnew one\n"));
+    Check({"old refused", {}, 1, "", "Incorrect PASSWORD!"}, Cli({"--password-stdin", "ls"}, "open sesame\n"));
+    Check({"add with a piped password", {}, 0, "Added record 4\n", ""},
+          Cli({"--password-stdin", "add", "--destination", "Zoo", "--password1", "-", "--password2", "-"},
+              "new one\nzoo secret\nsecond\n"));
+    Check({"read back", {}, 0, "zoo secret\n", ""}, Cli({"--password-stdin", "show", "zoo", "--field", "password1"}, "new one\n"));
+    Check({"remove", {}, 0, "Removed the book's password; its records are only scrambled now\n", ""},
+          Cli({"--password-stdin", "passwd", "--remove"}, "new one\n"));
+    EXPECT_FALSE(EncryptedAtRest(ReadFileBytes(Book())));
+    EXPECT_EQ(ReadFileBytes(dir_.file("kivrolen.opt")).at(8), 0);
+    Check({"open again", {}, 0, "second\n", ""}, Cli({"show", "Zoo", "--field", "password2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// What `command` printed, run by a shell with the built program first on PATH.
+std::string Shell(const std::string& command) {
+    const std::string program = KIV_CLI;
+    testing_support::ScopedEnvironment path("PATH", program.substr(0, program.rfind('/')) + ":" + getenv("PATH"));
+    std::FILE* shell = popen(command.c_str(), "r");
+    std::string out;
+    char chunk[512];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, shell)) > 0;) out.append(chunk, n);
+    EXPECT_EQ(pclose(shell), 0) << out;
+    return out;
+}
+
+TEST_F(CliTest, TheBashCompletionLoadsAndOffersCommandsOptionsAndRecordNames) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Mail archive"}).status, 0);
+    ASSERT_EQ(Cli({"add", "--destination", "2024"}).status, 0);
+    const CliRun script = Cli({"completion", "bash"});
+    ASSERT_EQ(script.status, 0) << script.err;
+    WriteText(dir_.file("kivrolen-cli.bash"), script.out);
+    // Each line read: the words typed so far, the last one being completed; each line
+    // printed: the offers.
+    WriteText(dir_.file("complete.sh"),
+              "source \"$1\" || exit 1\n"
+              "while read -r -a COMP_WORDS; do\n"
+              "    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=(); _kivrolen_cli; echo \"${COMPREPLY[*]}\"\n"
+              "done\n");
+    const std::string input =
+        "kivrolen-cli s\n"
+        "kivrolen-cli --book DATA.dat show --f\n"
+        "kivrolen-cli show --field pass\n"
+        "kivrolen-cli show Ma\n"
+        "kivrolen-cli rm =2\n"
+        "kivrolen-cli generate --\n";
+    WriteText(dir_.file("typed"), input);
+    EXPECT_EQ(Shell("cd " + dir_.path() + " && /bin/bash --norc --noprofile complete.sh kivrolen-cli.bash < typed"),
+              "search show sync\n"
+              "--field\n"
+              "password1 password2 password3\n"
+              "Mail Mail\\ archive\n"
+              "=2024\n"
+              "--help --count --length --set --chars --exclude-similar --book --password-stdin --version\n");
+    // A book with a password gives no names, and asks for nothing.
+    ASSERT_EQ(Cli({"--password-stdin", "passwd"}, "pw\n").status, 0);
+    const CliRun names = Cli({"record-names"});
+    EXPECT_EQ(names.status, 1);
+    EXPECT_EQ(names.out + names.err, "");
+}
+
+TEST_F(CliTest, TheZshAndFishCompletionsNameEveryCommand) {
+    for (const char* shell : {"zsh", "fish"}) {
+        const CliRun script = Cli({"completion", shell});
+        ASSERT_EQ(script.status, 0) << script.err;
+        for (const char* command : {"init", "passwd", "ls", "show", "generate", "import", "completion"}) {
+            EXPECT_NE(script.out.find(command), std::string::npos) << shell << ": " << command;
+        }
+        EXPECT_EQ(script.out.find("record-names 2>/dev/null"), script.out.rfind("record-names")) << shell;
+    }
+    Check({"version", {"--version"}, 0, "kivrolen-cli 1.3\n", ""}, Cli({"--version"}));
+    Check({"a shell there is none for", {"completion", "tcsh"}, 2, "", "there is no completion for \"tcsh\""},
+          Cli({"completion", "tcsh"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliTest, TotpMatchesOathtool) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Forge", "--notes",
+                   "Recovery in the safe\nTOTP: otpauth://totp/Forge:ann?secret=JBSWY3DPEHPK3PXP&digits=8&algorithm=SHA256"})
+                  .status,
+              0);
+    // The two runs may fall on either side of a step's end: then the next pair agrees.
+    std::string ours, theirs;
+    for (int attempt = 0; attempt < 3 && (ours.empty() || ours != theirs); ++attempt) {
+        ours = Cli({"totp", "forge"}).out;
+        theirs = Shell("oathtool --totp=sha256 --digits=8 -b JBSWY3DPEHPK3PXP");
+    }
+    EXPECT_EQ(ours, theirs);
+    EXPECT_TRUE(std::regex_match(ours, std::regex("[0-9]{8}\n"))) << ours;
+    const CliRun json = Cli({"totp", "Forge", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(std::regex_match(json.out, std::regex("\\{\"code\":\"[0-9]{8}\",\"seconds_left\":([1-9]|[12][0-9]|30),"
+                                                      "\"period\":30\\}\n")))
+        << json.out;
+    Check({"no secret", {}, 1, "", "record 1 (Bank): the Notes hold no TOTP secret"}, Cli({"totp", "Bank"}));
 }
 
 }  // namespace

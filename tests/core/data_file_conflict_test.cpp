@@ -32,13 +32,17 @@ protected:
         ASSERT_EQ(into.Insert(record), core::InsertResult::Inserted);
     }
 
-    // Files whose name says they are conflict versions of DATA.dat.
+    // Files whose name says they are other versions of DATA.dat, kept beside it or,
+    // once merged, in merged/ (named from there).
     std::vector<std::string> ConflictFiles() const {
         static const std::regex pattern(R"(DATA\.conflict-\d{8}-\d{6}(-\d+)?\.dat)");
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(workDir.path())) {
-            const std::string name = entry.path().filename().string();
-            if (std::regex_match(name, pattern)) names.push_back(name);
+        for (const std::string folder : {"", "merged/"}) {
+            if (!std::filesystem::is_directory(workDir.path() + "/" + folder)) continue;
+            for (const auto& entry : std::filesystem::directory_iterator(workDir.path() + "/" + folder)) {
+                const std::string name = entry.path().filename().string();
+                if (std::regex_match(name, pattern)) names.push_back(folder + name);
+            }
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -56,12 +60,13 @@ protected:
     Bytes atStart;
 };
 
-TEST_F(ConflictTest, AnotherProgramsVersionIsKeptByteForByteAndOursIsSaved) {
-    // The other program: a different book of its own, written in place.
+TEST_F(ConflictTest, AVersionThatCannotBeReadIsKeptByteForByteAndOursIsSaved) {
+    // The other program: a book of its own, cut short, written in place.
     core::CardFile other = NewBook("OTHER.dat");
     Add(other, "theirs");
     other.Save();
-    const Bytes theirs = ReadFileBytes(Path("OTHER.dat"));
+    Bytes theirs = ReadFileBytes(Path("OTHER.dat"));
+    theirs.resize(theirs.size() - 4);
     WriteFileBytes(Path("DATA.dat"), theirs);
 
     book.Save();
@@ -102,7 +107,7 @@ TEST_F(ConflictTest, OnlyOtherBytesCountAsAChange) {
         {"the same size, other bytes, other time",
          [](const std::string& path) {
              Bytes bytes = ReadFileBytes(path);
-             bytes.back() ^= 0x55;
+             bytes.back() ^= 0x55;  // the duplicates flag: the same records, merged
              WriteFileBytes(path, bytes);
              struct utimbuf times {1000000000, 1000000000};
              utime(path.c_str(), &times);
@@ -120,6 +125,7 @@ TEST_F(ConflictTest, OnlyOtherBytesCountAsAChange) {
         book.Save();
         EXPECT_EQ(ConflictFiles().size(), c.conflicts);
         EXPECT_EQ(messages.size(), c.conflicts);
+        std::filesystem::remove_all(Path("merged"));
         EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"ours at start", "ours later"}));
     }
 }

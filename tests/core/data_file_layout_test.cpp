@@ -69,7 +69,13 @@ TEST_P(LayoutTest, IsReadAndWrittenBackInTheCurrentLayout) {
     Bytes saved = ReadFileBytes(book.FileName);
     ASSERT_GE(saved.size(), 2u);
     EXPECT_EQ(saved[0] | (saved[1] << 8), core::VerifierMarker);
-    EXPECT_EQ(ReadFileBytes(core::BackupName(book.FileName)), layout.bytes);
+    if (std::string(layout.name) == "current") {
+        // Nothing to change: the file stays as it was, and no backup is made.
+        EXPECT_EQ(saved, layout.bytes);
+        EXPECT_FALSE(std::filesystem::exists(core::BackupName(book.FileName)));
+    } else {
+        EXPECT_EQ(ReadFileBytes(core::BackupName(book.FileName)), layout.bytes);
+    }
 
     core::CardFile::SetKeyRange(0, 0);
     core::CardFile again = NewBook();

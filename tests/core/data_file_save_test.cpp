@@ -47,6 +47,11 @@ TEST_F(BookTest, TheBackupKeepsTheBookAsTheRunOpenedIt) {
     core::CardFile next = NewBook();
     next.Load();
     EXPECT_EQ(next.Records.Count(), 4);
+    // A save that would write what the file holds writes nothing, backup included.
+    next.Save();
+    EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), atStart);
+    EXPECT_EQ(ReadFileBytes(next.FileName), atEnd);
+    next.Records.Free(0);
     next.Save();
     EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), atEnd);
     EXPECT_EQ(FilesIn(workDir.path()), (std::vector<std::string>{"DATA.$$$", "DATA.dat"}));

@@ -97,12 +97,18 @@ TEST_F(EncryptedBookTest, RoundTripsEveryFieldAndTheOrderWithoutRevealingThem) {
     EXPECT_TRUE(std::equal(file.begin() + SaltAt, file.begin() + StreamHeaderAt,
                            core::BookPassword().Key->parameters().salt.begin()));
 
-    // The next save keeps the key and its salt; the stream header is fresh.
+    // A save with nothing changed writes nothing; the next one after a change keeps
+    // the key and its salt, and the stream header is fresh.
+    book.Save();
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), file);
+    std::vector<std::vector<std::string>> fewer = FieldsOf(book.Records);
+    fewer.pop_back();
+    book.Records.Free(book.Records.Count() - 1);
     book.Save();
     const Bytes again = ReadFileBytes(Path("DATA.dat"));
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + StreamHeaderAt, again.begin()));
     EXPECT_FALSE(std::equal(file.begin() + StreamHeaderAt, file.begin() + ChunksAt, again.begin() + StreamHeaderAt));
-    EXPECT_EQ(FieldsOf(Open({"Secret"}).Records), BigCards);
+    EXPECT_EQ(FieldsOf(Open({"Secret"}).Records), fewer);
 }
 
 TEST_F(EncryptedBookTest, AnEmptyBookRoundTrips) {
@@ -297,6 +303,7 @@ TEST_F(EncryptedBookTest, TheFirstEncryptedSaveLeavesNothingReadableInTheFolder)
     // From then on the previous file is the backup, as always.
     core::CardFile reopened = Open({"Secret"});
     ASSERT_EQ(reopened.Records.Count(), 2);
+    reopened.Records.Free(0);
     reopened.Save();
     EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), saved);
 }

@@ -314,10 +314,14 @@ TEST_F(TocWindowTest, LoadSavesTheBookAndOpensTheChosenOne) {
         dialog->selectFile(QString::fromStdString(dir.file("OTHER.dat")));
         QMetaObject::invokeMethod(dialog, "accept");
     });
+    toc->book().Records.Free(0);
     toc->command(137);
     EXPECT_EQ(toc->book().Records.Count(), 5);
     EXPECT_EQ(frame->windowTitle().toStdString(), "Kivrolen - " + dir.file("OTHER.dat"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("DATA.$$$")));  // the first book was saved
+    core::CardFile first(true, false, 1);
+    first.Load();
+    EXPECT_EQ(first.Records.Count(), 1);
 }
 
 TEST_F(TocWindowTest, RightPressesOpenTheHelpOfTheControlOrOfTheBook) {

@@ -74,7 +74,7 @@ std::vector<TemplateCase> Cases() {
         {"PASSWORD_DLG", {core::OldPasswordEdit, core::NewPasswordEdit, core::ConfirmPasswordEdit,
                           core::OldPasswordLabel, IdOk, IdCancel}},
         {"ENTERPASS_DLG", {core::EnterPasswordEdit}},
-        {"SECURITY_DLG", {core::IdleLockEdit, core::ScreenLockCheckBox, core::ClipboardClearEdit,
+        {"SECURITY_DLG", {core::IdleLockEdit, core::ScreenLockCheckBox, core::ClipboardClearEdit, core::HidePasswordsCheckBox,
                           core::SecurityHelpButton, IdOk, IdCancel}},
         {"CALENDAR", Join({entry_aids::CalendarMonthLabel, entry_aids::CalendarDayLabel,
                            entry_aids::CalendarYearLabel, entry_aids::CalendarHelpButton,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <gtest/gtest.h>
 
@@ -103,19 +104,19 @@ std::string CoreFileLimit(qint64 pid) {
 
 std::filesystem::file_time_type Written(const std::string& path) { return fs::last_write_time(path); }
 
-TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZeroAndNoCoreIsWritten) {
-    testing_support::TempWorkDir dir;
-    RuntimeDir runtime(dir.path() + "/run");
-    core::RegisterCoreStoredTypes();
-    {
-        core::CardFile book(true, false, 1);
-        auto record = std::make_unique<core::CardRecord>();
-        record->Fields = {"95/12/31", "Bank", "", "", "me", "secret", "", "", "", ""};
-        ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
-        book.Save();
-        ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
+// Every file in the folder with its inode and modification time.
+std::map<std::string, std::pair<ino_t, long long>> FileTimes(const std::string& folder) {
+    std::map<std::string, std::pair<ino_t, long long>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        files[entry.path().string()] = {info.st_ino, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
     }
+    return files;
+}
 
+// Starts the program in `dir`, waits until it idles and ends it with SIGTERM.
+void RunAndTerminate(const testing_support::TempWorkDir& dir, const RuntimeDir& runtime) {
     QProcess program;
     program.setWorkingDirectory(QString::fromStdString(dir.path()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -130,18 +131,46 @@ TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZeroAndNoCoreIsWritten) {
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
 
-    // Options, colour scheme, pick lists, then the book (the previous one kept).
-    const char* order[] = {"kivrolen.opt", "color.lst", "LIST1.cmb", "LIST2.cmb", "DATA.dat"};
+TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZeroAndNoCoreIsWritten) {
+    testing_support::TempWorkDir dir;
+    RuntimeDir runtime(dir.path() + "/run");
+    core::RegisterCoreStoredTypes();
+    {
+        core::CardFile book(true, false, 1);
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields = {"95/12/31", "Bank", "", "", "me", "secret", "", "", "", ""};
+        ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
+        book.Save();
+        ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
+    }
+    const auto bookAtStart = FileTimes(dir.path()).at(dir.file("DATA.dat"));
+
+    RunAndTerminate(dir, runtime);
+    // Options, colour scheme, pick lists, each new; the book, which the run did not
+    // change, is not written.
+    const char* order[] = {"kivrolen.opt", "color.lst", "LIST1.cmb", "LIST2.cmb"};
     for (const char* name : order) ASSERT_TRUE(fs::exists(dir.file(name))) << name;
     for (std::size_t i = 1; i < std::size(order); ++i) {
         EXPECT_LE(Written(dir.file(order[i - 1])), Written(dir.file(order[i]))) << order[i];
     }
-    EXPECT_TRUE(fs::exists(dir.file("DATA.$$$")));
+    EXPECT_EQ(FileTimes(dir.path()).at(dir.file("DATA.dat")), bookAtStart);
+    EXPECT_FALSE(fs::exists(dir.file("DATA.$$$")));
     core::CardFile reread(true, false, 1);
     reread.Load();
     ASSERT_EQ(reread.Records.Count(), 1);
     EXPECT_EQ(reread.Records.At(0).Field(core::Password1Field), "secret");
+
+    // A run that only looked changes no file at all.
+    const auto before = FileTimes(dir.path());
+    RunAndTerminate(dir, runtime);
+    auto after = FileTimes(dir.path());
+    // The lock's own file is the runtime directory's business.
+    std::erase_if(after, [&](const auto& file) { return file.first.rfind(runtime.path(), 0) == 0; });
+    auto expected = before;
+    std::erase_if(expected, [&](const auto& file) { return file.first.rfind(runtime.path(), 0) == 0; });
+    EXPECT_EQ(after, expected);
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_P(ProgramCloseTest, SigtermEndsEveryModalRunSavesAndReturnsZero) {
     EXPECT_TRUE(script.done()) << c.state;
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
-    for (const char* name : {"kivrolen.opt", "color.lst", "LIST1.cmb", "LIST2.cmb", "DATA.dat", "DATA.$$$"}) {
+    for (const char* name : {"kivrolen.opt", "color.lst", "LIST1.cmb", "LIST2.cmb", "DATA.dat"}) {
         EXPECT_TRUE(fs::is_regular_file(dir.file(name))) << name;
     }
     for (const auto& entry : fs::directory_iterator(dir.path())) {

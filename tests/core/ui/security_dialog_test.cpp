@@ -55,11 +55,15 @@ TEST_F(SecurityDialogTest, TheFileGivesTheSettingsAndABadValueItsDefault) {
         int idle;
         bool screenLock;
         int clipboard;
+        bool hide = false;
     };
     const Case cases[] = {
         {"no file", nullptr, 10, true, 30},
-        {"all set", "[Security]\nIdleLockMinutes=0\nLockOnScreenLock=false\nClipboardClearSeconds=5\n", 0, false, 5},
-        {"out of range", "[Security]\nIdleLockMinutes=1000\nLockOnScreenLock=maybe\nClipboardClearSeconds=0\n", 10,
+        {"all set",
+         "[Security]\nIdleLockMinutes=0\nLockOnScreenLock=false\nClipboardClearSeconds=5\nHidePasswords=true\n", 0,
+         false, 5, true},
+        {"out of range",
+         "[Security]\nIdleLockMinutes=1000\nLockOnScreenLock=maybe\nClipboardClearSeconds=0\nHidePasswords=yes\n", 10,
          true, 30},
         {"not numbers", "[Security]\nIdleLockMinutes=ten\nClipboardClearSeconds=-5\n", 10, true, 30},
     };
@@ -71,6 +75,7 @@ TEST_F(SecurityDialogTest, TheFileGivesTheSettingsAndABadValueItsDefault) {
         EXPECT_EQ(settings.idleLockMinutes, c.idle);
         EXPECT_EQ(settings.lockOnScreenLock, c.screenLock);
         EXPECT_EQ(settings.clipboardClearSeconds, c.clipboard);
+        EXPECT_EQ(settings.hidePasswords, c.hide);
     }
 }
 
@@ -81,6 +86,8 @@ TEST_F(SecurityDialogTest, OptionsOkPutsTheSettingsInForceAndSavesThem) {
             EXPECT_EQ(d.text(IdleLockEdit), "10");
             EXPECT_TRUE(d.isChecked(ScreenLockCheckBox));
             EXPECT_EQ(d.text(ClipboardClearEdit), "30");
+            EXPECT_FALSE(d.isChecked(HidePasswordsCheckBox));
+            d.click(HidePasswordsCheckBox);
             Edit(d, IdleLockEdit)->clear();
             d.type(IdleLockEdit, "5x");  // only digits are taken
             d.click(ScreenLockCheckBox);
@@ -92,11 +99,13 @@ TEST_F(SecurityDialogTest, OptionsOkPutsTheSettingsInForceAndSavesThem) {
     EXPECT_EQ(CurrentSecuritySettings().idleLockMinutes, 5);
     EXPECT_FALSE(CurrentSecuritySettings().lockOnScreenLock);
     EXPECT_EQ(CurrentSecuritySettings().clipboardClearSeconds, 12);
+    EXPECT_TRUE(CurrentSecuritySettings().hidePasswords);
     EXPECT_EQ(platform::ProgramClipboard().clearDelay(), std::chrono::seconds(12));
     const SecuritySettings saved = LoadSecuritySettings();
     EXPECT_EQ(saved.idleLockMinutes, 5);
     EXPECT_FALSE(saved.lockOnScreenLock);
     EXPECT_EQ(saved.clipboardClearSeconds, 12);
+    EXPECT_TRUE(saved.hidePasswords);
 }
 
 TEST_F(SecurityDialogTest, OptionsCancelDiscardsWhatSecurityAccepted) {

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "platform/ui/control_id.h"
 #include "tests/installer/installer_test_support.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/test_driver.h"
 
 namespace {
@@ -107,6 +109,29 @@ TEST_F(InstallFlowTest, InstallsOneFilePerTickAndSaysWhereTheIconIs) {
     EXPECT_EQ(ReadText(world.home("BOOK/DATA.DAT")), "empty book");
     EXPECT_EQ(ReadText(world.home("BOOK/kivrolen.hlp")), "help");
     EXPECT_TRUE(fs::exists(world.dataHome() + "/applications/kivrolen-Tools-My_20Book.desktop"));
+}
+
+// Both windows as a screen reader sees them, the progress bar with its percentage.
+TEST_F(InstallFlowTest, EveryOperableControlOfBothWindowsHasARoleANameAndItsActions) {
+    {
+        MainDialog main(world.disk());
+        ASSERT_TRUE(main.create());
+        main.show();
+        const std::vector<std::string> faults = testing_support::AccessibilityFaults(&main);
+        EXPECT_TRUE(faults.empty()) << testing_support::Joined(faults);
+    }
+    driver.onDialog("INSTALL_DLG", [](DialogHandle& dialog) {
+        const std::vector<std::string> faults = testing_support::AccessibilityFaults(dialog.dialog());
+        EXPECT_TRUE(faults.empty()) << testing_support::Joined(faults);
+        QAccessibleInterface* target = QAccessible::queryAccessibleInterface(dialog.control(InstallDialog::TargetId));
+        EXPECT_EQ(target->text(QAccessible::Name), "TARGET DIRECTORY");
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(dialog.control(InstallDialog::ProgressId));
+        EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+        EXPECT_EQ(bar->text(QAccessible::Name), "Installation Progress");
+        EXPECT_EQ(bar->text(QAccessible::Value), "0%");
+        dialog.click(platform::IdCancel);
+    });
+    EXPECT_TRUE(pressOk());
 }
 
 TEST_F(InstallFlowTest, ExitInstallationBeforeStartingFails) {

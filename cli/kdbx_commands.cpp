@@ -1,0 +1,303 @@
+// KeePass files: import, export and sync.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "cli/kdbx_file.h"
+#include "cli/terminal.h"
+#include "core/book_password.h"
+#include "entry_aids/stored_date.h"
+#include "exchange/kdbx_import.h"
+#include "exchange/kdbx_sync.h"
+#include "exchange/kdbx_sync_state.h"
+#include "exchange/kdbx_writer.h"
+#include "platform/stream.h"
+
+namespace cli {
+
+namespace {
+
+// The time the export's key derivation takes here, as KeePassXC's "decryption time".
+constexpr std::chrono::milliseconds ExportDecryptionTime{1000};
+// No key file is larger; a bigger one is not read.
+constexpr std::uintmax_t MostKeyFileBytes = 16u << 20;
+
+std::optional<std::vector<uint8_t>> ReadWhole(Context& context, const std::string& path, std::uintmax_t most) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        context.fail("cannot read " + path + ": " + error.message());
+        return std::nullopt;
+    }
+    if (size > most) {
+        context.fail(path + " is larger than " + std::to_string(most >> 20) + " MiB");
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        context.fail("cannot read " + path);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<core::SecureText> AskPassword(const Context& context, const std::string& path) {
+    if (context.global.passwordStdin) return ReadSecretLine(stdin);
+    return ReadSecretFromTerminal(("Password for " + path + ": ").c_str());
+}
+
+// The key of the sync state, derived from the book's key while the book has a
+// password; null without one.
+class BookKeyBytes {
+public:
+    BookKeyBytes() {
+        if (!core::BookPassword().Key) return;
+        const core::BookKey::Access access(*core::BookPassword().Key);
+        key_ = exchange::KdbxSyncStateKey(access.bytes());
+    }
+    const exchange::SecureBytes* bytes() const { return key_ ? &*key_ : nullptr; }
+
+private:
+    std::optional<exchange::SecureBytes> key_;
+};
+
+struct SyncStateFile {
+    std::string path;
+    exchange::KdbxSyncState state;
+    bool fresh = false;  // made now: not on disk yet
+};
+
+SyncStateFile LoadSyncState(const std::string& bookPath, const BookKeyBytes& key) {
+    SyncStateFile file;
+    file.path = exchange::KdbxSyncStatePath(bookPath);
+    std::vector<uint8_t> bytes;
+    std::ifstream in(file.path, std::ios::binary);
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::optional<exchange::KdbxSyncState> state = exchange::ReadKdbxSyncState(bytes, key.bytes());
+    file.fresh = !state;
+    file.state = state ? std::move(*state) : exchange::NewKdbxSyncState();
+    return file;
+}
+
+bool WriteFile(Context& context, const std::string& path, const std::vector<uint8_t>& bytes) {
+    platform::OutStream out;
+    if (!out.create(path) || !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
+        out.discard();
+        context.fail("could not write " + path);
+        return false;
+    }
+    ::chmod(path.c_str(), 0600);
+    return true;
+}
+
+bool SaveSyncState(Context& context, const SyncStateFile& file, const BookKeyBytes& key) {
+    return WriteFile(context, file.path, exchange::WriteKdbxSyncState(file.state, key.bytes()));
+}
+
+std::optional<std::vector<uint8_t>> WriteBook(Context& context, const core::CardCollection& records,
+                                              const exchange::KdbxKey& key, const exchange::SecureBytes& secret) {
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes =
+        exchange::WriteKdbx(exchange::FieldsOfRecords(records), key,
+                            exchange::CalibratedExportKdf(ExportDecryptionTime), secret, exchange::KdbxNow(), error);
+    if (!bytes) context.fail(error);
+    return bytes;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::absolute(path, error).lexically_normal().string();
+}
+
+void PrintPlan(Context& context, const exchange::ImportPlan& plan) {
+    context.print("KeePass database: " + std::to_string(plan.records.size()) + " to add, " +
+                  std::to_string(plan.refused.size()) + " refused\n");
+    for (const exchange::ImportedRecord& record : plan.records) {
+        context.print("add     entry " + std::to_string(record.line) + ": " +
+                      record.fields[core::LockedDestinationField] + "\n");
+    }
+    for (const exchange::RefusedRecord& refused : plan.refused) {
+        context.print("refuse  entry " + std::to_string(refused.line) + ": " + refused.reason + "\n");
+    }
+    for (const std::string& note : plan.notImported) context.print("skip    " + note + "\n");
+}
+
+struct SyncOptions {
+    std::string file;
+    std::string keyFile;
+};
+
+int Sync(Context& context, const SyncOptions& options) {
+    const std::string file = Absolute(options.file);
+    auto session = context.session();
+    if (!session->open(true)) return ExitFailure;
+    const BookKeyBytes bookKey;
+    SyncStateFile state = LoadSyncState(session->path(), bookKey);
+    exchange::KdbxKey key;
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) {
+        std::optional<exchange::KdbxKey> asked = AskKdbxKey(context, file, options.keyFile, true);
+        if (!asked) return ExitFailure;
+        std::optional<std::vector<uint8_t>> bytes = WriteBook(context, session->book().Records, *asked, state.state.secret);
+        if (!bytes) return ExitFailure;
+        state.state.bases[file] = exchange::DigestsOfFields(exchange::FieldsOfRecords(session->book().Records),
+                                                            state.state.secret);
+        if (!WriteFile(context, file, *bytes) || !SaveSyncState(context, state, bookKey)) return ExitFailure;
+        context.print("Wrote " + std::to_string(session->book().Records.Count()) + " records to " + file + "\n");
+        return ExitDone;
+    }
+    std::optional<exchange::KdbxDatabase> database = OpenKdbxFile(context, file, options.keyFile, key);
+    if (!database) return ExitFailure;
+    const exchange::ImportPlan theirs = exchange::PlanKdbxImport(*database, entry_aids::TodayAsStoredDate());
+    // The file is rewritten from the book: what no record can hold would be lost.
+    if (!theirs.refused.empty() || !theirs.notImported.empty()) {
+        std::string reasons;
+        for (const exchange::RefusedRecord& refused : theirs.refused) {
+            reasons += "\n  entry " + std::to_string(refused.line) + ": " + refused.reason;
+        }
+        for (const std::string& note : theirs.notImported) reasons += "\n  " + note;
+        return context.fail(file + " holds what the book cannot take, and a sync would lose it; nothing was changed:" +
+                            reasons);
+    }
+    std::vector<exchange::RecordFields> theirFields;
+    for (const exchange::ImportedRecord& record : theirs.records) theirFields.push_back(record.fields);
+    const std::vector<core::RecordDigest> ours =
+        exchange::DigestsOfFields(exchange::FieldsOfRecords(session->book().Records), state.state.secret);
+    const std::vector<core::RecordDigest> their = exchange::DigestsOfFields(theirFields, state.state.secret);
+    auto base = state.state.bases.find(file);
+    const exchange::KdbxSyncPlan plan =
+        exchange::PlanKdbxSync(ours, their, base == state.state.bases.end() ? nullptr : &base->second);
+    if (!plan.merge.empty()) {
+        if (!exchange::ApplyKdbxSync(session->book(), plan, theirFields)) {
+            return context.fail("the book cannot take the " + std::to_string(plan.merge.comeIn.size()) +
+                                " records that come in");
+        }
+        if (!session->save()) return ExitFailure;
+    }
+    const std::vector<exchange::RecordFields> merged = exchange::FieldsOfRecords(session->book().Records);
+    if (plan.fileDiffers) {
+        std::optional<std::vector<uint8_t>> bytes = WriteBook(context, session->book().Records, key, state.state.secret);
+        if (!bytes || !WriteFile(context, file, *bytes)) return ExitFailure;
+    }
+    state.state.bases[file] = exchange::DigestsOfFields(merged, state.state.secret);
+    if (!SaveSyncState(context, state, bookKey)) return ExitFailure;
+    context.print(std::string(plan.threeWay ? "Three-way" : "First sync, two-way") + ": " +
+                  std::to_string(plan.merge.comeIn.size()) + " records came in, " +
+                  std::to_string(plan.merge.goOut.size()) + " went out; " +
+                  (plan.fileDiffers ? file + " rewritten\n" : file + " unchanged\n"));
+    return ExitDone;
+}
+
+}  // namespace
+
+bool IsKdbxFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t head[8] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return in && exchange::LooksLikeKdbx(head);
+}
+
+std::optional<exchange::KdbxKey> AskKdbxKey(Context& context, const std::string& path, const std::string& keyFile,
+                                            bool newFile) {
+    exchange::KdbxKey key;
+    if (!keyFile.empty()) {
+        std::optional<std::vector<uint8_t>> bytes = ReadWhole(context, keyFile, MostKeyFileBytes);
+        if (!bytes) return std::nullopt;
+        key.keyFile = exchange::SecureBytes(bytes->begin(), bytes->end());
+    }
+    std::optional<core::SecureText> password = AskPassword(context, path);
+    if (newFile && password && !context.global.passwordStdin) {
+        std::optional<core::SecureText> again = AskPassword(context, path);
+        if (!again || !again->equals(*password)) {
+            context.fail("the two passwords for " + path + " differ");
+            return std::nullopt;
+        }
+    }
+    if (password && !password->empty()) key.password = std::string(password->view());
+    if (!key.password && !key.keyFile) {
+        context.fail(context.global.passwordStdin ? "standard input gave no password for " + path
+                                                  : "no password for " + path + " was typed (there is no terminal?)");
+        return std::nullopt;
+    }
+    return key;
+}
+
+std::optional<exchange::KdbxDatabase> OpenKdbxFile(Context& context, const std::string& path,
+                                                   const std::string& keyFile, exchange::KdbxKey& key) {
+    std::optional<std::vector<uint8_t>> bytes = ReadWhole(context, path, exchange::MostKdbxPayloadBytes);
+    if (!bytes) return std::nullopt;
+    if (!exchange::LooksLikeKdbx(*bytes)) {
+        context.fail(path + " is not a KeePass database");
+        return std::nullopt;
+    }
+    std::optional<exchange::KdbxKey> asked = AskKdbxKey(context, path, keyFile, false);
+    if (!asked) return std::nullopt;
+    exchange::KdbxReadOutcome read = exchange::ReadKdbx(*bytes, *asked);
+    if (!read.database) {
+        context.fail(path + ": " + read.error);
+        return std::nullopt;
+    }
+    key = std::move(*asked);
+    return std::move(read.database);
+}
+
+int ImportKdbx(Context& context, const std::string& file, const std::string& keyFile, bool apply) {
+    std::unique_ptr<BookSession> session;
+    if (apply) {
+        session = context.session();
+        if (!session->open(true)) return ExitFailure;
+    }
+    exchange::KdbxKey key;
+    std::optional<exchange::KdbxDatabase> database = OpenKdbxFile(context, file, keyFile, key);
+    if (!database) return ExitFailure;
+    const exchange::ImportPlan plan = exchange::PlanKdbxImport(*database, entry_aids::TodayAsStoredDate());
+    PrintPlan(context, plan);
+    if (!apply) {
+        context.print("The book is unchanged; run again with --apply to add the records.\n");
+        return ExitDone;
+    }
+    if (!exchange::ApplyImport(session->book(), plan)) {
+        return context.fail("the book cannot take " + std::to_string(plan.records.size()) +
+                            " more records: it holds " + std::to_string(session->book().Records.Count()) + " of " +
+                            std::to_string(core::CardCollection::MaxCount));
+    }
+    if (!session->save()) return ExitFailure;
+    context.print("Added " + std::to_string(plan.records.size()) + " records to " + session->path() + "\n");
+    return ExitDone;
+}
+
+int ExportKdbx(Context& context, const std::string& file, const std::string& keyFile) {
+    const std::string target = Absolute(file);
+    auto session = context.session();
+    if (!session->open(false)) return ExitFailure;
+    const BookKeyBytes bookKey;
+    SyncStateFile state = LoadSyncState(session->path(), bookKey);
+    std::optional<exchange::KdbxKey> key = AskKdbxKey(context, target, keyFile, true);
+    if (!key) return ExitFailure;
+    std::optional<std::vector<uint8_t>> bytes = WriteBook(context, session->book().Records, *key, state.state.secret);
+    if (!bytes || !WriteFile(context, target, *bytes)) return ExitFailure;
+    // The secret that keeps the entry UUIDs from export to export.
+    if (state.fresh && !SaveSyncState(context, state, bookKey)) return ExitFailure;
+    return ExitDone;
+}
+
+void AddKdbxCommands(CommandSet& commands) {
+    auto options = std::make_shared<SyncOptions>();
+    CLI::App* sync = commands.add("sync", "merge the book with a KeePass file it was exported to (a phone's copy)",
+                                  [options](Context& c) { return Sync(c, *options); });
+    sync->add_option("FILE", options->file, "the KeePass file (made by the first sync when missing)")
+        ->type_name("")
+        ->required();
+    sync->add_option("--key-file", options->keyFile, "the file's key file")->type_name("K");
+    sync->footer(
+        "Three-way with what this book last wrote to FILE as the base: the edits and deletions made\n"
+        "in the file come in, the book's go out, a record changed on both sides stays in both\n"
+        "versions. The first sync of a file only adds what each side lacks. The file is rewritten\n"
+        "as by \"export --format kdbx\", with the same password, when it differs from the book.\n"
+        "The global options --book PATH and --password-stdin go before or after the command.");
+}
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+#pragma once
+// The record an operand names: a plain number is a record number; any other text, or
+// "=TEXT" for a Locked Destination that is itself a number, is matched against the
+// Locked Destination: an exact match (letter case aside, as search compares) first,
+// else the one record that holds the text.
+#include <optional>
+#include <string>
+
+#include "cli/command_set.h"
+
+namespace cli {
+
+// The index of the record `operand` names; none, with `status` set and the reason
+// told (every candidate listed with its number when several fit), when it names none.
+std::optional<int> PickRecord(Context& context, const core::CardFile& book, const std::string& operand, int& status);
+
+// Opens the book and picks the record; none, with `status` set, when either fails.
+std::optional<int> OpenAtRecord(Context& context, BookSession& session, const std::string& operand, bool forChange,
+                                int& status);
+
+}  // namespace cli

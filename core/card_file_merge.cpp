@@ -1,0 +1,116 @@
+// The side of CardFile::Save that deals with another program's version of the file:
+// a sync engine that delivered another machine's book while this one was open.
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <ctime>
+#include <unordered_set>
+
+#include "core/book_password.h"
+#include "core/card_file.h"
+#include "core/data_file_format.h"
+#include "core/ordering.h"
+#include "platform/stream.h"
+
+namespace core {
+
+namespace {
+
+const char* const SaveErrorText = "Error Saving data to a file!";
+
+void Tell(const BookMessageSink& tell, const std::string& text, const char* caption, platform::MessageIcon icon) {
+    const platform::Message message{text, caption, icon};
+    if (tell) tell(message, BoxOwner::MainWindow);
+    else platform::Present(BoxOwner::MainWindow, message);
+}
+
+bool WriteCopy(const std::string& path, const std::string& bytes) {
+    platform::OutStream out;
+    if (out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit()) return true;
+    out.discard();
+    return false;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+CardFile::Content CardFile::contentOf(const CardCollection* hidden) const {
+    Content content;
+    const std::vector<const CardRecord*> all = RecordsToWrite(Records, hidden);
+    content.records = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+    // Everything else the file holds, as texts of a record no book has.
+    const BookPasswordState& password = BookPassword();
+    std::vector<std::string> rest{
+        std::string{static_cast<char>(Ordering().KeyStart), static_cast<char>(Ordering().KeyEnd)},
+        std::to_string(Records.Growth()), password.PasswordRequired ? "required" : "not required"};
+    if (password.PasswordVerifier) rest.emplace_back(password.PasswordVerifier->begin(), password.PasswordVerifier->end());
+    if (password.Key) {
+        const KeyParameters& parameters = password.Key->parameters();
+        rest.emplace_back(parameters.salt.begin(), parameters.salt.end());
+        rest.push_back(std::to_string(parameters.opsLimit) + "/" + std::to_string(parameters.memLimit));
+    }
+    content.rest = digestKey_.digest(rest);
+    return content;
+}
+
+CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMessageSink& tell,
+                                         CardCollection* hidden) {
+    if (!lastSeen_) return Reconciled::Replaced;
+    std::string bytes;
+    const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);
+    // A book that vanished is written anew; one that cannot be read is replaced as ever.
+    if (!now || !now->exists) return Reconciled::Replaced;
+    if (!ChangedSince(*lastSeen_, *now)) return Reconciled::Unchanged;
+    CardCollection theirs(1, 1);
+    const bool readable = lastContent_ &&
+        ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs) == CopyRead::Read;
+    if (!readable) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
+
+    const std::vector<const CardRecord*> ours = RecordsToWrite(Records, hidden);
+    const std::vector<RecordDigest> oursDigests =
+        DigestEach(ours.size(), [&](std::size_t i) { return digestKey_.digest(*ours[i]); });
+    const MergePlan plan = MergeThreeWay(lastContent_->records, oursDigests, DigestsOf(theirs, digestKey_));
+    // Theirs is kept before the book changes, so that nothing is lost when the save
+    // cannot go on; a merge the full book cannot take whole keeps it beside the book.
+    const std::size_t room = static_cast<std::size_t>(CardCollection::MaxCount) + plan.goOut.size() - ours.size();
+    const bool whole = plan.comeIn.size() <= room;
+    const std::string folder = FolderOf(target) + MergedFolder;
+    ::mkdir(folder.c_str(), 0700);
+    const std::string kept =
+        ConflictName(whole ? folder + "/" + target.substr(FolderOf(target).size()) : target, std::time(nullptr));
+    if (!WriteCopy(kept, bytes)) {
+        sodium_memzero(bytes.data(), bytes.size());
+        Tell(tell, SaveErrorText, "ERROR", platform::MessageIcon::Exclamation);
+        return Reconciled::Failed;
+    }
+    sodium_memzero(bytes.data(), bytes.size());
+
+    std::unordered_set<const CardRecord*> leaving;
+    for (std::size_t i : plan.goOut) leaving.insert(ours[i]);
+    auto leaves = [&](const CardRecord& record) { return leaving.count(&record) != 0; };
+    Records.TakeOut(leaves, INT_MAX);
+    if (hidden != nullptr) hidden->TakeOut(leaves, INT_MAX);
+    std::vector<std::unique_ptr<CardRecord>> theirRecords = theirs.TakeAll();
+    std::vector<std::unique_ptr<CardRecord>> coming;
+    for (std::size_t i : plan.comeIn) coming.push_back(std::move(theirRecords[i]));
+    const int before = Records.Count();
+    InsertAll(coming);
+    const int cameIn = Records.Count() - before;
+    merged_ = true;
+    std::string text = "Another program changed the data file since Kivrolen read it. Kivrolen merged that "
+                       "version into its book: " + std::to_string(cameIn) + (cameIn == 1 ? " record" : " records") +
+                       " came in, " + std::to_string(plan.goOut.size()) +
+                       (plan.goOut.size() == 1 ? " record" : " records") + " went out.";
+    if (!whole) text += "\rThe book is full: the records that did not fit are in the other version, kept as\r" + kept;
+    else text += "\rThe other version is kept as\r" + kept;
+    Tell(tell, text, whole ? "INFORMATION" : "WARNING",
+         whole ? platform::MessageIcon::Information : platform::MessageIcon::Exclamation);
+    return Reconciled::Merged;
+}
+
+}  // namespace core

@@ -1,0 +1,139 @@
+// kivrolen-cli with KeePass files: import, export and sync as a user runs them, the
+// passwords from standard input, the files checked by keepassxc-cli and pykeepass.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class KdbxCli : public testing::Test {
+protected:
+    // A command line in the test's directory, without a terminal, `input` on standard input.
+    Result Shell(const std::string& command, const std::string& input = "") {
+        std::ofstream(dir_.file(".in"), std::ios::binary) << input;
+        const std::string line = "cd " + dir_.path() + " && setsid " + command + " <.in >.out 2>.err";
+        const int status = std::system(line.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir_.file(".out")), ReadText(dir_.file(".err"))};
+    }
+    Result Cli(const std::string& args, const std::string& input = "") {
+        return Shell(std::string(KIV_CLI) + " " + args, input);
+    }
+    // The book's records as "ls" shows them.
+    std::string Listing() { return Cli("--password-stdin ls", bookPassword_).out; }
+    void MakeBook(const std::vector<std::string>& adds, const std::string& password = "") {
+        bookPassword_ = password.empty() ? "" : password + "\n";
+        ASSERT_EQ(Cli("init").status, 0);
+        if (!password.empty()) {
+            ASSERT_EQ(Cli("--password-stdin passwd", password + "\n" + password + "\n").status, 0);
+        }
+        for (const std::string& add : adds) ASSERT_EQ(Cli("--password-stdin add " + add, bookPassword_).status, 0);
+    }
+    std::string Pykeepass(const std::string& script, const std::string& args) {
+        return Shell(std::string("/usr/bin/python3 ") + KIV_FIXTURES + "/kdbx/" + script + " " + args).out;
+    }
+
+    testing_support::TempDir dir_;
+    testing_support::ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", dir_.path()};
+    testing_support::ScopedEnvironment bookDir_{"KIVROLEN_BOOK_DIR", dir_.path()};
+    testing_support::ScopedEnvironment home_{"HOME", dir_.file("home")};
+    std::string bookPassword_;
+};
+
+TEST_F(KdbxCli, ExportOfABookWithAPasswordReadByKeePassXC) {
+    MakeBook({"--destination Bank --user ann --password1 'p w' --category Money/Cards", "--destination Mail"}, "book");
+    const Result exported = Cli("--password-stdin export --format kdbx phone.kdbx", "book\nphone\n");
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    struct stat info {};
+    ASSERT_EQ(stat(dir_.file("phone.kdbx").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(Shell("keepassxc-cli ls -q -R -f phone.kdbx", "phone\n").out, "Mail\nMoney/\nMoney/Cards/\nMoney/Cards/Bank\n");
+    EXPECT_EQ(Shell("keepassxc-cli show -q -s -a UserName -a Password phone.kdbx Money/Cards/Bank", "phone\n").out,
+              "ann\np w\n");
+    // Import brings back the same book; a wrong password changes nothing.
+    const std::string before = Listing();
+    const Result wrong = Cli("--password-stdin import --apply phone.kdbx", "book\nwrong\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("the password or key file is wrong"), std::string::npos) << wrong.err;
+    EXPECT_EQ(Listing(), before);
+    const Result plan = Cli("--password-stdin import phone.kdbx", "phone\n");
+    EXPECT_EQ(plan.out, "KeePass database: 2 to add, 0 refused\nadd     entry 1: Mail\nadd     entry 2: Bank\n"
+                        "The book is unchanged; run again with --apply to add the records.\n");
+}
+
+TEST_F(KdbxCli, ImportWithAKeyFile) {
+    MakeBook({});
+    ASSERT_EQ(Shell(std::string("/usr/bin/python3 ") + KIV_FIXTURES + "/kdbx/make_fixtures.py .").status, 0);
+    const Result missingKey = Cli("--password-stdin import --apply keyfile.kdbx", "pass\n");
+    EXPECT_EQ(missingKey.status, 1);
+    const Result run = Cli("--password-stdin import --apply keyfile.kdbx --key-file keyfile.key", "pass\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("KeePass database: 2 to add, 1 refused\n"), std::string::npos) << run.out;
+    EXPECT_NE(Listing().find("Office mail"), std::string::npos);
+}
+
+TEST_F(KdbxCli, SyncWithAPhone) {
+    MakeBook({"--destination Alpha --password1 a", "--destination Bravo", "--destination Charlie",
+              "--destination Delta --user d"}, "book");
+    const Result first = Cli("--password-stdin sync phone.kdbx", "book\nphone\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    // The phone changes Alpha and Delta, deletes Bravo, adds Echo; the book changes
+    // Charlie and Delta.
+    Pykeepass("edit_entries.py", "phone.kdbx phone set:Alpha:password:a2 delete:Bravo add:Echo:e:e "
+                                 "set:Delta:username:phone");
+    ASSERT_EQ(Cli("--password-stdin edit Charlie --user mine", "book\n").status, 0);
+    ASSERT_EQ(Cli("--password-stdin edit Delta --user book", "book\n").status, 0);
+    const Result sync = Cli("--password-stdin sync phone.kdbx", "book\nphone\n");
+    ASSERT_EQ(sync.status, 0) << sync.err;
+    EXPECT_EQ(sync.out, "Three-way: 3 records came in, 2 went out; " + dir_.file("phone.kdbx") + " rewritten\n");
+    const Result json = Cli("--password-stdin ls --json", "book\n");
+    std::string book;
+    for (const char* title : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}) {
+        for (std::size_t at = json.out.find(std::string("\"destination\":\"") + title + "\""); at != std::string::npos;
+             at = json.out.find(std::string("\"destination\":\"") + title + "\"", at + 1)) {
+            book += title;
+            book += "\n";
+        }
+    }
+    EXPECT_EQ(book, "Alpha\nCharlie\nDelta\nDelta\nEcho\n");
+    const std::string phone = Pykeepass("dump_entries.py", "phone.kdbx phone");
+    for (const char* line : {"Title=Alpha", "Password=a2", "UserName=mine", "UserName=book", "UserName=phone", "Title=Echo"}) {
+        EXPECT_NE(phone.find(line), std::string::npos) << line << "\n" << phone;
+    }
+    EXPECT_EQ(phone.find("Bravo"), std::string::npos) << phone;
+    // Nothing changed since: nothing is written.
+    const auto stamp = std::filesystem::last_write_time(dir_.file("phone.kdbx"));
+    const Result again = Cli("--password-stdin sync phone.kdbx", "book\nphone\n");
+    EXPECT_EQ(again.out, "Three-way: 0 records came in, 0 went out; " + dir_.file("phone.kdbx") + " unchanged\n");
+    EXPECT_EQ(std::filesystem::last_write_time(dir_.file("phone.kdbx")), stamp);
+    // A wrong password: exit 1, nothing changed.
+    const std::vector<uint8_t> bookBytes = testing_support::ReadFileBytes(dir_.file("DATA.dat"));
+    const Result wrong = Cli("--password-stdin sync phone.kdbx", "book\nwrong\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(testing_support::ReadFileBytes(dir_.file("DATA.dat")), bookBytes);
+    EXPECT_EQ(std::filesystem::last_write_time(dir_.file("phone.kdbx")), stamp);
+}
+
+}  // namespace

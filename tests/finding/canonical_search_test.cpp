@@ -1,0 +1,76 @@
+// Search by canonical equivalence: a precomposed accent and a letter with a combining
+// accent are the same text to the search, in either direction, while the stored text
+// and the byte positions the windows select by are the stored ones.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/card_file.h"
+#include "finding/canonical_text.h"
+#include "finding/search.h"
+
+namespace {
+
+const std::string Composed = "caf\xC3\xA9";       // café, é as one character
+const std::string Decomposed = "cafe\xCC\x81";    // café, e and a combining acute
+const std::string AngstromSign = "\xE2\x84\xAB";  // Å as the Angstrom sign, NFC Å
+
+TEST(CanonicalSearch, MatchesWhateverFormEitherSideUses) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string find;
+        std::size_t from;
+        bool found;
+        std::size_t position, length;
+    };
+    const Case cases[] = {
+        {"composed in decomposed", "Le " + Decomposed + " noir", Composed, 0, true, 3, 6},
+        {"decomposed in composed", "Le " + Composed + " noir", Decomposed, 0, true, 3, 5},
+        {"capitals of a to z", "LE CAF\xC3\xA9", Decomposed, 0, true, 3, 5},
+        {"an accented capital keeps its case", "LE CAFE\xCC\x81", Composed, 0, false, 0, 0},
+        {"a singleton's composed form", "x" + AngstromSign, "\xC3\x85", 0, true, 1, 3},
+        {"a base letter alone is not the accented one", Decomposed, "cafe", 0, false, 0, 0},
+        {"a mark alone does not match inside a character", Composed, "\xCC\x81", 0, false, 0, 0},
+        {"from after the first hit", Decomposed + " " + Composed, Composed, 1, true, 7, 5},
+        {"ascii as before", "First Bank", "bank", 0, true, 6, 4},
+        {"ascii from a later byte", "bank bank", "BANK", 1, true, 5, 4},
+        {"nothing past the end", Composed, Composed, 5, false, 0, 0},
+        {"invalid UTF-8 is compared byte by byte", "ab\xFF" "cd", "\xFF" "C", 0, true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto match = finding::FindCanonical(c.text, c.from, finding::CanonicalFolded(c.find));
+        ASSERT_EQ(match.has_value(), c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(match->position, c.position);
+        EXPECT_EQ(match->length, c.length);
+    }
+}
+
+TEST(CanonicalSearch, BookSearchFindsEitherFormAndKeepsWhatIsStored) {
+    core::CardFile book(false, false, 1);
+    for (const std::string& destination : {std::string("Bakery"), Decomposed + " du coin", "Le " + Composed}) {
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields = {"24/01/31", destination, "", "", "", "", "", "", "", ""};
+        ASSERT_EQ(book.Insert(record, book.Records.Count()), core::InsertResult::Inserted);
+    }
+    for (const std::string& find : {Composed, Decomposed}) {
+        int record = 0, field = 0, position = 0;
+        ASSERT_TRUE(finding::FindAll(book, find, record, field, position));
+        EXPECT_EQ(record, 1);
+        EXPECT_EQ(position, 0);
+        ++position;
+        ASSERT_TRUE(finding::FindAll(book, find, record, field, position));
+        EXPECT_EQ(record, 2);
+        EXPECT_EQ(position, 3);
+    }
+    EXPECT_EQ(book.Records.At(1).Field(1), Decomposed + " du coin");
+    EXPECT_TRUE(finding::SameIgnoringCase(Composed, "CAFe\xCC\x81"));
+    EXPECT_FALSE(finding::SameIgnoringCase(Composed, "CAFE\xCC\x81"));
+    EXPECT_EQ(finding::FindIgnoringCase("Le " + Decomposed, Composed), 3);
+}
+
+}  // namespace
