@@ -92,11 +92,27 @@ BENCHMARK(BM_DeriveProductKey)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_Save(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::unique_ptr<core::CardFile> book = realistic::Book(count);
-    for (auto _ : state) book->Save();
+    bool flip = false;
+    for (auto _ : state) {
+        // A change each time: a save with nothing to change writes nothing.
+        book->Records.At(0).Fields[core::NotesField] = (flip = !flip) ? "a" : "b";
+        book->Save();
+    }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(book->FileName));
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_Save)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
+
+// The save at the end of a run that only looked: the book is compared, not written.
+void BM_SaveUnchanged(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::unique_ptr<core::CardFile> book = realistic::Book(count);
+    const auto written = std::filesystem::last_write_time(book->FileName);
+    for (auto _ : state) book->Save();
+    if (std::filesystem::last_write_time(book->FileName) != written) state.SkipWithError("the book was written");
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_SaveUnchanged)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
 
 // Building the bytes alone, of the current layout and of the encrypted one.
 void BM_SaveBytes(benchmark::State& state, bool encrypted) {

@@ -274,6 +274,8 @@ void DetailWindow::setFieldText(int position, const std::string& text) {
     const auto showWhole = [&shown](QLineEdit* line, int limit) {
         line->setMaxLength(std::max(limit, static_cast<int>(shown.size())));
         line->setText(shown);
+        // A text wider than the field shows its start, as the field shows it when entered.
+        line->setCursorPosition(0);
     };
     const int limit = TextLimit(position % PageFieldCount);
     if (auto* date = qobject_cast<entry_aids::DateEdit*>(control)) date->SetStoredDate(text);

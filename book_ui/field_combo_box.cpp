@@ -1,5 +1,7 @@
 #include "book_ui/field_combo_box.h"
 
+#include <QLabel>
+
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -50,6 +52,9 @@ FieldComboBox* FieldComboBox::ReplaceControl(QWidget* window, int id, const std:
     box->setAccessibleName(old->accessibleName());
     box->setAccessibleDescription(old->accessibleDescription());
     box->lineEdit()->setAccessibleName(old->accessibleName());
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == old) label->setBuddy(box);
+    }
     box->stackUnder(old);
     QWidget::setTabOrder(old, box);
     delete old;

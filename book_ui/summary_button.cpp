@@ -32,6 +32,20 @@ TextMeasure MeasureWith(const QFont& font) {
     return [metrics](const QString& text) { return QSize(metrics.horizontalAdvance(text), metrics.height()); };
 }
 
+// The next (or previous) control in the focus chain that takes Tab and is not a
+// summary button; none when the chain holds nothing else.
+QWidget* NextOutsideTheButtons(QWidget* from, bool forward) {
+    for (QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w != from;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (qobject_cast<SummaryButton*>(w) != nullptr) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(from->window()) && w->isEnabled() &&
+            from->window()->isAncestorOf(w)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QFont SummaryFont() {
@@ -99,6 +113,18 @@ void SummaryButton::askForMenu(QPoint screenPosition) {
 }
 
 bool SummaryButton::event(QEvent* event) {
+    // The arrows move between the buttons, so Tab and Shift+Tab leave them for the
+    // controls before or after the whole spread instead of walking all 28.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (forward || key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
+            if (QWidget* next = NextOutsideTheButtons(this, forward)) {
+                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
     // Only a text the button cannot show whole needs its tooltip.
     bool cut = cut_;
@@ -167,7 +193,7 @@ void SummaryButton::paintEvent(QPaintEvent*) {
         outline.setJoinStyle(Qt::MiterJoin);
         painter.setPen(outline);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(layout.focusRect).adjusted(1, 1, 0, 0));
+        painter.drawRect(QRectF(layout.focusRect));
     }
 }
 

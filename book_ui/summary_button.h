@@ -4,7 +4,8 @@
 // acts once the button is released), and a right press, Shift+F10 or the Menu key
 // either asks its window for the quick record view or opens the button's help. Its
 // whole text is its accessible name and, when the columns cut it, its tooltip; the
-// arrow keys, Home and End are its window's to move the focus with.
+// arrow keys, Home and End are its window's to move the focus with, and Tab leaves the
+// summary buttons for the next control that is not one.
 #include <QPoint>
 #include <QWidget>
 #include <cstdint>

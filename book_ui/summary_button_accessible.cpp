@@ -29,9 +29,15 @@ QStringList SummaryButtonAccessible::actionNames() const {
 
 void SummaryButtonAccessible::doAction(const QString& actionName) {
     if (!widget()->isEnabled()) return;
-    if (actionName == pressAction()) button()->press();
-    else if (actionName == showMenuAction()) button()->openMenuFromKeyboard();
-    else QAccessibleWidget::doAction(actionName);
+    if (actionName == pressAction()) {
+        button()->press();
+    } else if (actionName == showMenuAction()) {
+        // The menu runs its own loop; the caller (a screen reader over D-Bus) gets its
+        // answer first.
+        QMetaObject::invokeMethod(button(), [button = button()] { button->openMenuFromKeyboard(); }, Qt::QueuedConnection);
+    } else {
+        QAccessibleWidget::doAction(actionName);
+    }
 }
 
 QStringList SummaryButtonAccessible::keyBindingsForAction(const QString& actionName) const {

@@ -10,12 +10,14 @@
 #include "appearance/ui/colors_dialog.h"
 #include "appearance/ui/qt_color.h"
 #include "book_ui/book_autosave.h"
+#include "book_ui/book_import.h"
 #include "book_ui/book_window_colors.h"
 #include "book_ui/detail_window.h"
 #include "book_ui/help_viewer.h"
 #include "book_ui/main_window.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_record_page.h"
+#include "book_ui/window_book_lock.h"
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/card_record.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/modal_runs.h"
 #include "platform/ui/secret_clipboard.h"
 #include "program/book_start.h"
 
@@ -309,7 +312,8 @@ void TocWindow::showQuickMenu(int buttonId, const QPoint& screenPosition) {
     }
     copyUserNameItem_->setEnabled(!record.Field(core::UserNameField).empty());
     copyPasswordItem_->setEnabled(!record.Field(core::Password1Field).empty());
-    QuickMenu->exec(screenPosition);
+    // A menu that would open once the program closes answers as dismissed.
+    if (!platform::ModalRunsBarred()) QuickMenu->exec(screenPosition);
 }
 
 void TocWindow::moveFocus(int buttonId, int key) {
@@ -370,21 +374,39 @@ void TocWindow::LoadBook() {
         // Records that found no room stay hidden; they belong to this book, not the next.
         if (finding::HasHiddenRecords()) return;
     }
-    QFileDialog dialog(this, "Open", QString(), "*.dat");
+    QFileDialog dialog(this, "Open", QString());
+    dialog.setNameFilters({"*.dat", "KeePass databases (*.kdbx)", "CSV exports (*.csv)"});
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix("dat");
     dialog.setObjectName("FILE_OPEN");
     QString chosen;
-    platform::NotifyModalStarted(&dialog, "FILE_OPEN");
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) chosen = dialog.selectedFiles().front();
+    if (platform::RunModal(dialog, "FILE_OPEN") == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        chosen = dialog.selectedFiles().front();
+    }
+    const LoadKind kind = chosen.isEmpty() ? LoadKind::Book : KindOfFile(chosen.toStdString());
+    if (kind != LoadKind::Book) {
+        // The records come into this book; the book stays the same.
+        if (ImportIntoBook(this, *Book, chosen.toStdString(), kind)) bookChanged();
+        return;
+    }
     if (!chosen.isEmpty()) {
         // The book is empty, or another, until it is open.
         BookAutosave::Hold opening;
         saveBook();
+        const std::string name = chosen.toStdString();
+        // Another book is read under its own lock; the one left stays held until then.
+        platform::BookLock next;
+        const bool sameBook = platform::BookLockPathBeside(name) == platform::BookLockPathBeside(Book->FileName);
+        if (!sameBook && TakeWindowBookLock(next, name, platform::MainWindow(), "It was not loaded.") !=
+                             BookLockAnswer::Held) {
+            entry_aids::MergePickListsFromBook(*Book);
+            return;
+        }
         Book->Records.TakeAll();
-        Book->OpenBook(chosen.toStdString());
+        Book->OpenBook(name);
+        if (!sameBook && Book->FileName == name) bookLock_ = std::move(next);
         TopIndex = 0;
         RefreshContents();
         UpdateCaption();
@@ -396,6 +418,17 @@ void TocWindow::sortBy(int16_t field) {
     finding::ApplySortField(*Book, field);
     autosave_->bookChanged();
     showFirstSpread();
+}
+
+void TocWindow::offerConflictCopies() {
+    if (MainWindow::Closing()) return;
+    if (OfferConflictCopies(this, *Book, finding::HiddenRecords())) bookChanged();
+}
+
+void TocWindow::bookChanged() {
+    autosave_->bookChanged();
+    RefreshContents();
+    entry_aids::MergePickListsFromBook(*Book);
 }
 
 void TocWindow::saveBook() {

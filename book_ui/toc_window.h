@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "book_ui/book_window_colors.h"
+#include "platform/book_lock.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/shade_control.h"
 
@@ -77,8 +78,12 @@ public:
     // The start-up was cut short (the program closes before it ran): nothing it read
     // is written back when the window goes.
     void abandon() { abandoned_ = true; }
+    // The lock on the book, taken before the window read it; held until the last save.
+    void keepBookLock(platform::BookLock lock) { bookLock_ = std::move(lock); }
     // The whole book, records hidden by the filters too.
     void saveBook();
+    // At start: the conflict copies beside the book, offered for a merge.
+    void offerConflictCopies();
     // The spread that starts at `topIndex`, redrawn.
     void showSpread(int16_t topIndex);
     // The detail pages again at a record index (after the book was locked).
@@ -106,9 +111,12 @@ private:
     // User Name goes to the clipboard as it is, a password as a secret.
     void copyPopupField(int field);
     void LoadBook();
+    // Records came into the book: saved soon, shown, learnt by the pick lists.
+    void bookChanged();
     void sortBy(int16_t field);
     void showAbout();
 
+    platform::BookLock bookLock_;  // goes after the book's last save
     std::unique_ptr<core::CardFile> Book;
     std::unique_ptr<TocRecordPage> Page;
     int16_t TopIndex = 0;

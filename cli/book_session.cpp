@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <vector>
 #include <system_error>
+#include <utility>
 
 #include "cli/terminal.h"
 #include "core/book_options.h"
 #include "entry_aids/pick_list.h"
 #include "program/book_start.h"
+#include "program/side_files.h"
 
 namespace cli {
 
@@ -55,22 +57,27 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     });
     entry_.emplace([this]() -> std::optional<core::SecureText> {
         if (quiet_) return std::nullopt;
-        if (passwordStdin_) {
-            if (stdinRead_) return std::nullopt;
-            stdinRead_ = true;
-            std::optional<core::SecureText> line = ReadSecretLine(stdin);
-            if (line && !line->empty()) return line;
-            noPasswordTold_ = true;
-            tell("the book has a password, and standard input gave none");
-            return std::nullopt;
-        }
-        std::optional<core::SecureText> typed = ReadSecretFromTerminal("Book password: ");
-        if (!typed && !noPasswordTold_) {
-            noPasswordTold_ = true;
-            tell("the book has a password: type it on a terminal, or give it on standard input with --password-stdin");
-        }
-        return typed;
+        if (askedFirst_) return std::exchange(askedFirst_, std::nullopt);
+        return askPassword();
     });
+}
+
+std::optional<core::SecureText> BookSession::askPassword() {
+    if (passwordStdin_) {
+        if (stdinRead_) return std::nullopt;
+        stdinRead_ = true;
+        std::optional<core::SecureText> line = ReadSecretLine(stdin);
+        if (line && !line->empty()) return line;
+        noPasswordTold_ = true;
+        tell("the book has a password, and standard input gave none");
+        return std::nullopt;
+    }
+    std::optional<core::SecureText> typed = ReadSecretFromTerminal("Book password: ");
+    if (!typed && !noPasswordTold_) {
+        noPasswordTold_ = true;
+        tell("the book has a password: type it on a terminal, or give it on standard input with --password-stdin");
+    }
+    return typed;
 }
 
 BookSession::~BookSession() = default;
@@ -104,13 +111,6 @@ void BookSession::tellBox(const std::string& text) {
 }
 
 bool BookSession::open(bool forChange) {
-    if (forChange) {
-        lock_.emplace("kivrolen");
-        if (!lock_->first()) {
-            tell("the book is open in Kivrolen; close Kivrolen to change it");
-            return false;
-        }
-    }
     struct stat info {};
     if (::stat(path_.c_str(), &info) != 0) {
         tell("there is no book at " + path_ + "; \"kivrolen-cli" + (defaultPath_ ? "" : " --book " + path_) +
@@ -121,15 +121,11 @@ bool BookSession::open(bool forChange) {
         tell("cannot read the book at " + path_);
         return false;
     }
+    if (forChange && !lock("change it")) return false;
     return load(true);
 }
 
 bool BookSession::create() {
-    lock_.emplace("kivrolen");
-    if (!lock_->first()) {
-        tell("the book is open in Kivrolen; close Kivrolen to make a book");
-        return false;
-    }
     struct stat info {};
     if (::lstat(path_.c_str(), &info) == 0) {
         tell("there is a book at " + path_ + " already");
@@ -147,6 +143,11 @@ bool BookSession::create() {
             tell("cannot make the folder " + folder->string() + ": " + std::strerror(errno));
             return false;
         }
+    }
+    if (!lock("make a book")) return false;
+    if (::lstat(path_.c_str(), &info) == 0) {
+        tell("there is a book at " + path_ + " already");
+        return false;
     }
     creating_ = true;
     return load(false) && save();
@@ -175,6 +176,33 @@ bool BookSession::load(bool exists) {
         tell("the book at " + path_ + " was not opened");
         return false;
     }
+    return true;
+}
+
+bool BookSession::lock(const std::string& doing) {
+    // Nobody waits for a writer while its user types.
+    if (core::BookAsksForPassword(path_)) {
+        askedFirst_ = askPassword();
+        if (!askedFirst_) return false;
+    }
+    // The longest time a command waits for another one.
+    constexpr std::chrono::seconds Wait{10};
+    switch (lock_.take(path_, platform::BookWriter::CommandLine, Wait)) {
+        case platform::BookLock::Outcome::Held:
+            break;
+        case platform::BookLock::Outcome::HeldByWindow:
+            tell("the book is open in Kivrolen; close Kivrolen to " + doing);
+            return false;
+        case platform::BookLock::Outcome::HeldByCommandLine:
+            tell("another kivrolen-cli command has been changing the book for " + std::to_string(Wait.count()) +
+                 " seconds; try again when it has finished");
+            return false;
+        case platform::BookLock::Outcome::CannotBeMade:
+            tell("no lock can be made for the book at " + path_ + " (" + lock_.path() + ": " +
+                 std::strerror(lock_.error()) + "); the book was not changed");
+            return false;
+    }
+    program::RemoveLeftoversOfCutSaves(path_);
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include "core/card_file.h"
 #include "platform/file_outcome.h"
 #include "platform/message_box.h"
-#include "platform/single_instance.h"
+#include "platform/book_lock.h"
 
 namespace cli {
 
@@ -26,9 +26,10 @@ public:
     BookSession(const BookSession&) = delete;
     BookSession& operator=(const BookSession&) = delete;
 
-    // Reads the book (and its side files). For a change the window program's lock is
-    // taken first. False, with the reason told on `err`, when the book cannot be used;
-    // a missing book is told with the way to make one.
+    // Reads the book (and its side files). For a change the book's password is asked
+    // for first, then the book's lock is taken (waiting a while for another command)
+    // and what killed saves left is removed. False, with the reason told on `err`, when
+    // the book cannot be used; a missing book is told with the way to make one.
     bool open(bool forChange);
     // Makes a new empty book where there is none, its missing folders readable by the
     // user alone, and saves it. False, told, when there is a book or it cannot be made.
@@ -59,7 +60,14 @@ private:
     bool passwordStdin_;
     std::FILE* err_;
     std::unique_ptr<core::CardFile> book_;
-    std::optional<platform::SingleInstance> lock_;
+    // The book password, from standard input or the terminal.
+    std::optional<core::SecureText> askPassword();
+    // Takes the book's lock; false, told, when another writer keeps it. `doing` names
+    // the change for the window program's refusal ("change it", "make a book").
+    bool lock(const std::string& doing);
+
+    platform::BookLock lock_;
+    std::optional<core::SecureText> askedFirst_;  // the password asked before the lock
     std::optional<platform::ScopedMessagePresenter> presenter_;
     std::optional<core::ScopedPasswordEntry> entry_;
     bool stdinRead_ = false;      // standard input gives one password only

@@ -77,6 +77,7 @@ void AddReportCommands(CommandSet& commands);    // report
 void AddSecretCommands(CommandSet& commands);    // totp, clip
 void AddExchangeCommands(CommandSet& commands);  // export, import
 void AddKdbxCommands(CommandSet& commands);      // sync
+void AddMergeCommands(CommandSet& commands);     // merge
 void AddCompletionCommands(CommandSet& commands);  // completion (and record-names for it)
 
 }  // namespace cli

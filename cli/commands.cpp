@@ -35,6 +35,7 @@ constexpr void (*CommandGroups[])(CommandSet&) = {
     AddReportCommands,
     AddExchangeCommands,
     AddKdbxCommands,
+    AddMergeCommands,
     AddCompletionCommands,  // last: it walks the others
 };
 

@@ -2,9 +2,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "cli/command_set.h"
+#include "cli/export_target.h"
 #include "cli/kdbx_file.h"
 #include "entry_aids/stored_date.h"
 #include "exchange/csv_export.h"
@@ -25,6 +27,14 @@ struct ExportOptions {
 };
 
 int Export(Context& context, const ExportOptions& options) {
+    if (options.file != "-") {
+        std::error_code error;
+        const std::string target = std::filesystem::absolute(options.file, error).string();
+        const std::unique_ptr<BookSession> book = context.session();  // the book's path, nothing read
+        if (std::optional<std::string> refusal = ExportRefusal(target, book->path())) {
+            return context.fail(*refusal);
+        }
+    }
     if (options.format == "kdbx") {
         if (options.file == "-") return context.usage("a KeePass database is written to a file, not to standard output");
         return ExportKdbx(context, options.file, options.keyFile);
@@ -42,8 +52,10 @@ int Export(Context& context, const ExportOptions& options) {
         context.print(csv);
         return ExitDone;
     }
+    // The passwords stand in the clear: the file is the user's alone, whatever it was.
     platform::OutStream out;
-    if (!out.create(target) || !out.writeBytes(csv.data(), csv.size()) || !out.commit()) {
+    if (!out.create(target, platform::OutStream::Mode::Private) || !out.writeBytes(csv.data(), csv.size()) ||
+        !out.commit()) {
         out.discard();
         return context.fail("could not write " + target);
     }
@@ -86,13 +98,18 @@ int Import(Context& context, const ImportOptions& options) {
     }
     auto session = context.session();
     if (!session->open(true)) return ExitFailure;
-    if (!exchange::ApplyImport(session->book(), plan)) {
+    const std::optional<std::size_t> added = exchange::ApplyImport(session->book(), plan);
+    if (!added) {
         return context.fail("the book cannot take " + std::to_string(plan.records.size()) +
                             " more records: it holds " + std::to_string(session->book().Records.Count()) +
                             " of " + std::to_string(core::CardCollection::MaxCount));
     }
+    if (*added == 0) {
+        context.print("The book already holds every record of " + file + "; it is unchanged.\n");
+        return ExitDone;
+    }
     if (!session->save()) return ExitFailure;
-    context.print("Added " + std::to_string(plan.records.size()) + " records to " + session->path() + "\n");
+    context.print("Added " + std::to_string(*added) + " records to " + session->path() + "\n");
     return ExitDone;
 }
 

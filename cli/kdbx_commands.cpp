@@ -83,13 +83,14 @@ SyncStateFile LoadSyncState(const std::string& bookPath, const BookKeyBytes& key
 }
 
 bool WriteFile(Context& context, const std::string& path, const std::vector<uint8_t>& bytes) {
+    // 0600 from the start, whatever the file it replaces was.
     platform::OutStream out;
-    if (!out.create(path) || !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
+    if (!out.create(path, platform::OutStream::Mode::Private) || !out.writeBytes(bytes.data(), bytes.size()) ||
+        !out.commit()) {
         out.discard();
         context.fail("could not write " + path);
         return false;
     }
-    ::chmod(path.c_str(), 0600);
     return true;
 }
 
@@ -131,7 +132,9 @@ struct SyncOptions {
 };
 
 int Sync(Context& context, const SyncOptions& options) {
+    // The paths as given are the caller's; the session moves to the book's directory.
     const std::string file = Absolute(options.file);
+    const std::string keyFile = options.keyFile.empty() ? "" : Absolute(options.keyFile);
     auto session = context.session();
     if (!session->open(true)) return ExitFailure;
     const BookKeyBytes bookKey;
@@ -139,7 +142,7 @@ int Sync(Context& context, const SyncOptions& options) {
     exchange::KdbxKey key;
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) {
-        std::optional<exchange::KdbxKey> asked = AskKdbxKey(context, file, options.keyFile, true);
+        std::optional<exchange::KdbxKey> asked = AskKdbxKey(context, options.file, keyFile, true);
         if (!asked) return ExitFailure;
         std::optional<std::vector<uint8_t>> bytes = WriteBook(context, session->book().Records, *asked, state.state.secret);
         if (!bytes) return ExitFailure;
@@ -149,7 +152,7 @@ int Sync(Context& context, const SyncOptions& options) {
         context.print("Wrote " + std::to_string(session->book().Records.Count()) + " records to " + file + "\n");
         return ExitDone;
     }
-    std::optional<exchange::KdbxDatabase> database = OpenKdbxFile(context, file, options.keyFile, key);
+    std::optional<exchange::KdbxDatabase> database = OpenKdbxFile(context, file, keyFile, key);
     if (!database) return ExitFailure;
     const exchange::ImportPlan theirs = exchange::PlanKdbxImport(*database, entry_aids::TodayAsStoredDate());
     // The file is rewritten from the book: what no record can hold would be lost.
@@ -244,7 +247,10 @@ std::optional<exchange::KdbxDatabase> OpenKdbxFile(Context& context, const std::
     return std::move(read.database);
 }
 
-int ImportKdbx(Context& context, const std::string& file, const std::string& keyFile, bool apply) {
+int ImportKdbx(Context& context, const std::string& givenFile, const std::string& givenKeyFile, bool apply) {
+    // The paths as given are the caller's; the session moves to the book's directory.
+    const std::string file = Absolute(givenFile);
+    const std::string keyFile = givenKeyFile.empty() ? "" : Absolute(givenKeyFile);
     std::unique_ptr<BookSession> session;
     if (apply) {
         session = context.session();
@@ -259,23 +265,30 @@ int ImportKdbx(Context& context, const std::string& file, const std::string& key
         context.print("The book is unchanged; run again with --apply to add the records.\n");
         return ExitDone;
     }
-    if (!exchange::ApplyImport(session->book(), plan)) {
+    const std::optional<std::size_t> added = exchange::ApplyImport(session->book(), plan);
+    if (!added) {
         return context.fail("the book cannot take " + std::to_string(plan.records.size()) +
                             " more records: it holds " + std::to_string(session->book().Records.Count()) + " of " +
                             std::to_string(core::CardCollection::MaxCount));
     }
+    if (*added == 0) {
+        context.print("The book already holds every record of " + file + "; it is unchanged.\n");
+        return ExitDone;
+    }
     if (!session->save()) return ExitFailure;
-    context.print("Added " + std::to_string(plan.records.size()) + " records to " + session->path() + "\n");
+    context.print("Added " + std::to_string(*added) + " records to " + session->path() + "\n");
     return ExitDone;
 }
 
-int ExportKdbx(Context& context, const std::string& file, const std::string& keyFile) {
+int ExportKdbx(Context& context, const std::string& file, const std::string& givenKeyFile) {
+    // The paths as given are the caller's; the session moves to the book's directory.
     const std::string target = Absolute(file);
+    const std::string keyFile = givenKeyFile.empty() ? "" : Absolute(givenKeyFile);
     auto session = context.session();
     if (!session->open(false)) return ExitFailure;
     const BookKeyBytes bookKey;
     SyncStateFile state = LoadSyncState(session->path(), bookKey);
-    std::optional<exchange::KdbxKey> key = AskKdbxKey(context, target, keyFile, true);
+    std::optional<exchange::KdbxKey> key = AskKdbxKey(context, file, keyFile, true);
     if (!key) return ExitFailure;
     std::optional<std::vector<uint8_t>> bytes = WriteBook(context, session->book().Records, *key, state.state.secret);
     if (!bytes || !WriteFile(context, target, *bytes)) return ExitFailure;

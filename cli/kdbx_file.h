@@ -11,8 +11,9 @@
 
 namespace cli {
 
-// The key of the file `path`: its password (asked; an empty one with a key file means
-// none) and the bytes of `keyFile` when one is named. None, told, when there is none.
+// The key of the file `path` (as the prompt names it): its password (asked; an empty one
+// with a key file means none) and the bytes of `keyFile` when one is named. None, told,
+// when there is none.
 std::optional<exchange::KdbxKey> AskKdbxKey(Context& context, const std::string& path, const std::string& keyFile,
                                             bool newFile);
 

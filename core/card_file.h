@@ -10,6 +10,7 @@
 #include "core/card_collection.h"
 #include "core/card_record.h"
 #include "platform/message_box.h"
+#include "core/book_fingerprint.h"
 #include "core/disk_version.h"
 #include "core/record_merge.h"
 
@@ -116,18 +117,11 @@ private:
     // The file as the last Load or Save left it; none when that is not known.
     std::optional<DiskVersion> lastSeen_;
 
-    // The book's content as the last Load or Save left the file: its records as
-    // digests in the file's order (which is all a merge needs of the version both
-    // copies started from) and a digest of the rest of what the file holds.
-    struct Content {
-        std::vector<RecordDigest> records;
-        RecordDigest rest{};
-        bool operator==(const Content&) const = default;
-    };
-    Content contentOf(const CardCollection* hidden) const;
+    // What the file holds of `records` and the rest of the book (key range, password).
+    uint64_t fingerprintOf(const std::vector<const CardRecord*>& records) const;
     // What a save that found another program's version did about it.
     enum class Reconciled {
-        Unchanged,  // the file is as the last Load or Save left it
+        Unchanged,  // the file is as the last Load or Save left it, or nothing of ours differs
         Replaced,   // it vanished, cannot be read or is not known: written as ever
         Kept,       // another program's version, kept aside
         Merged,     // another program's version, merged into the book
@@ -135,10 +129,18 @@ private:
     };
     // Before a save: merges another program's version into the book when one replaced
     // what this book last read or wrote, else keeps it aside (keepOtherVersion).
-    Reconciled reconcile(const std::string& target, const BookMessageSink& tell, CardCollection* hidden);
+    // `changedHere`: this run changed the book since; without that, another program's
+    // version stands as it is and nothing needs writing.
+    Reconciled reconcile(const std::string& target, const BookMessageSink& tell, CardCollection* hidden,
+                         bool changedHere);
 
     DigestKey digestKey_;
-    std::optional<Content> lastContent_;
+    uint64_t fingerprintSeed_ = NewFingerprintSeed();
+    // The book as the last Load or Save left the file: its fingerprint, which tells a
+    // save with nothing to write, and its records as digests, which is all a merge
+    // needs of the version both copies started from.
+    std::optional<uint64_t> lastFingerprint_;
+    std::optional<std::vector<RecordDigest>> lastBase_;
     // The last Load read an older layout, which the next save replaces.
     bool olderLayout_ = false;
     bool merged_ = false;
@@ -163,6 +165,10 @@ CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records);
 // False when a record has more fields, or a field more bytes, than the layout can count.
 bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes,
                    const CardCollection* hidden = nullptr);
+
+// True when the book file at `path` asks for its password when it is read: a writer
+// asks for it before it takes the book's lock. False for a missing or foreign file.
+bool BookAsksForPassword(const std::string& path);
 
 // The data file's backup: everything after the first "." of the file's own name
 // replaced by "$$$", or ".$$$" appended when the name has no ".".

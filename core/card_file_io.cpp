@@ -1,6 +1,8 @@
 // The data file side of CardFile: Load, Save and OpenBook.
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
 
 #include "core/book_password.h"
 #include "core/card_file.h"
@@ -80,6 +83,8 @@ public:
     bool good() const { return !failed_; }
     std::size_t position() const { return at_; }
     std::size_t remaining() const { return bytes_.size() - at_; }
+    // The bytes not read yet.
+    std::span<uint8_t> rest() { return failed_ ? std::span<uint8_t>() : bytes_.subspan(at_); }
     bool seek(std::size_t offset) {
         if (failed_ || offset > bytes_.size()) return fail();
         at_ = offset;
@@ -102,8 +107,6 @@ public:
         at_ += n;
         return true;
     }
-    // The bytes not read yet, which the records are parsed from in place.
-    std::span<uint8_t> rest() { return failed_ ? std::span<uint8_t>() : bytes_.subspan(at_); }
 
 private:
     bool fail() {
@@ -116,24 +119,123 @@ private:
     bool failed_ = false;
 };
 
-// A file's bytes in one read (none when the read fails, which no layout takes), and
-// when asked for, its version as read; false when it cannot be opened or is no
-// regular file.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
-                   std::optional<DiskVersion>* version = nullptr) {
-    struct stat info {};
-    const bool stated = ::stat(path.c_str(), &info) == 0;
-    platform::InStream in;
-    if (!in.open(path)) return false;
-    const bool read = in.readBytes(static_cast<std::size_t>(in.size()), bytes);
-    if (!read) bytes.clear();
-    if (version == nullptr) return true;
-    // The status from before the read and the bytes read: a save compares the file
-    // with what this run saw of it.
-    if (read && stated) *version = WrittenVersion(info, bytes.data(), bytes.size());
-    else *version = ReadDiskVersion(path);
-    return true;
+// A book file read as far as its reader needs it, every byte hashed on the way: what it
+// holds is what the reader parsed and one piece more; the rest is only hashed. A file
+// larger than any book is not read at all.
+class BookFileBytes {
+public:
+    BookFileBytes() = default;
+    ~BookFileBytes() {
+        sodium_memzero(bytes_.data(), bytes_.size());
+        if (fd_ >= 0) ::close(fd_);
+    }
+    BookFileBytes(const BookFileBytes&) = delete;
+    BookFileBytes& operator=(const BookFileBytes&) = delete;
+
+    // False when the file cannot be opened or is no regular file.
+    bool open(const std::string& path) {
+        path_ = path;
+        fd_ = OpenForReading(path);
+        if (fd_ < 0) return false;
+        if (fstat(fd_, &info_) != 0 || !S_ISREG(info_.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            return false;
+        }
+        size_ = static_cast<uint64_t>(info_.st_size);
+        return true;
+    }
+    uint64_t size() const { return size_; }
+    bool oversized() const { return size_ > MostBookFileBytes; }
+
+    // Holds the file's first `n` bytes (fewer when it is shorter); false, with nothing
+    // held, when a read fails.
+    bool holdFirst(uint64_t n) {
+        n = std::min(n, size_);
+        if (failed_ || oversized()) return false;
+        if (n <= bytes_.size()) return true;
+        // Grown by hand, so that no copy of the texts stays behind in freed memory.
+        std::vector<uint8_t> grown(static_cast<std::size_t>(n));
+        if (!bytes_.empty()) std::memcpy(grown.data(), bytes_.data(), bytes_.size());
+        sodium_memzero(bytes_.data(), bytes_.size());
+        const std::size_t from = bytes_.size();
+        bytes_ = std::move(grown);
+        if (!readInto(bytes_.data() + from, bytes_.size() - from)) {
+            sodium_memzero(bytes_.data(), bytes_.size());
+            bytes_.clear();
+            failed_ = true;
+            return false;
+        }
+        hasher_.add(bytes_.data() + from, bytes_.size() - from);
+        return true;
+    }
+    std::span<uint8_t> held() { return bytes_; }
+    std::vector<uint8_t> take() { return std::move(bytes_); }
+
+    // The file's version as read: the rest is read for the hash only.
+    std::optional<DiskVersion> finish() {
+        if (oversized()) return HashedVersion(info_, size_, 0);
+        if (failed_) return ReadDiskVersion(path_);
+        std::vector<uint8_t> piece(std::min<uint64_t>(size_, 65536));
+        uint64_t at = bytes_.size();
+        while (at < size_) {
+            const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(piece.size(), size_ - at));
+            if (!readInto(piece.data(), n)) return ReadDiskVersion(path_);
+            hasher_.add(piece.data(), n);
+            at += n;
+        }
+        sodium_memzero(piece.data(), piece.size());
+        return HashedVersion(info_, size_, hasher_.result());
+    }
+
+private:
+    bool readInto(uint8_t* out, std::size_t n) {
+        while (n > 0) {
+            const ssize_t got = ::read(fd_, out, n);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;  // an error, or a file cut short meanwhile
+            out += got;
+            n -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    std::string path_;
+    int fd_ = -1;
+    struct stat info_ {};
+    uint64_t size_ = 0;
+    std::vector<uint8_t> bytes_;
+    ContentHasher hasher_;
+    bool failed_ = false;
+};
+
+// Copies a file of any size through one bounded piece, crash-safe.
+bool CopyFile(const std::string& from, const std::string& to) {
+    const int fd = OpenForReading(from);
+    if (fd < 0) return false;
+    platform::OutStream out;
+    bool copied = out.create(to);
+    std::vector<uint8_t> piece(65536);
+    while (copied) {
+        const ssize_t got = ::read(fd, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        copied = out.writeBytes(piece.data(), static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    sodium_memzero(piece.data(), piece.size());
+    if (copied && out.commit()) return true;
+    out.discard();
+    return false;
 }
+
+// The password block and the signature block fit in this many first bytes; the
+// records block is read in pieces that double from the next size.
+constexpr uint64_t HeaderPiece = 4096;
+constexpr uint64_t FirstRecordsPiece = 1 << 20;
 
 // Reads a book in any layout. A quiet reader (the one that looks at the file a save
 // replaces) asks for nothing, tells nothing and leaves the password state alone.
@@ -143,6 +245,9 @@ public:
         : in_(in), quiet_(quiet), tell_(tell) {}
 
     Header readHeader(bool& noSave);
+    // The records block from where the header ended, read from `file` as far as it goes.
+    bool readRecords(BookFileBytes& file, CardCollection& records);
+    // The records block from the rest of the bytes the header was read from.
     bool readRecords(CardCollection& records);
 
     // The key range of the signature block; the program's own when the file has none.
@@ -317,8 +422,8 @@ Header BookReader::readHeader(bool& noSave) {
 }
 
 // The records block from bytes in memory, with every check the stream's reads make;
-// the texts are unscrambled in place when `scrambler` is given. One pass, no copy but
-// the fields' own.
+// the texts are unscrambled in their fields when `scrambler` is given. One pass, no
+// copy but the fields' own; the bytes are left as they were.
 class RecordsParser {
 public:
     RecordsParser(std::span<uint8_t> bytes, Scrambler* scrambler)
@@ -337,14 +442,22 @@ public:
             records.InsertAt(records.Count(), record);
         }
         // The duplicates byte.
-        return remaining() >= 1;
+        return remaining() >= 1 || endsShort();
     }
+    // True when the parse failed only because the bytes ended: more of the file may
+    // hold the rest.
+    bool ranShort() const { return short_; }
 
 private:
     std::size_t remaining() const { return static_cast<std::size_t>(end_ - next_); }
 
+    bool endsShort() {
+        short_ = true;
+        return false;
+    }
+
     bool readU16(uint16_t& value) {
-        if (remaining() < 2) return false;
+        if (remaining() < 2) return endsShort();
         value = static_cast<uint16_t>(next_[0] | (next_[1] << 8));
         next_ += 2;
         return true;
@@ -360,25 +473,34 @@ private:
     std::unique_ptr<CardRecord> parseRecord() {
         // Every field takes at least its two length bytes: no list longer than the rest
         // of the block can hold is believed.
-        const int most = static_cast<int>(std::min<std::size_t>(0x7FFF, remaining() / 2));
         platform::CollectionHeader header;
-        if (!readHeader(header, most)) return nullptr;
+        if (!readHeader(header, 0x7FFF)) return nullptr;
+        if (static_cast<std::size_t>(header.count) > remaining() / 2) {
+            endsShort();
+            return nullptr;
+        }
         auto record = std::make_unique<CardRecord>(static_cast<std::size_t>(header.count));
         for (int i = 0; i < header.count; ++i) {
             uint16_t length = 0;
-            if (!readU16(length) || length > remaining()) return nullptr;
-            auto* text = reinterpret_cast<char*>(next_);
+            if (!readU16(length)) return nullptr;
+            if (length > remaining()) {
+                endsShort();
+                return nullptr;
+            }
+            // Unscrambled in the field itself: the file's bytes stay as they were, to
+            // be parsed again from a longer piece.
+            std::string text(reinterpret_cast<const char*>(next_), length);
             next_ += length;
             // Most texts are ASCII without a zero byte, which is taken as it is.
-            const bool plain = scrambler_ != nullptr ? scrambler_->apply(text, length) : IsPlainAscii(text, length);
+            const bool plain = scrambler_ != nullptr ? scrambler_->apply(text) : IsPlainAscii(text.data(), length);
             if (plain) {
-                record->Fields.emplace_back(text, length);
+                record->Fields.push_back(std::move(text));
                 continue;
             }
             // Texts hold no zero byte: one that does ends there, as it always did.
-            const void* zero = std::memchr(text, 0, length);
-            const std::size_t kept = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length;
-            record->Fields.push_back(platform::StoredTextToUtf8(std::string_view(text, kept)));
+            const std::size_t kept = std::min(text.find('\0'), text.size());
+            record->Fields.push_back(platform::StoredTextToUtf8(std::string_view(text.data(), kept)));
+            sodium_memzero(text.data(), text.size());
         }
         return record;
     }
@@ -386,6 +508,7 @@ private:
     uint8_t* next_;
     uint8_t* end_;
     Scrambler* scrambler_;
+    bool short_ = false;
 };
 
 // Parses the block and wipes it: it held the texts in the clear.
@@ -396,8 +519,23 @@ bool ParseRecordsBlock(std::span<uint8_t> block, Scrambler* scrambler, CardColle
 }
 
 bool BookReader::readRecords(CardCollection& records) {
-    // The rest of the file; bytes after the records block are ignored.
-    return in_.good() && ParseRecordsBlock(in_.rest(), StringsScrambled ? &scrambler_ : nullptr, records);
+    Scrambler scrambler = scrambler_;
+    return in_.good() && RecordsParser(in_.rest(), StringsScrambled ? &scrambler : nullptr).parse(records);
+}
+
+bool BookReader::readRecords(BookFileBytes& file, CardCollection& records) {
+    if (!in_.good()) return false;
+    const std::size_t start = in_.position();
+    // Bytes after the records block are ignored, and not read either: a block cut
+    // short by the piece is read again from a piece twice as long.
+    for (uint64_t piece = FirstRecordsPiece;; piece *= 2) {
+        if (!file.holdFirst(start + piece)) return false;
+        Scrambler scrambler = scrambler_;
+        RecordsParser parser(file.held().subspan(start), StringsScrambled ? &scrambler : nullptr);
+        if (parser.parse(records)) return true;
+        if (!parser.ranShort() || file.held().size() >= file.size()) return false;
+        records = CardCollection(1, 1);
+    }
 }
 
 // The encrypted layout, read from its start: up to three passwords are tried, each
@@ -540,13 +678,13 @@ bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t g
 // whether there was such a file.
 bool EncryptOlderBook(const std::string& path, const std::string& backup, const BookKey& key, bool& written) {
     written = false;
-    std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, file)) return true;
-    ByteCursor in(file);
+    BookFileBytes file;
+    if (!file.open(path) || !file.holdFirst(HeaderPiece)) return true;
+    ByteCursor in(file.held());
     BookReader reader(in, true);
     bool noSave = false;
     CardCollection older(1, 1);
-    if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(older)) return true;
+    if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(file, older)) return true;
     std::vector<uint8_t> bytes;
     platform::OutStream out;
     if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.Growth(), reader.KeyStart, reader.KeyEnd, key,
@@ -580,6 +718,34 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     AppendSignature(bytes, Ordering().KeyStart, Ordering().KeyEnd);
     Scrambler scrambler;
     return AppendRecordsBlock(bytes, all, records.Growth(), &scrambler);
+}
+
+bool BookAsksForPassword(const std::string& path) {
+    // The password block and the signature block fit in the file's first bytes.
+    platform::InStream in;
+    std::vector<uint8_t> head;
+    if (!in.open(path) || !in.readBytes(static_cast<std::size_t>(std::min<uint64_t>(in.size(), 512)), head)) {
+        return false;
+    }
+    ByteCursor cursor(head);
+    uint16_t marker = 0;
+    uint8_t required = 0;
+    std::string block;
+    if (!cursor.readU16(marker)) return false;
+    if (marker == VerifierMarker || marker == ScrambledPasswordMarker) {
+        const std::size_t size = marker == VerifierMarker ? VerifierSize : PasswordFieldSize;
+        if (!cursor.readU8(required) || !cursor.readBytes(size, block) || required == 0) return false;
+        if (marker == ScrambledPasswordMarker) return block.front() != 0;
+        Verifier verifier{};
+        std::copy(block.begin(), block.end(), verifier.begin());
+        return !IsBlankVerifier(verifier);
+    }
+    uint16_t signatureMarker = 0, next = 0;
+    uint8_t length = 0, keyStart = 0, keyEnd = 0;
+    cursor.seek(0);
+    return cursor.readU16(signatureMarker) && signatureMarker == SignatureMarker && cursor.readU8(length) &&
+           cursor.readBytes(length, block) && block == ProductSignature && cursor.readU8(keyStart) &&
+           cursor.readU8(keyEnd) && cursor.readU16(next) && next == EncryptedMarker;
 }
 
 CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
@@ -617,8 +783,8 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
     keepAside_.clear();
     backupMade_ = false;
 
-    std::vector<uint8_t> file;
-    if (!ReadWholeFile(FileName, file, &lastSeen_)) {
+    BookFileBytes file;
+    if (!file.open(FileName)) {
         // A file that is there but cannot be read must survive the save that makes
         // the new book.
         if (IsRegularFile(FileName)) keepAside_ = FileName;
@@ -628,14 +794,20 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         lastSeen_ = ReadDiskVersion(FileName);
         return LoadResult::NewBook;
     }
-    ByteCursor in(file);
+    // A file larger than any book is damaged, whatever its first bytes say.
+    file.holdFirst(HeaderPiece);
+    ByteCursor in(file.held());
     BookReader reader(in, false, tell);
-    Header header = reader.readHeader(NoSave);
+    Header header = file.oversized() ? Header::Corrupt : reader.readHeader(NoSave);
     const bool encrypted = header == Header::Encrypted;
     if (header == Header::Encrypted) {
-        header = ReadEncryptedBook(std::move(file), reader.markerOffset, Records, NoSave, tell);
-    } else if (header == Header::Records && !reader.readRecords(Records)) {
-        header = Header::Corrupt;
+        // Its checksum covers the whole file.
+        file.holdFirst(file.size());
+        lastSeen_ = file.finish();
+        header = ReadEncryptedBook(file.take(), reader.markerOffset, Records, NoSave, tell);
+    } else {
+        if (header == Header::Records && !reader.readRecords(file, Records)) header = Header::Corrupt;
+        lastSeen_ = file.finish();
     }
     const bool failed = header == Header::Corrupt;
     if (header == Header::Foreign) keepAside_ = FileName;
@@ -645,9 +817,12 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
-    lastContent_.reset();
+    lastFingerprint_.reset();
+    lastBase_.reset();
     if (Status == StatusIdle && header == Header::Records) {
-        lastContent_ = contentOf(nullptr);
+        const std::vector<const CardRecord*> all = RecordsToWrite(Records, nullptr);
+        lastFingerprint_ = fingerprintOf(all);
+        lastBase_ = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
         // A book of a readable layout that now holds its key is saved encrypted.
         const BookPasswordState& password = BookPassword();
         olderLayout_ = !reader.currentLayout || (!encrypted && password.PasswordRequired && password.Key);
@@ -684,14 +859,27 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
     // The backup sits beside the file written, which a link's target may be. It keeps
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
-    const Reconciled reconciled = keepAside_.empty() ? reconcile(target, tell, hidden) : Reconciled::Replaced;
+    std::vector<const CardRecord*> all = RecordsToWrite(Records, hidden);
+    uint64_t fingerprint = fingerprintOf(all);
+    const bool changedHere = olderLayout_ || lastFingerprint_ != fingerprint;
+    const Reconciled reconciled =
+        keepAside_.empty() ? reconcile(target, tell, hidden, changedHere) : Reconciled::Replaced;
     if (reconciled == Reconciled::Failed) return false;
-    Content content = contentOf(hidden);
-    if (reconciled == Reconciled::Unchanged && !olderLayout_ && lastContent_ == content) {
-        // What the file holds already; it keeps its time and its inode.
+    if (reconciled == Reconciled::Unchanged && !changedHere) {
+        // What the file holds already, or another program's newer version of it: it
+        // keeps its time and its inode.
         Status = StatusIdle;
         return true;
     }
+    if (reconciled == Reconciled::Merged) {
+        all = RecordsToWrite(Records, hidden);
+        fingerprint = fingerprintOf(all);
+    }
+    // The digests of what is written, the base of a later merge, are made while the
+    // bytes are built and synced; nothing changes the records meanwhile.
+    std::vector<RecordDigest> base;
+    std::jthread digesting(
+        [&] { base = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); }); });
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     const BookPasswordState& password = BookPassword();
@@ -710,7 +898,9 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
         built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
     if (written) {
         lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
-        lastContent_ = std::move(content);
+        lastFingerprint_ = fingerprint;
+        digesting.join();
+        lastBase_ = std::move(base);
         olderLayout_ = false;
     }
     // Scrambling only masks the texts: the copy in memory is wiped.
@@ -727,14 +917,11 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
 
 bool CardFile::KeepOtherVersion(const std::string& target, const BookMessageSink& tell) {
     if (!lastSeen_) return true;
-    std::string bytes;
-    const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);
+    const std::optional<DiskVersion> now = ReadDiskVersion(FileName);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
     if (!now || !now->exists || !ChangedSince(*lastSeen_, *now)) return true;
     const std::string aside = ConflictName(target, std::time(nullptr));
-    platform::OutStream out;
-    if (!out.create(aside) || !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
-        out.discard();
+    if (!CopyFile(FileName, aside)) {
         // Ours would replace theirs with nothing kept: better not written at all.
         Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
         return false;

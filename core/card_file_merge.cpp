@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <unordered_set>
 
@@ -39,10 +40,7 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-CardFile::Content CardFile::contentOf(const CardCollection* hidden) const {
-    Content content;
-    const std::vector<const CardRecord*> all = RecordsToWrite(Records, hidden);
-    content.records = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+uint64_t CardFile::fingerprintOf(const std::vector<const CardRecord*>& records) const {
     // Everything else the file holds, as texts of a record no book has.
     const BookPasswordState& password = BookPassword();
     std::vector<std::string> rest{
@@ -54,27 +52,30 @@ CardFile::Content CardFile::contentOf(const CardCollection* hidden) const {
         rest.emplace_back(parameters.salt.begin(), parameters.salt.end());
         rest.push_back(std::to_string(parameters.opsLimit) + "/" + std::to_string(parameters.memLimit));
     }
-    content.rest = digestKey_.digest(rest);
-    return content;
+    const RecordDigest restDigest = digestKey_.digest(rest);
+    uint64_t seed = 0;
+    std::memcpy(&seed, restDigest.data(), sizeof seed);
+    return Fingerprint(records, fingerprintSeed_ ^ seed);
 }
 
 CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMessageSink& tell,
-                                         CardCollection* hidden) {
+                                         CardCollection* hidden, bool changedHere) {
     if (!lastSeen_) return Reconciled::Replaced;
     std::string bytes;
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
     if (!now || !now->exists) return Reconciled::Replaced;
-    if (!ChangedSince(*lastSeen_, *now)) return Reconciled::Unchanged;
+    // Without a change of ours, their version is the book as it stands.
+    if (!ChangedSince(*lastSeen_, *now) || !changedHere) return Reconciled::Unchanged;
     CardCollection theirs(1, 1);
-    const bool readable = lastContent_ &&
+    const bool readable = lastBase_ &&
         ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs) == CopyRead::Read;
     if (!readable) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
 
     const std::vector<const CardRecord*> ours = RecordsToWrite(Records, hidden);
     const std::vector<RecordDigest> oursDigests =
         DigestEach(ours.size(), [&](std::size_t i) { return digestKey_.digest(*ours[i]); });
-    const MergePlan plan = MergeThreeWay(lastContent_->records, oursDigests, DigestsOf(theirs, digestKey_));
+    const MergePlan plan = MergeThreeWay(*lastBase_, oursDigests, DigestsOf(theirs, digestKey_));
     // Theirs is kept before the book changes, so that nothing is lost when the save
     // cannot go on; a merge the full book cannot take whole keeps it beside the book.
     const std::size_t room = static_cast<std::size_t>(CardCollection::MaxCount) + plan.goOut.size() - ours.size();

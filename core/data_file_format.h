@@ -17,6 +17,13 @@ inline constexpr uint16_t SignatureMarker = 0xFEEF;
 inline constexpr const char* ProductSignature = "Kivrolen";
 inline constexpr std::size_t PasswordFieldSize = 26;
 
+// The most bytes a book file can take: 16380 records (CardCollection::MaxCount) of ten
+// fields, each text at its limit (8, 78 and Notes' 4095 characters) in characters of
+// four bytes, with the largest header and the encrypted layout's chunk tags. A larger
+// file is damaged whatever it claims to hold, and is not even read.
+inline constexpr uint64_t MostRecordBytes = 8 + 10 * 2 + 4 * (8 + 8 * 78 + 4095);
+inline constexpr uint64_t MostBookFileBytes = 16380 * MostRecordBytes * 65553 / 65536 + 65536;
+
 // Stored object type numbers.
 inline constexpr uint16_t CardRecordType = 9991;
 inline constexpr uint16_t CardCollectionType = 9992;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <unordered_set>
 
 #include "core/card_file.h"
 #include "entry_aids/pick_list.h"
@@ -128,16 +129,36 @@ ImportOutcome PlanImport(std::string_view bytes, const std::string& today) {
     return outcome;
 }
 
-bool ApplyImport(core::CardFile& book, const ImportPlan& plan) {
-    if (book.Records.Count() + static_cast<int>(plan.records.size()) > core::CardCollection::MaxCount) return false;
-    for (const ImportedRecord& imported : plan.records) {
+bool AddRecords(core::CardFile& book, std::span<const RecordFields> records) {
+    if (book.Records.Count() + static_cast<int>(records.size()) > core::CardCollection::MaxCount) return false;
+    for (const RecordFields& fields : records) {
         auto record = std::make_unique<core::CardRecord>();
-        record->Fields.assign(imported.fields.begin(), imported.fields.end());
+        record->Fields.assign(fields.begin(), fields.end());
         book.Insert(record);
-        entry_aids::LearnPickListValue(1, imported.fields[core::TypeField]);
-        entry_aids::LearnPickListValue(2, imported.fields[core::CategoryField]);
+        entry_aids::LearnPickListValue(1, fields[core::TypeField]);
+        entry_aids::LearnPickListValue(2, fields[core::CategoryField]);
     }
     return true;
+}
+
+std::optional<std::size_t> ApplyImport(core::CardFile& book, const ImportPlan& plan) {
+    // A record's identity is its whole content; texts hold no zero byte to split on.
+    auto content = [](auto field) {
+        std::string joined;
+        for (int i = 0; i < core::CardFieldCount; ++i) joined.append(field(i)).push_back('\0');
+        return joined;
+    };
+    std::unordered_set<std::string> held;
+    for (int i = 0; i < book.Records.Count(); ++i) {
+        held.insert(content([&](int field) { return book.Records.At(i).Field(field); }));
+    }
+    std::vector<RecordFields> news;
+    for (const ImportedRecord& imported : plan.records) {
+        auto field = [&](int index) { return imported.fields[static_cast<std::size_t>(index)]; };
+        if (held.count(content(field)) == 0) news.push_back(imported.fields);
+    }
+    if (!AddRecords(book, news)) return std::nullopt;
+    return news.size();
 }
 
 }  // namespace exchange

@@ -3,6 +3,7 @@
 // the header row. Nothing is cut: a record with a value its field cannot hold is
 // refused with its line and the reason, and the others come in.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,13 @@ struct ImportOutcome {
 ImportOutcome PlanImport(std::string_view bytes, const std::string& today);
 
 // Puts the planned records into the book at their ordered places and lets the pick
-// lists learn their types and categories. False, and the book is unchanged, when the
-// records do not all fit.
-bool ApplyImport(core::CardFile& book, const ImportPlan& plan);
+// lists learn their types and categories; a record the book holds already (the same
+// content in every field) is not added again, so a file imported twice changes nothing.
+// Answers how many were added; nothing, and the book is unchanged, when they do not
+// all fit.
+std::optional<std::size_t> ApplyImport(core::CardFile& book, const ImportPlan& plan);
+// Puts every one of the records into the book as ApplyImport does, held already or not;
+// false, and the book is unchanged, when they do not all fit.
+bool AddRecords(core::CardFile& book, std::span<const RecordFields> records);
 
 }  // namespace exchange

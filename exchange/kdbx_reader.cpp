@@ -217,33 +217,29 @@ std::optional<Failure> ReadHmacBlocks(Cursor& in, const SecureBytes& baseKey, Se
     }
 }
 
+// The unpacked size comes from the gzip trailer: a claim beyond the limit is refused
+// before any work, a claim beyond what deflate can reach (1032 to 1) is a lie, and
+// output beyond the claim is refused as it arrives, so nothing larger than the claim
+// is ever held.
 std::optional<Failure> Gunzip(const SecureBytes& in, SecureBytes& out) {
+    const Failure damaged{KdbxFailure::Damaged, "the payload's compressed data is damaged"};
+    if (in.size() < 18) return damaged;
+    const uint64_t claimed = GetLittleEndian(in.data() + in.size() - 4, 4);
+    if (claimed > MostKdbxPayloadBytes) {
+        return Failure{KdbxFailure::TooCostly, "the payload unpacks to more than 256 MiB"};
+    }
+    if (claimed > in.size() * 1032) return damaged;
     z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return Failure{KdbxFailure::Damaged, "zlib failed"};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return damaged;
+    out.resize(static_cast<std::size_t>(claimed) + 1);  // one byte more shows a longer output
     stream.next_in = const_cast<Bytef*>(in.data());
     stream.avail_in = static_cast<uInt>(in.size());
-    out.resize(std::min<std::size_t>(std::max<std::size_t>(in.size() * 4, 1u << 16), MostKdbxPayloadBytes));
-    std::size_t produced = 0;
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        if (produced == out.size()) {
-            if (out.size() >= MostKdbxPayloadBytes) {
-                inflateEnd(&stream);
-                return Failure{KdbxFailure::TooCostly, "the payload unpacks to more than 256 MiB"};
-            }
-            out.resize(std::min(out.size() * 2, MostKdbxPayloadBytes));
-        }
-        stream.next_out = out.data() + produced;
-        stream.avail_out = static_cast<uInt>(out.size() - produced);
-        status = inflate(&stream, Z_NO_FLUSH);
-        produced = out.size() - stream.avail_out;
-        if (status == Z_BUF_ERROR && stream.avail_in == 0) status = Z_DATA_ERROR;
-        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-            inflateEnd(&stream);
-            return Failure{KdbxFailure::Damaged, "the payload's compressed data is damaged"};
-        }
-    }
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&stream, Z_FINISH);
+    const std::size_t produced = out.size() - stream.avail_out;
     inflateEnd(&stream);
+    if (status != Z_STREAM_END || produced != claimed) return damaged;
     out.resize(produced);
     return std::nullopt;
 }
@@ -376,7 +372,9 @@ private:
     std::vector<std::string> path_;
 };
 
-std::optional<Failure> ReadXml(std::span<uint8_t> xml, KdbxDatabase& database, Botan::StreamCipher* stream) {
+// `header3` is the outer header of a KDBX 3.1 file, whose hash the XML holds.
+std::optional<Failure> ReadXml(std::span<uint8_t> xml, KdbxDatabase& database, Botan::StreamCipher* stream,
+                               std::span<const uint8_t> header3) {
     if (std::count(xml.begin(), xml.end(), '<') > static_cast<std::ptrdiff_t>(MostKdbxXmlElements)) {
         return Failure{KdbxFailure::TooCostly, "the database holds more than " +
                                                    std::to_string(MostKdbxXmlElements) + " XML elements"};
@@ -393,6 +391,13 @@ std::optional<Failure> ReadXml(std::span<uint8_t> xml, KdbxDatabase& database, B
     if (!rootGroup) return Failure{KdbxFailure::Damaged, "the database's XML has no root group"};
     if (std::optional<Failure> failure = DecryptProtectedValues(file, stream)) return failure;
     pugi::xml_node meta = file.child("Meta");
+    if (const char* hash = meta.child_value("HeaderHash"); !header3.empty() && *hash != '\0') {
+        auto sha = Botan::HashFunction::create_or_throw("SHA-256");
+        sha->update(header3.data(), header3.size());
+        if (Botan::base64_encode(sha->final()) != hash) {
+            return Failure{KdbxFailure::Damaged, "the header's hash is wrong: the header is damaged"};
+        }
+    }
     std::optional<KdbxUuid> recycleBin;
     if (IsTrue(meta.child_value("RecycleBinEnabled")) || !meta.child("RecycleBinEnabled")) {
         recycleBin = UuidOf(meta.child_value("RecycleBinUUID"));
@@ -481,7 +486,8 @@ std::optional<Failure> Read(std::span<const uint8_t> bytes, const KdbxKey& key, 
         xmlStart = payload.size() - inner.left();
     }
     std::unique_ptr<Botan::StreamCipher> stream = InnerStream(streamId, streamKey);
-    return ReadXml(std::span<uint8_t>(payload).subspan(xmlStart), database, stream.get());
+    return ReadXml(std::span<uint8_t>(payload).subspan(xmlStart), database, stream.get(),
+                   header.major == 3 ? header.bytes : std::span<const uint8_t>());
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ bool ApplyKdbxSync(core::CardFile& book, const KdbxSyncPlan& plan, std::span<con
     for (auto index = plan.merge.goOut.rbegin(); index != plan.merge.goOut.rend(); ++index) {
         book.Records.Remove(static_cast<int>(*index));
     }
-    ImportPlan additions;
-    for (std::size_t in : plan.merge.comeIn) additions.records.push_back({0, theirs[in]});
-    return ApplyImport(book, additions);
+    std::vector<RecordFields> additions;
+    for (std::size_t in : plan.merge.comeIn) additions.push_back(theirs[in]);
+    return AddRecords(book, additions);
 }
 
 }  // namespace exchange

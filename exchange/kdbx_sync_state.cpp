@@ -43,7 +43,9 @@ std::optional<KdbxSyncState> Parse(std::span<const uint8_t> bytes) {
         std::vector<core::RecordDigest>& base =
             state.bases[std::string(reinterpret_cast<const char*>(path), GetLittleEndian(pathSize, 2))];
         base.resize(digests);
-        std::memcpy(base.data(), take(digests * sizeof(core::RecordDigest)), digests * sizeof(core::RecordDigest));
+        if (digests > 0) {
+            std::memcpy(base.data(), take(digests * sizeof(core::RecordDigest)), digests * sizeof(core::RecordDigest));
+        }
     }
     if (at != bytes.size()) return std::nullopt;
     return state;

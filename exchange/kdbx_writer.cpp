@@ -13,6 +13,7 @@
 
 #include "exchange/kdbx_format.h"
 #include "exchange/kdbx_import.h"
+#include "platform/text_codec.h"
 
 namespace exchange {
 
@@ -173,9 +174,11 @@ struct EntryWriter {
     }
 };
 
+// The fastest level: a full book's export takes half the time of the default level,
+// for a file an eighth larger.
 std::vector<uint8_t> Gzip(std::span<const uint8_t> in) {
     z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(in.size())));
     stream.next_in = const_cast<Bytef*>(in.data());
     stream.avail_in = static_cast<uInt>(in.size());
@@ -185,6 +188,21 @@ std::vector<uint8_t> Gzip(std::span<const uint8_t> in) {
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
+}
+
+// Why the record's texts cannot go into XML, or empty: XML takes UTF-8 and no control
+// character but the tab and the line breaks.
+std::string XmlProblem(const RecordFields& fields) {
+    for (int field = 0; field < core::CardFieldCount; ++field) {
+        const std::string& text = fields[static_cast<std::size_t>(field)];
+        if (!platform::IsValidUtf8(text)) return core::FieldName(field) + " is not UTF-8 text";
+        for (char c : text) {
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') {
+                return core::FieldName(field) + " holds a control character";
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -241,6 +259,11 @@ std::optional<std::vector<uint8_t>> WriteKdbx(std::span<const RecordFields> reco
     std::map<core::RecordDigest, uint32_t> seen;
     Group root;
     for (std::size_t i = 0; i < records.size(); ++i) {
+        if (std::string problem = XmlProblem(records[i]); !problem.empty()) {
+            error = "record " + std::to_string(i + 1) + " (\"" + records[i][core::LockedDestinationField] +
+                    "\") cannot go into a KeePass file: " + problem;
+            return std::nullopt;
+        }
         const core::RecordDigest digest = DigestOf(records[i], secret);
         uuids.push_back(EntryUuidOf(digest, seen[digest]++, secret));
         Group* group = &root;

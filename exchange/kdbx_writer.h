@@ -34,8 +34,10 @@ core::RecordDigest DigestOf(const RecordFields& fields, const SecureBytes& secre
 // The entry UUID of the `occurrence`-th record (from 0) with this digest.
 KdbxUuid EntryUuidOf(const core::RecordDigest& digest, uint32_t occurrence, const SecureBytes& secret);
 
-// The file's bytes; none, with the reason, when the key is unusable. `now` (seconds
-// since 0001-01-01 UTC) is the time of a record without a Date.
+// The file's bytes; none, with the reason, when the key is unusable or a record holds
+// what XML cannot (text that is not UTF-8, a control character other than a tab or a
+// line break). `now` (seconds since 0001-01-01 UTC) is the time of a record without a
+// Date.
 std::optional<std::vector<uint8_t>> WriteKdbx(std::span<const RecordFields> records, const KdbxKey& key,
                                               KdbxKdf kdf, const SecureBytes& secret, int64_t now,
                                               std::string& error);

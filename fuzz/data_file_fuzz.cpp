@@ -62,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     program::ProgramState state;
     core::RegisterCoreStoredTypes();
     messages = 0;
+    // The reader of other copies (a sync engine's, another machine's), which asks for
+    // nothing, reads what the book's load reads.
+    core::CardCollection copy(1, 1);
+    const core::CopyRead copyRead = core::ReadBookCopy(std::vector<uint8_t>(data, data + size), copy);
+    if (copy.Count() > core::CardCollection::MaxCount) std::abort();
     core::CardFile book(true, false, 1);
     book.FileName = path;
     book.Load();
@@ -69,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (book.Status != core::CardFile::StatusIdle || book.NoSave || messages != 0) return 0;
 
     const auto fields = FieldsOf(book.Records);
+    if (copyRead == core::CopyRead::Read && FieldsOf(copy) != fields) std::abort();
     // A legacy text can grow past what a 16-bit length holds once it is UTF-8; such a
     // book cannot be saved, which the save reports.
     for (const auto& record : fields) {

@@ -8,6 +8,11 @@ trap 'rm -rf "$work"' EXIT
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb="$(ls "$work"/*.deb)"
 dpkg-deb --info "$deb" >/dev/null
+# It starts on X11 and on a Wayland-only desktop.
+depends="$(dpkg-deb --field "$deb" Depends)"
+for package in qt6-wayland libqt6gui6; do
+  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || { echo "the package does not depend on $package: $depends"; exit 1; }
+done
 contents="$(dpkg-deb --contents "$deb")"
 for path in usr/bin/kivrolen usr/bin/kivrolen-cli usr/lib/kivrolen/kivrolen usr/lib/kivrolen/kivrolen.hlp \
             usr/share/applications/kivrolen.desktop usr/share/metainfo/io.github.kivrolen.kivrolen.metainfo.xml \
@@ -21,6 +26,16 @@ done
 dpkg-deb --extract "$deb" "$work/root"
 "$work/root/usr/bin/kivrolen-cli" --help >/dev/null
 sh -n "$work/root/usr/bin/kivrolen"
+# The launcher makes the book folder the user's alone: a new one, and ~/Kivrolen as it was.
+sed 's|^exec .*|exit 0|' "$work/root/usr/bin/kivrolen" >"$work/launcher"
+mkdir -p "$work/old/Kivrolen" && chmod 0755 "$work/old/Kivrolen"
+for home in "$work/new" "$work/old"; do
+  HOME="$home" KIVROLEN_BOOK_DIR= sh "$work/launcher"
+  [ "$(stat -c %a "$home/Kivrolen")" = 700 ] || { echo "the launcher left $home/Kivrolen $(stat -c %a "$home/Kivrolen")"; exit 1; }
+done
+KIVROLEN_BOOK_DIR="$work/chosen/books" sh "$work/launcher"
+[ "$(stat -c %a "$work/chosen")" = 700 ] && [ "$(stat -c %a "$work/chosen/books")" = 700 ] ||
+  { echo "the launcher made $work/chosen/books readable by others"; exit 1; }
 bash -n "$work/root/usr/share/bash-completion/completions/kivrolen-cli"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$work/root/usr/share/applications/kivrolen.desktop"

@@ -40,12 +40,18 @@ struct FileReading {
 
 // A file `in` could not open: Missing when nothing has the name, else Unreadable.
 FileOutcome OpenFailure(const std::string& file, const InStream& in);
+// More than any side file holds (32767 pick-list items at their limit take 10 MB): a
+// larger file is damaged whatever it claims, and is not read.
+inline constexpr uint64_t MostSideFileBytes = 16 << 20;
+
 // Reads `file` with `read`, a reader of the opened stream; a file that cannot be opened
-// gives the default value and why it could not.
+// gives the default value and why it could not, one larger than MostSideFileBytes the
+// default value as Damaged.
 template <class Value, class Reader>
 FileReading<Value> ReadFile(const std::string& file, Reader read) {
     InStream in;
     if (!in.open(file)) return {Value{}, OpenFailure(file, in)};
+    if (in.size() > MostSideFileBytes) return {Value{}, FileOutcome{file, FileStatus::Damaged, 0, std::nullopt}};
     FileReading<Value> reading = read(in);
     reading.outcome.file = file;
     return reading;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/cache_folder.h"
+
 namespace platform {
 
 namespace {
@@ -17,18 +19,11 @@ std::string Variable(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// The cache folder of the program, made private to the user when missing.
-std::string CacheFolder() {
-    std::string cache = Variable("XDG_CACHE_HOME");
-    if (cache.empty() || cache.front() != '/') {
-        const std::string home = Variable("HOME");
-        if (home.empty()) return {};
-        cache = home + "/.cache";
-    }
-    mkdir(cache.c_str(), 0700);
-    const std::string folder = cache + "/kivrolen";
-    mkdir(folder.c_str(), 0700);
-    return folder;
+// A lock file in the shared temporary folder may have been made by another user, who
+// could hold it for good: only one of the user's own counts.
+bool OwnedByUser(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && info.st_uid == getuid();
 }
 
 }  // namespace
@@ -38,7 +33,7 @@ SingleInstance::SingleInstance(const std::string& name) {
     Attempt attempt = lock(runtime.empty() ? "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock"
                                            : runtime + "/" + name + ".lock");
     if (attempt == Attempt::CannotBeMade) {
-        const std::string cache = CacheFolder();
+        const std::string cache = ProgramCacheFolder();
         if (!cache.empty()) attempt = lock(cache + "/" + name + ".lock");
     }
     anotherRuns_ = attempt == Attempt::AnotherRuns;
@@ -49,6 +44,10 @@ SingleInstance::Attempt SingleInstance::lock(const std::string& path) {
     path_ = path;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return Attempt::CannotBeMade;
+    if (!OwnedByUser(fd)) {
+        ::close(fd);
+        return Attempt::CannotBeMade;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
         ::close(fd);

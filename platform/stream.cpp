@@ -261,7 +261,7 @@ bool OutStream::fail(int error) {
     return false;
 }
 
-bool OutStream::create(const std::string& path) {
+bool OutStream::create(const std::string& path, Mode mode) {
     discard();
     failed_ = false;
     error_ = 0;
@@ -278,7 +278,7 @@ bool OutStream::create(const std::string& path) {
     name.push_back('\0');
     int fd = mkstemp(name.data());  // 0600, the mode of every new file
     if (fd < 0) return fail();
-    if (exists) fchmod(fd, existing.st_mode & 07777);
+    if (exists && mode == Mode::KeepReplaced) fchmod(fd, existing.st_mode & 07777);
     file_ = fdopen(fd, "wb");
     if (file_ == nullptr) {
         const int error = errno;

@@ -95,9 +95,12 @@ public:
     OutStream(const OutStream&) = delete;
     OutStream& operator=(const OutStream&) = delete;
 
+    // What becomes of the mode of a file replaced.
+    enum class Mode { KeepReplaced, Private };
     // Starts a new file that will replace `path`; false when it cannot be created or
-    // `path` holds something other than a regular file.
-    bool create(const std::string& path);
+    // `path` holds something other than a regular file. With Mode::Private the file is
+    // 0600 even where it replaces one of another mode.
+    bool create(const std::string& path, Mode mode = Mode::KeepReplaced);
     bool good() const { return !failed_; }
     // Why the first failure since create() happened: an errno value, or
     // NotRegularFileError; 0 while nothing failed.

@@ -4,7 +4,10 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "appearance/color_scheme.h"
@@ -12,8 +15,10 @@
 #include "book_ui/help_dialog.h"
 #include "book_ui/idle_lock.h"
 #include "book_ui/main_window.h"
+#include "book_ui/main_window_accessible.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
+#include "book_ui/window_book_lock.h"
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
@@ -24,7 +29,7 @@
 #include "platform/ui/show_message.h"
 #include "reports/report_template.h"
 #include "platform/single_instance.h"
-#include "platform/stream.h"
+#include "program/side_files.h"
 #include "platform/ui/accelerators.h"
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/pictures.h"
@@ -44,6 +49,7 @@ bool InstallProgramServices() {
     core::InstallPasswordEntry();
     // The control classes that templates name, before the script is read.
     book_ui::RegisterSummaryButtonClass();
+    book_ui::RegisterMainWindowAccessible();
     entry_aids::RegisterEntryAidControls();
     std::string error;
     if (!platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) {
@@ -59,17 +65,6 @@ void DisableCoreDumps() {
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     const struct rlimit none = {0, 0};
     setrlimit(RLIMIT_CORE, &none);
-}
-// A save killed halfway leaves its temporary file beside the book or side file.
-void RemoveLeftoversOfCutSaves() {
-    const char* names[] = {core::DefaultBookName,
-                           core::OptionsFileName,
-                           appearance::ColorSchemeFileName,
-                           appearance::ColorTemplatesFileName,
-                           reports::ReportTemplatesFileName,
-                           entry_aids::PickListNumber(1).fileName,
-                           entry_aids::PickListNumber(2).fileName};
-    for (const char* name : names) platform::RemoveLeftoverTemporaries(name);
 }
 }  // namespace
 
@@ -102,13 +97,20 @@ int KivrolenApp::execute() {
     // One copy per user, so two never write the same book; the first loads the
     // settings its windows are built with.
     platform::SingleInstance instance("kivrolen");
+    platform::BookLock bookLock;
     if (instance.first()) {
         FirstInstance = true;
         if (!instance.held()) {
             std::fprintf(stderr, "kivrolen: no lock file can be made; running without the check for "
                                  "another copy.\n");
         }
-        RemoveLeftoversOfCutSaves();
+        // The book's own lock, whoever else writes it; then what killed saves left goes.
+        std::error_code error;
+        const std::string book = (std::filesystem::current_path(error) / core::DefaultBookName).string();
+        if (book_ui::TakeWindowBookLock(bookLock, book, nullptr, "Kivrolen ends.") != book_ui::BookLockAnswer::Held) {
+            return 0;
+        }
+        program::RemoveLeftoversOfCutSaves(book);
         platform::ShowKeptBoxes();
         // Without these files, or with damaged ones, the defaults hold, untold.
         appearance::LoadColorScheme();
@@ -122,6 +124,7 @@ int KivrolenApp::execute() {
     if (FirstInstance) {
         frame = std::make_unique<book_ui::MainWindow>("Kivrolen");
         if (!frame->setupWindow()) return 0;
+        frame->child()->keepBookLock(std::move(bookLock));
         if (closed()) {
             frame->child()->abandon();
             return 0;
@@ -151,6 +154,8 @@ int KivrolenApp::execute() {
     QEventLoop loop;
     QObject::connect(&close, &platform::ProgramClose::readyToSave, &loop, &QEventLoop::quit);
     window->show();
+    // Over the shown window, once the loop runs: copies a sync program left.
+    QTimer::singleShot(0, window, [window] { window->child()->offerConflictCopies(); });
     loop.exec();
     // Every modal run has returned: the window goes, and destroying it saves.
     close.beginSave();

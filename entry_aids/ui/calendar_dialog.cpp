@@ -1,5 +1,7 @@
 #include "entry_aids/ui/calendar_dialog.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <cmath>
 
 #include "entry_aids/stored_date.h"
@@ -120,6 +122,26 @@ void CalendarDialog::showCalendar() {
     setControlText(CalendarMonthLabel, QString::fromStdString(calendar_.monthLabel()));
     setControlText(CalendarDayLabel, QString::fromStdString(calendar_.dayLabel()));
     setControlText(CalendarYearLabel, QString::fromStdString(calendar_.yearLabel()));
+}
+
+void CalendarDialog::keyPressEvent(QKeyEvent* event) {
+    int step = 0;
+    switch (event->key()) {
+        case Qt::Key_Left: step = -1; break;
+        case Qt::Key_Right: step = 1; break;
+        case Qt::Key_Up: step = -CalendarColumns; break;
+        case Qt::Key_Down: step = CalendarColumns; break;
+        default: platform::Dialog::keyPressEvent(event); return;
+    }
+    event->accept();
+    const int target = calendar_.activeCell() + step;
+    if (target < 0 || target >= CalendarCells || cell(target)->text().isEmpty()) return;
+    dayPressed(target);
+    // A listener hears the day now chosen.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent chosen(cell(target), QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&chosen);
+    }
 }
 
 void CalendarDialog::dayPressed(int index) {

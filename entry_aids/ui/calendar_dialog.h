@@ -40,6 +40,8 @@ public:
 
 protected:
     void setupWindow() override;
+    // The arrows choose the day before, after, a week before or after, within the month.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyLook();

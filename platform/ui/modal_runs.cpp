@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/modal_observer.h"
 #include "platform/ui/window_services.h"
 
 namespace platform {
@@ -76,5 +77,11 @@ QObject* EndModalRuns(ModalEnding how, std::function<void(bool allEnded)> done) 
 void BarModalRuns(bool barred) { Services().modalRunsBarred = barred; }
 
 bool ModalRunsBarred() { return Services().modalRunsBarred; }
+
+int RunModal(QDialog& dialog, const std::string& name) {
+    if (ModalRunsBarred()) return QDialog::Rejected;
+    NotifyModalStarted(&dialog, name);
+    return dialog.exec();
+}
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 // the screen of modals.
 #include <QObject>
 #include <functional>
+#include <string>
+
+class QDialog;
 
 namespace platform {
 
@@ -22,8 +25,13 @@ enum class ModalEnding {
 // the work and deletes itself after `done`; deleting it earlier stops the ending.
 QObject* EndModalRuns(ModalEnding how, std::function<void(bool allEnded)> done);
 
-// While barred (the program closes), Dialog::execute shows nothing and answers Cancel.
+// While barred (the program closes), Dialog::execute and RunModal show nothing and
+// answer Cancel.
 void BarModalRuns(bool barred);
 bool ModalRunsBarred();
+
+// Runs a dialog that is no Dialog (a file or font dialog), told to the modal observer
+// under `name`; QDialog::Rejected at once while modal runs are barred.
+int RunModal(QDialog& dialog, const std::string& name);
 
 }  // namespace platform

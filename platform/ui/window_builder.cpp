@@ -21,6 +21,7 @@
 #include "platform/ui/picture_button.h"
 #include "platform/ui/shade_control.h"
 #include "platform/ui/whole_rows.h"
+#include "platform/ui/whole_text_tip.h"
 
 namespace platform {
 
@@ -89,6 +90,7 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
             if (labels.label != nullptr) labelled.emplace_back(widget, labels.label);
             widget->setAccessibleName(QString::fromStdString(labels.name));
             widget->setAccessibleDescription(QString::fromStdString(labels.description));
+            if (auto* line = qobject_cast<QLineEdit*>(widget)) ShowWholeTextAsTip(line);
             // The edit of a drop-down box is a control of its own to a listener.
             if (auto* box = qobject_cast<QComboBox*>(widget); box != nullptr && box->lineEdit() != nullptr) {
                 box->lineEdit()->setAccessibleName(widget->accessibleName());

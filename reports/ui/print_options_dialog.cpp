@@ -12,6 +12,7 @@
 #include "appearance/ui/template_store.h"
 #include "platform/ui/help_reference.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/modal_runs.h"
 #include "platform/ui/show_message.h"
 #include "reports/report_template.h"
 
@@ -214,8 +215,7 @@ void ChooseReportFont(QWidget* owner, ReportPrinter& printer) {
     // What the dialog makes of the offer: OK on it changes nothing, so the report keeps
     // its own face name and height.
     const QFont unchanged = dialog.currentFont();
-    platform::NotifyModalStarted(&dialog, "CHOOSE_FONT");
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (platform::RunModal(dialog, "CHOOSE_FONT") != QDialog::Accepted) return;
     const QFont chosen = dialog.selectedFont();
     if (chosen == unchanged) return;
     const int screenHeight = chosen.pixelSize() > 0

@@ -4,6 +4,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/modal_runs.h"
 
 namespace reports {
 
@@ -25,8 +26,7 @@ std::string AskReportFileName(QWidget* owner) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(QString());
-    platform::NotifyModalStarted(&dialog, "FILE_SAVE");
-    if (dialog.exec() != QDialog::Accepted) return {};
+    if (platform::RunModal(dialog, "FILE_SAVE") != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }

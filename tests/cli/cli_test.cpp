@@ -19,7 +19,7 @@
 #include "core/card_file.h"
 #include "core/encrypted_layout.h"
 #include "core/ordering.h"
-#include "platform/single_instance.h"
+#include "platform/book_lock.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scoped_environment.h"
@@ -194,6 +194,17 @@ TEST_F(CliTest, ReadingCommands) {
     for (const Case& c : cases) Check(c, Cli(c.args));
 }
 
+// The search compares canonical forms: a precomposed é finds one stored as e and a
+// combining accent, and the record keeps its own form.
+TEST_F(CliTest, SearchFindsEitherFormOfAnAccent) {
+    MakeBook();
+    ASSERT_EQ(Cli({"add", "--destination", "Cafe\xCC\x81 du coin", "--user", "zoe"}).status, 0);
+    const CliRun found = Cli({"search", "caf\xC3\xA9"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.out.find("Cafe\xCC\x81 du coin"), std::string::npos) << found.out;
+    EXPECT_EQ(Cli({"search", "cafe du"}).status, 1);
+}
+
 TEST_F(CliTest, HelpGeneratorReportAndExport) {
     MakeBook();
     CliRun help = Cli({"--help"});
@@ -340,8 +351,9 @@ TEST_F(CliTest, EditsKeepTheirPlaceAndNotesTheBooksLineBreaks) {
 TEST_F(CliTest, ChangesWaitForTheWindowProgramToClose) {
     MakeBook();
     const auto before = ReadFileBytes(Book());
-    platform::SingleInstance running("kivrolen");
-    ASSERT_TRUE(running.first());
+    // The window program has the book open: it holds the book's lock as a window.
+    platform::BookLock running;
+    ASSERT_EQ(running.take(Book(), platform::BookWriter::Window, {}), platform::BookLock::Outcome::Held);
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"add", "--destination", "x"}, {"rm", "1"}, {"edit", "1", "--user", "x"}}) {
         Check({"refused", args, 1, "", "the book is open in Kivrolen"}, Cli(args));

@@ -85,10 +85,14 @@ TEST_F(KdbxCli, ExportOfABookWithAPasswordReadByKeePassXC) {
 
 TEST_F(KdbxCli, ImportWithAKeyFile) {
     MakeBook({});
-    ASSERT_EQ(Shell(std::string("/usr/bin/python3 ") + KIV_FIXTURES + "/kdbx/make_fixtures.py .").status, 0);
-    const Result missingKey = Cli("--password-stdin import --apply keyfile.kdbx", "pass\n");
+    std::filesystem::create_directory(dir_.file("files"));
+    ASSERT_EQ(Shell(std::string("/usr/bin/python3 ") + KIV_FIXTURES + "/kdbx/make_fixtures.py files").status, 0);
+    const Result missingKey = Cli("--password-stdin import --apply files/keyfile.kdbx", "pass\n");
     EXPECT_EQ(missingKey.status, 1);
-    const Result run = Cli("--password-stdin import --apply keyfile.kdbx --key-file keyfile.key", "pass\n");
+    // Paths relative to where it runs, not to the book's directory.
+    const Result run = Shell(std::string("sh -c 'cd files && exec ") + KIV_CLI +
+                                 " --password-stdin import --apply keyfile.kdbx --key-file keyfile.key'",
+                             "pass\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("KeePass database: 2 to add, 1 refused\n"), std::string::npos) << run.out;
     EXPECT_NE(Listing().find("Office mail"), std::string::npos);
@@ -134,6 +138,59 @@ TEST_F(KdbxCli, SyncWithAPhone) {
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(testing_support::ReadFileBytes(dir_.file("DATA.dat")), bookBytes);
     EXPECT_EQ(std::filesystem::last_write_time(dir_.file("phone.kdbx")), stamp);
+}
+
+}  // namespace
+
+namespace {
+
+// merge: two-way from another copy of the book, a sync engine's conflict copy or a
+// KeePass database; the plan first, the book changed only with --apply.
+TEST_F(KdbxCli, MergeAddsWhatTheBookLacksFromEachKindOfCopy) {
+    MakeBook({"--destination Bank", "--destination Mail"}, "book");
+    const std::string copy = "'DATA.sync-conflict-20261203-141516-ABCDEF7.dat'";
+    ASSERT_EQ(Shell("cp DATA.dat " + copy).status, 0);
+    ASSERT_EQ(Cli("--password-stdin --book " + copy + " add --destination Shop", "book\n").status, 0);
+    ASSERT_EQ(Cli("--password-stdin rm Mail", "book\n").status, 0);
+
+    const std::string plan = dir_.file("DATA.sync-conflict-20261203-141516-ABCDEF7.dat") +
+                             ": 2 to add\nadd     Mail\nadd     Shop\n";
+    const std::string before = Listing();
+    const Result preview = Cli("--password-stdin merge " + copy, "book\n");
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_EQ(preview.out, plan + "The book is unchanged; run again with --apply to add the records.\n");
+    EXPECT_EQ(Listing(), before);
+    const Result applied = Cli("--password-stdin merge --apply " + copy, "book\n");
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(applied.out, plan + "Added 2 records to " + dir_.file("DATA.dat") + "\nMoved " +
+                               dir_.file("DATA.sync-conflict-20261203-141516-ABCDEF7.dat") + " to " +
+                               dir_.file("merged/DATA.sync-conflict-20261203-141516-ABCDEF7.dat") + "\n");
+    EXPECT_EQ(Listing(), "1\tBank\t\t\t\n2\tMail\t\t\t\n3\tShop\t\t\t\n");
+    // Merging again adds nothing: everything is in the book.
+    const Result again = Cli("--password-stdin merge merged/DATA.sync-conflict-20261203-141516-ABCDEF7.dat", "book\n");
+    EXPECT_EQ(again.out.substr(again.out.find(": ")), ": 0 to add\nThe book is unchanged; run again with --apply to add the records.\n");
+
+    // A KeePass database the book was exported to, with an entry the book lost.
+    ASSERT_EQ(Cli("--password-stdin export --format kdbx phone.kdbx", "book\nphone\nphone\n").status, 0);
+    ASSERT_EQ(Cli("--password-stdin rm Shop", "book\n").status, 0);
+    const Result phone = Cli("--password-stdin merge --apply phone.kdbx", "book\nphone\n");
+    ASSERT_EQ(phone.status, 0) << phone.err;
+    EXPECT_EQ(phone.out, dir_.file("phone.kdbx") + ": 1 to add\nadd     Shop\nAdded 1 records to " + dir_.file("DATA.dat") + "\n");
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("phone.kdbx")));  // no conflict copy: left where it is
+
+    // A copy under another password is refused; so is a file that is no book.
+    ASSERT_EQ(Cli("--password-stdin --book other/DATA.dat init").status, 0);
+    ASSERT_EQ(Cli("--password-stdin --book other/DATA.dat passwd", "other\nother\n").status, 0);
+    ASSERT_EQ(Cli("--password-stdin --book other/DATA.dat add --destination Stranger", "other\n").status, 0);
+    const std::string now = Listing();
+    const Result locked = Cli("--password-stdin merge --apply other/DATA.dat", "book\n");
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_NE(locked.err.find("is encrypted under another password than the book's"), std::string::npos) << locked.err;
+    std::ofstream(dir_.file("notes.txt")) << "hello";
+    const Result damaged = Cli("--password-stdin merge notes.txt", "book\n");
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("is no Kivrolen book or KeePass database"), std::string::npos) << damaged.err;
+    EXPECT_EQ(Listing(), now);
 }
 
 }  // namespace

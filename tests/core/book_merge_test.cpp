@@ -118,6 +118,25 @@ TEST_F(BookMergeTest, EachSidesChangesStayAndTheOtherVersionGoesToMerged) {
     EXPECT_EQ(Merged().size(), 2u);
 }
 
+TEST_F(BookMergeTest, WithoutAChangeOfOursTheirVersionStandsAndNothingIsWritten) {
+    WriteBook({"a", "b"});
+    core::CardFile book = NewBook();
+    book.Load();
+    TheyEdit([](core::CardFile& theirs) { Add(theirs, "c"); });
+    const Bytes theirs = ReadFileBytes(Path("DATA.dat"));
+    messages.clear();
+    ASSERT_TRUE(book.Save());
+    EXPECT_FALSE(book.merged());
+    EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), theirs);
+    EXPECT_TRUE(Merged().empty());
+    EXPECT_TRUE(messages.empty());
+    // A change of ours later merges against the version this run read.
+    Remove(book, "a");
+    ASSERT_TRUE(book.Save());
+    EXPECT_TRUE(book.merged());
+    EXPECT_EQ(NamesOf(book.Records), (Names{"b", "c"}));
+}
+
 TEST_F(BookMergeTest, RecordsThatGoOutAreFoundAmongTheHiddenOnes) {
     WriteBook({"a", "b"});
     core::CardFile book = NewBook();
@@ -126,8 +145,9 @@ TEST_F(BookMergeTest, RecordsThatGoOutAreFoundAmongTheHiddenOnes) {
     std::unique_ptr<core::CardRecord> b = book.Records.Remove(1);
     hidden.Insert(b);
     TheyEdit([](core::CardFile& theirs) { Remove(theirs, "b"); });
+    Add(book, "n");
     ASSERT_TRUE(book.Save({}, &hidden));
-    EXPECT_EQ(NamesOf(book.Records), Names{"a"});
+    EXPECT_EQ(NamesOf(book.Records), (Names{"a", "n"}));
     EXPECT_EQ(hidden.Count(), 0);
 }
 

@@ -1,4 +1,5 @@
 // A book file that another program changed between our load or save and the next save.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -111,6 +112,17 @@ TEST_F(ConflictTest, OnlyOtherBytesCountAsAChange) {
              WriteFileBytes(path, bytes);
              struct utimbuf times {1000000000, 1000000000};
              utime(path.c_str(), &times);
+         },
+         1},
+        {"rewritten in place at its size, its time put back",
+         [](const std::string& path) {
+             struct stat before {};
+             ::stat(path.c_str(), &before);
+             Bytes bytes = ReadFileBytes(path);
+             bytes.back() ^= 0x55;
+             WriteFileBytes(path, bytes);
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             utimensat(AT_FDCWD, path.c_str(), times, 0);
          },
          1},
     };

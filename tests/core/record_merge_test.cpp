@@ -1,9 +1,12 @@
 // The record-by-record merge of two copies of a book.
 #include "core/record_merge.h"
 
+#include "core/book_fingerprint.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,40 @@ TEST(RecordDigest, IsTheWholeContentAndNothingElse) {
     const std::string longText(2000, 'x');
     EXPECT_NE(key.digest(std::vector<std::string>{"d", longText}),
               key.digest(std::vector<std::string>{"d", longText + "y"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The fingerprint that tells a save with nothing to write: every difference a file
+// would show counts, across pieces hashed on different threads.
+TEST(BookFingerprint, EveryDifferenceTheFileWouldShowCounts) {
+    std::vector<core::CardRecord> records(10000);
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].Fields = {"25/01/01", "site " + std::to_string(i), "ab", "c"};
+    auto print = [&](uint64_t seed) {
+        std::vector<const core::CardRecord*> all;
+        for (const core::CardRecord& record : records) all.push_back(&record);
+        return core::Fingerprint(all, seed);
+    };
+    const uint64_t seed = core::NewFingerprintSeed();
+    const uint64_t original = print(seed);
+    EXPECT_EQ(print(seed), original);
+    EXPECT_NE(print(seed + 1), original);
+    const std::vector<std::function<void()>> changes = {
+        [&] { records[9999].Fields[1].back() ^= 1; },
+        [&] { records[0].Fields[2] = "a", records[0].Fields[3] = "bc"; },
+        [&] { records[5000].Fields.emplace_back(); },
+        [&] { std::swap(records[4095], records[4096]); },
+        [&] { records.pop_back(); },
+    };
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        const std::vector<core::CardRecord> kept = records;
+        changes[k]();
+        EXPECT_NE(print(seed), original) << k;
+        records = kept;
+        EXPECT_EQ(print(seed), original) << k;
+    }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <set>
 
 #include "exchange/kdbx_import.h"
+#include "platform/text_codec.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -113,6 +115,65 @@ TEST_F(KdbxExportReadBack, ByPykeepass) {
               "Money/Bank & Co\tDate=24/01/31\tExpiry=25/12/31\tNotes=first line\\nsecond line\\n\ttabbed\t"
               "Password=p<w>&\"\tPassword 2=second\tPassword 3=third\tTitle=Bank\tType=Finance\tURL=\tUserName=ann\n"
               "a/b/\tDate=01/02/03\tNotes=\tPassword=\tTitle=Slashes\tURL=\tUserName=\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Texts any record can hold: XML's specials, slashes, letters beyond ASCII, and in the
+// Notes tabs and line breaks; many records alike.
+std::string RandomText(std::mt19937& random, std::size_t most, bool notes) {
+    static const std::vector<std::string> pieces = {"a", "Z", "0", " ", "&", "<", ">", "\"", "'", "/", "]]>",
+                                                    "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x94\x91", "&amp;"};
+    std::string text;
+    const std::size_t length = random() % (most + 1);
+    while (true) {
+        const std::string piece =
+            notes && random() % 10 == 0 ? (random() % 2 ? "\r\n" : "\t") : pieces[random() % pieces.size()];
+        if (platform::CharacterCount(text + piece) > length) return text;
+        text += piece;
+    }
+}
+
+TEST(KdbxExport, LargeGeneratedBookComesBackAsItWas) {
+    std::mt19937 random(11);
+    std::vector<Fields> book;
+    for (int i = 0; i < 3000; ++i) {
+        if (i > 0 && random() % 8 == 0) {
+            book.push_back(book[random() % book.size()]);
+            continue;
+        }
+        Fields fields;
+        for (int field = 0; field < core::CardFieldCount; ++field) {
+            fields[static_cast<std::size_t>(field)] = RandomText(random, field == core::NotesField ? 300 : 30,
+                                                                 field == core::NotesField);
+        }
+        fields[core::DateField] = random() % 16 == 0 ? "" : "2" + std::to_string(random() % 10) + "/0" +
+                                                                 std::to_string(1 + random() % 9) + "/1" +
+                                                                 std::to_string(random() % 10);
+        if (fields[core::LockedDestinationField].empty()) fields[core::LockedDestinationField] = "x";
+        // Whole or partial "/" separated groups, as people type them.
+        if (random() % 4 == 0) fields[core::CategoryField] = "Work/" + fields[core::CategoryField];
+        book.push_back(fields);
+    }
+    const exchange::KdbxReadOutcome read = exchange::ReadKdbx(Export(book, Password("pw")), Password("pw"));
+    ASSERT_TRUE(read.database) << read.error;
+    const exchange::ImportPlan plan = exchange::PlanKdbxImport(*read.database, "00/00/00");
+    for (const exchange::RefusedRecord& refused : plan.refused) ADD_FAILURE() << refused.reason;
+    std::multiset<Fields> expected(book.begin(), book.end()), imported;
+    for (const exchange::ImportedRecord& record : plan.records) imported.insert(record.fields);
+    EXPECT_TRUE(imported == expected);
+}
+
+TEST(KdbxExport, RecordsXmlCannotHoldAreRefused) {
+    std::string error;
+    for (const char* bad : {"a\x01z", "caf\xE9"}) {
+        const std::vector<Fields> book = {{"24/01/31", "Fine", "", "", "", "", "", "", "", ""},
+                                          {"24/01/31", "Bad", "", "", "", "", "", "", "", bad}};
+        EXPECT_FALSE(exchange::WriteKdbx(book, Password("pw"), CheapKdf(), Secret, Now, error));
+        EXPECT_NE(error.find("record 2 (\"Bad\") cannot go into a KeePass file: Notes"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "exchange/kdbx_reader.h"
@@ -80,6 +81,19 @@ TEST_F(KdbxFixtures, WrongKeyRefused) {
         EXPECT_EQ(read.failure, KdbxFailure::WrongKey) << file;
         EXPECT_EQ(read.error, "the password or key file is wrong") << file;
     }
+}
+
+// KDBX 3.1 keeps the header's hash in the XML: a header byte that decryption does not
+// read (the end-of-header field's own bytes) shows the header damaged.
+TEST_F(KdbxFixtures, Kdbx31HeaderHashChecked) {
+    std::vector<uint8_t> bytes = Bytes("keepassxc.kdbx");
+    const uint8_t end[] = {0, 4, 0, '\r', '\n', '\r', '\n'};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(end), std::end(end));
+    ASSERT_NE(at, bytes.end());
+    at[4] = ' ';
+    const exchange::KdbxReadOutcome read = exchange::ReadKdbx(bytes, Password("pass"));
+    EXPECT_EQ(read.failure, KdbxFailure::Damaged);
+    EXPECT_EQ(read.error, "the header's hash is wrong: the header is damaged");
 }
 
 }  // namespace

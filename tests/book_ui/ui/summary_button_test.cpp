@@ -121,7 +121,8 @@ TEST_F(SummaryButtonTest, ColourChangeRepaintsOnlyWhenAColourChanged) {
     QApplication::processEvents();
     EXPECT_GE(counter.paints, 1);
     EXPECT_EQ(button->colorPair(), (appearance::ColorPair{start.text, red}));
-    EXPECT_EQ(look().pixelColor(button->width() / 2, 2), QColor(255, 0, 0));
+    // Beside the focus outline, inside the bevel.
+    EXPECT_EQ(look().pixelColor(2, button->height() / 2), QColor(255, 0, 0));
 }
 
 TEST_F(SummaryButtonTest, NewColumnsReplaceTheTextAndClearThePress) {

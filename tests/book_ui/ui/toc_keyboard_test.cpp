@@ -3,6 +3,7 @@
 // pop-up menu, the buttons' names and tooltips, and the page corner taking every click.
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +112,19 @@ TEST_F(TocKeyboardTest, ArrowsHomeAndEndMoveBetweenRecordsAndSpreads) {
     }
 }
 
+TEST_F(TocKeyboardTest, TabLeavesTheSummaryButtonsAndComesBackToThem) {
+    Open(60);
+    toc->focusRecord(5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(qobject_cast<SummaryButton*>(QApplication::focusWidget()), nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QWidget* after = QApplication::focusWidget();
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_NE(qobject_cast<SummaryButton*>(QApplication::focusWidget()), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(qobject_cast<SummaryButton*>(QApplication::focusWidget()), nullptr);
+}
+
 TEST_F(TocKeyboardTest, ShiftF10AndTheMenuKeyOpenThePopupAtTheFocusedButton) {
     struct Case {
         const char* what;
@@ -179,6 +193,28 @@ TEST_F(TocKeyboardTest, ButtonsAreNamedPushButtonsWithPressAndTheirWholeTextAsTo
     QAccessible::queryAccessibleInterface(Button(0))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTest::qWait(20);
     EXPECT_EQ(opened, 1);
+}
+
+// A field of the detail pages too narrow for its text shows its start, and the whole
+// text when the mouse rests on it.
+TEST_F(TocKeyboardTest, ACutDetailFieldShowsItsStartAndItsWholeTextAsTooltip) {
+    const std::string longName(60, 'L');
+    Open(3, longName);
+    bool checked = false;
+    driver.onDialog("DETAIL_DLG", [&](testing_driver::DialogHandle& pages) {
+        auto* destination = qobject_cast<QLineEdit*>(pages.control(206));
+        ASSERT_NE(destination, nullptr);
+        EXPECT_EQ(destination->cursorPosition(), 0);
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), destination->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(destination, &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().toStdString(), longName);
+        QToolTip::hideText();
+        checked = true;
+        pages.click(144);
+    });
+    toc->command(160);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(TocKeyboardTest, HiddenPasswordsNeverShowOnTheButtonsOrInTheQuickView) {

@@ -21,6 +21,7 @@
 #include "book_ui/summary_button.h"
 #include "core/book_options.h"
 #include "core/card_file.h"
+#include "platform/book_lock.h"
 #include "core/data_file_format.h"
 #include "entry_aids/ui/date_edit.h"
 #include "tests/support/file_bytes.h"
@@ -322,6 +323,40 @@ TEST_F(TocWindowTest, LoadSavesTheBookAndOpensTheChosenOne) {
     core::CardFile first(true, false, 1);
     first.Load();
     EXPECT_EQ(first.Records.Count(), 1);
+}
+
+TEST_F(TocWindowTest, LoadLeavesABookThatAnotherWriterHoldsAndKeepsItsOwn) {
+    WriteBook(dir.file("OTHER.dat"), 5);
+    Open(2);
+    // The window program of another session has OTHER.dat open.
+    platform::BookLock other;
+    ASSERT_EQ(other.take(dir.file("OTHER.dat"), platform::BookWriter::Window, {}), platform::BookLock::Outcome::Held);
+    driver.onDialog("FILE_OPEN", [this](testing_driver::DialogHandle& handle) {
+        auto* dialog = qobject_cast<QFileDialog*>(handle.dialog());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(dir.file("OTHER.dat")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    toc->command(137);
+    ASSERT_EQ(driver.messages().size(), 1u);
+    EXPECT_EQ(driver.messages()[0].text,
+              "The book " + dir.file("OTHER.dat") + " is open in Kivrolen in another session.\rIt was not loaded.");
+    EXPECT_EQ(toc->book().Records.Count(), 2);
+    EXPECT_EQ(toc->book().FileName, dir.file("DATA.dat"));
+    // Once it is free, it loads, and the first book is let go.
+    other.release();
+    driver.onDialog("FILE_OPEN", [this](testing_driver::DialogHandle& handle) {
+        auto* dialog = qobject_cast<QFileDialog*>(handle.dialog());
+        dialog->selectFile(QString::fromStdString(dir.file("OTHER.dat")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    toc->command(137);
+    EXPECT_EQ(toc->book().Records.Count(), 5);
+    platform::BookLock command;
+    EXPECT_EQ(command.take(dir.file("OTHER.dat"), platform::BookWriter::CommandLine, {}),
+              platform::BookLock::Outcome::HeldByWindow);
+    EXPECT_EQ(command.take(dir.file("DATA.dat"), platform::BookWriter::CommandLine, {}),
+              platform::BookLock::Outcome::Held);
 }
 
 TEST_F(TocWindowTest, RightPressesOpenTheHelpOfTheControlOrOfTheBook) {

@@ -105,6 +105,45 @@ protected:
 
 TEST_F(AccessibilityTree, TheTableOfContents) { Check(frame.get()); }
 
+// The fields are named by their labels and told by page; with passwords hidden, a
+// password field reads as the dots it shows until it has the focus.
+TEST_F(AccessibilityTree, DetailFieldsAreNamedByTheirLabelsAndPasswordsReadAsShown) {
+    core::SecuritySettings hiding;
+    hiding.hidePasswords = true;
+    core::PutInForce(hiding);
+    const char* const labels[] = {"Date",     "Locked Destination", "Type",       "User Category", "User Name",
+                                  "Password 1", "Password 2",       "Password 3", "Expiry Date",   "Notes"};
+    driver.onDialog("DETAIL_DLG", [&](DialogHandle& d) {
+        for (int position = 0; position < 20; ++position) {
+            SCOPED_TRACE(position);
+            QWidget* field = d.control(204 + (position % 10) * 2 + position / 10);
+            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(field);
+            // A drop-down box is named by its label through the "labelled by" relation.
+            if (item->role() == QAccessible::ComboBox) {
+                const auto by = item->relations(QAccessible::Label);
+                ASSERT_EQ(by.size(), 1);
+                EXPECT_EQ(by.front().first->text(QAccessible::Name), QString(labels[position % 10]) + ":");
+            } else {
+                EXPECT_EQ(item->text(QAccessible::Name), labels[position % 10]);
+            }
+            EXPECT_EQ(item->text(QAccessible::Description), position < 10 ? "left page" : "right page");
+        }
+        QWidget* password = d.control(214);
+        QAccessibleInterface* value = QAccessible::queryAccessibleInterface(password);
+        EXPECT_NE(value->text(QAccessible::Value), "secret");
+        EXPECT_EQ(value->text(QAccessible::Value).size(), 6);
+        d.dialog()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.dialog()));
+        d.focus(214);
+        EXPECT_EQ(value->text(QAccessible::Value), "secret");
+        d.focus(212);
+        EXPECT_NE(value->text(QAccessible::Value), "secret");
+        d.click(144);
+    });
+    frame->child()->command(160);
+    core::PutInForce(core::SecuritySettings{});
+}
+
 TEST_P(AccessibilityTree, EveryOperableControlHasARoleANameAndItsActions) {
     bool walked = false;
     driver.onDialog(GetParam().name, [&](DialogHandle& d) {

@@ -5,6 +5,9 @@
 
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +17,11 @@
 
 #include "core/card_file.h"
 #include "core/data_file_format.h"
+#include "platform/book_lock.h"
+#include "tests/core/book_test_support.h"
+#include "tests/support/file_bytes.h"
 #include "platform/single_instance.h"
+#include "platform/ui/show_message.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
@@ -45,6 +52,82 @@ TEST(KivrolenApp, SecondCopySaysSoAndTouchesNoFile) {
     for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path().filename());
     EXPECT_EQ(files, std::vector<std::string>{"run"});
 }
+
+// The book in the start-up folder has another writer: the window program waits for a
+// command that changes it (up to 10 seconds), refuses at once while another session's
+// window program has it, and ends as a second copy does, having written nothing.
+struct HeldBookCase {
+    const char* name;
+    platform::BookWriter holder;
+    int releaseAfterMs;   // the holder lets go then; -1: never
+    const char* box;      // the box shown, "" when none
+};
+
+class HeldBookStartTest : public ::testing::TestWithParam<HeldBookCase> {};
+
+TEST_P(HeldBookStartTest, TheWindowProgramWaitsOnlyForACommand) {
+    const HeldBookCase& c = GetParam();
+    testing_support::TempWorkDir dir;
+    RuntimeDir runtime(dir.path() + "/run");
+    ASSERT_TRUE(core::InstallProgramServices());
+    core::RegisterCoreStoredTypes();
+    {
+        core::CardFile book(true, false, 1);
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields = {"95/12/31", "Bank", "", "", "", "", "", "", "", ""};
+        ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
+        ASSERT_TRUE(book.Save());
+    }
+    const std::string book = dir.file("DATA.dat");
+    platform::BookLock other;
+    ASSERT_EQ(other.take(book, c.holder, {}), platform::BookLock::Outcome::Held);
+    std::thread releaser;
+    if (c.releaseAfterMs >= 0) {
+        releaser = std::thread([&other, &c] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs));
+            other.release();
+        });
+    }
+    testing_driver::TestDriver driver;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        QWidget* window = platform::MainWindow();
+        if (window == nullptr || !window->isVisible() || shown) return;
+        shown = true;
+        raise(SIGTERM);
+    });
+    poll.start(10);
+    const auto start = std::chrono::steady_clock::now();
+    core::KivrolenApp app;
+    EXPECT_EQ(app.execute(), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (releaser.joinable()) releaser.join();
+    EXPECT_EQ(shown, *c.box == '\0');
+    if (*c.box == '\0') {
+        EXPECT_TRUE(driver.messages().empty());
+    } else {
+        ASSERT_EQ(driver.messages().size(), 1u);
+        EXPECT_EQ(driver.messages()[0].text, "The book " + book + c.box);
+        EXPECT_EQ(driver.messages()[0].caption, "INFO");
+        EXPECT_FALSE(fs::exists(dir.file("DATA.$$$")));  // nothing was written
+    }
+    if (c.holder == platform::BookWriter::CommandLine && c.releaseAfterMs < 0) {
+        EXPECT_GE(took, std::chrono::seconds(10));
+    }
+    if (c.holder == platform::BookWriter::Window) {
+        EXPECT_LT(took, std::chrono::seconds(5));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, HeldBookStartTest,
+    ::testing::Values(HeldBookCase{"ACommandThatEndsSoon", platform::BookWriter::CommandLine, 300, ""},
+                      HeldBookCase{"ACommandThatGoesOn", platform::BookWriter::CommandLine, -1,
+                                   " is being changed by kivrolen-cli.\rKivrolen ends."},
+                      HeldBookCase{"AnotherSessionsWindow", platform::BookWriter::Window, -1,
+                                   " is open in Kivrolen in another session.\rKivrolen ends."}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // The program's own handlers are in place once it catches SIGTERM.
 bool CatchesSigterm(qint64 pid) {
@@ -171,6 +254,49 @@ TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZeroAndNoCoreIsWritten) {
     auto expected = before;
     std::erase_if(expected, [&](const auto& file) { return file.first.rfind(runtime.path(), 0) == 0; });
     EXPECT_EQ(after, expected);
+}
+
+// Another machine's version arrives while the program runs; the close that nobody
+// attends merges it and says so on standard error (and at the next start).
+TEST(KivrolenApp, AnUnattendedCloseMergesAnotherVersionAndSaysSoOnStandardError) {
+    testing_support::TempWorkDir dir;
+    RuntimeDir runtime(dir.path() + "/run");
+    core::RegisterCoreStoredTypes();
+    // An older layout, which the run saves once in the current one.
+    testing_support::WriteFileBytes(
+        dir.file("DATA.dat"), booktest::FileBuilder().signature().records({booktest::Card("95/12/31", {"Bank"})}).bytes);
+    QProcess program;
+    program.setWorkingDirectory(QString::fromStdString(dir.path()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+    program.setProcessEnvironment(environment);
+    program.start(KIV_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(WaitUntilIdle(program.processId()));
+    {
+        core::CardFile theirs(true, false, 1);
+        theirs.FileName = dir.file("THEIRS.dat");
+        for (const char* site : {"Bank", "Forum"}) {
+            auto record = std::make_unique<core::CardRecord>();
+            record->Fields = {"95/12/31", site, "", "", "", "", "", "", "", ""};
+            theirs.Insert(record);
+        }
+        ASSERT_TRUE(theirs.Save());
+    }
+    fs::rename(dir.file("THEIRS.dat"), dir.file("DATA.dat"));
+    kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string err = program.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("Kivrolen merged that version into its book: 1 record came in, 0 records went out."),
+              std::string::npos)
+        << err;
+    core::CardFile reread(true, false, 1);
+    reread.Load();
+    EXPECT_EQ(reread.Records.Count(), 2);
+    ASSERT_TRUE(fs::is_directory(dir.file("merged")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("merged")), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/program_close.h"
 #include "tests/core/book_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scoped_environment.h"
@@ -260,7 +261,10 @@ TEST_P(StartUpCloseTest, ASignalEndsTheProgramWritingNothing) {
     EXPECT_TRUE(script.done());
     // The prompt asks once: no new prompt starts while the program closes.
     EXPECT_EQ(script.seen, std::vector<std::string>{GetParam().modal});
-    EXPECT_EQ(FileNames(dir.path()), before);
+    // Only the book's lock file is new: it is made once and stays.
+    std::vector<std::string> expected = before;
+    expected.insert(expected.begin(), ".DATA.dat.lock");
+    EXPECT_EQ(FileNames(dir.path()), expected);
     if (GetParam().protectedBook) {
         EXPECT_EQ(ReadFileBytes(dir.file("DATA.dat")), bookBefore);
     }
@@ -370,5 +374,89 @@ TEST_F(ProgramCloseTest, TheUsersCloseStopsWhenTheDetailPagesKeepTheUser) {
     reread.Load();
     EXPECT_EQ(reread.Records.Count(), 2);  // the record without a Locked Destination is not taken
 }
+
+}  // namespace
+
+namespace {
+
+// A signal racing a click: the close has begun when the click arrives. Whatever the
+// button would open answers Cancel at once, and the program saves and ends.
+struct RaceCase {
+    const char* button;
+    int id;
+    bool onPages;  // a button of the detail pages, else of the table of contents
+};
+
+// Takes the signal, and waits until its close has begun.
+void SignalAndWaitForTheClose() {
+    raise(SIGTERM);
+    while (!platform::ProgramClose::Current()->requested()) QCoreApplication::processEvents();
+}
+
+const RaceCase RaceCases[] = {
+    {"Load", IdLoad, false},       {"Search", IdSearch, false},   {"Print", IdPrint, false},
+    {"About", IdAbout, false},     {"Sort", IdSort, false},       {"Colors", IdColors, false},
+    {"Filters", IdFilters, false}, {"Options", IdOptions, false}, {"New", 131, false},
+    {"Record", FirstRecord, false}, {"NextSpread", 110, false},   {"PreviousSpread", 111, false},
+    {"FirstSpread", 122, false},   {"LastSpread", 123, false},    {"Exit", 116, false},
+    {"PagesDeleteLeft", 112, true}, {"PagesSearch", 113, true},   {"PagesFindNext", 115, true},
+    {"PagesPrintRight", 118, true}, {"PagesFirst", 122, true},    {"PagesLast", 123, true},
+    {"PagesNew", 131, true},       {"PagesNext", 135, true},      {"PagesPrevious", 136, true},
+    {"PagesDeleteRight", 138, true}, {"PagesTodayLeft", 140, true}, {"PagesTodayRight", 141, true},
+    {"PagesCalendarLeft", 142, true}, {"PagesCalendarRight", 143, true}, {"PagesTableOf", 144, true},
+    {"PagesPrintLeft", 150, true}, {"PagesGenerateLeft", 231, true}, {"PagesLists", 234, true},
+    {"PagesGenerateRight", 245, true},
+};
+
+class SignalRaceTest : public ::testing::TestWithParam<RaceCase> {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+
+    void SetUp() override {
+        core::RegisterCoreStoredTypes();
+        core::CardFile book(true, false, 1);
+        for (const char* site : {"Bank", "Shop"}) {
+            auto record = std::make_unique<core::CardRecord>();
+            record->Fields = {"95/12/31", site, "", "", "me", "secret", "", "", "", ""};
+            ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
+        }
+        ASSERT_TRUE(book.Save());
+    }
+
+    testing_support::TempWorkDir dir;
+    testing_support::RuntimeDir runtime{dir.file("run")};
+};
+
+TEST_P(SignalRaceTest, AClickAfterTheSignalOpensNothingAndTheBookIsSaved) {
+    const RaceCase& c = GetParam();
+    std::vector<Step> steps;
+    if (c.onPages) {
+        steps.push_back({"DETAIL_DLG", [id = c.id](QDialog* pages) {
+                             SignalAndWaitForTheClose();
+                             Command(id)(pages);
+                         }});
+    }
+    ModalScript script(steps);
+    WhenShown([&c](MainWindow& window) {
+        if (c.onPages) {
+            window.command(FirstRecord);
+            return;
+        }
+        SignalAndWaitForTheClose();
+        window.command(c.id);
+    });
+    core::KivrolenApp app;
+    EXPECT_EQ(app.execute(), 0);
+    EXPECT_TRUE(script.done());
+    // Nothing opened after the close began.
+    EXPECT_EQ(script.seen, c.onPages ? std::vector<std::string>{"DETAIL_DLG"} : std::vector<std::string>{});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    core::CardFile reread(true, false, 1);
+    reread.Load();
+    EXPECT_GE(reread.Records.Count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryButton, SignalRaceTest, ::testing::ValuesIn(RaceCases),
+                         [](const ::testing::TestParamInfo<RaceCase>& param) { return std::string(param.param.button); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QAccessible>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,36 @@ TEST_F(CalendarDialogTest, AClickedDayIsSentInStoredForm) {
     EXPECT_EQ(sent, entry_aids::StoredDateOf(Date(static_cast<int>(today.year()),
                                                   static_cast<unsigned>(today.month()), day)));
     EXPECT_TRUE(driver_.messages().empty());
+}
+
+// The keyboard chooses a day as a click does: the arrows step by a day or a week and
+// stop at the month's ends; each day is a pressable button named by its date.
+TEST_F(CalendarDialogTest, ArrowKeysChooseTheDayWithinTheMonth) {
+    using std::chrono::January;
+    struct Case {
+        Qt::Key key;
+        int presses;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, 1, "95/01/11"}, {Qt::Key_Left, 2, "95/01/08"}, {Qt::Key_Down, 1, "95/01/17"},
+        {Qt::Key_Up, 1, "95/01/03"},    {Qt::Key_Up, 2, "95/01/03"},   {Qt::Key_Down, 4, "95/01/31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        std::string sent;
+        RunOn(std::chrono::year(1995) / January / 10, [&](DialogHandle& d, CalendarDialog& dialog) {
+            for (int i = 0; i < c.presses; ++i) d.press(c.key);
+            sent = dialog.calendar().storedDate();
+            QAccessibleInterface* day = QAccessible::queryAccessibleInterface(dialog.cell(dialog.calendar().activeCell()));
+            EXPECT_EQ(day->role(), QAccessible::Button);
+            EXPECT_EQ(day->text(QAccessible::Name).toStdString(),
+                      std::to_string(std::stoi(std::string(c.sent).substr(6))) + " January 1995");
+            EXPECT_EQ(day->text(QAccessible::Description), "chosen");
+            d.click(entry_aids::CalendarCancelButton);
+        });
+        EXPECT_EQ(sent, c.sent);
+    }
 }
 
 TEST_F(CalendarDialogTest, SendRightAwayDeliversToday) {

@@ -1,0 +1,24 @@
+#pragma once
+// The window program's hold on the book it has open: taken before the book is read,
+// waiting a while for a kivrolen-cli command that changes it.
+#include <string>
+
+#include "platform/book_lock.h"
+
+class QWidget;
+
+namespace book_ui {
+
+enum class BookLockAnswer {
+    Held,       // `lock` holds the book, or no lock can be made at all (told on standard error)
+    Refused,    // another writer keeps the book; the user was told in a box
+    Cancelled,  // the program closes
+};
+
+// Takes the lock of the book at `bookPath`, waiting up to 10 seconds while a
+// kivrolen-cli command holds it. A refusal is told in a box owned by `owner`, whose
+// text ends with `then` (what the program does instead).
+BookLockAnswer TakeWindowBookLock(platform::BookLock& lock, const std::string& bookPath, QWidget* owner,
+                                  const std::string& then);
+
+}  // namespace book_ui
