@@ -125,7 +125,7 @@ bool ImportIntoBook(QWidget* owner, core::CardFile& book, const std::string& pat
     if (plan->refused.size() > ReasonsShown) {
         text += "\r... and " + std::to_string(plan->refused.size() - ReasonsShown) + " more.";
     }
-    for (const std::string& note : plan->notImported) text += "\r" + note;
+    for (const std::string& note : plan->notImported) text.append("\r").append(note);
     if (plan->records.empty()) {
         platform::ShowMessage(owner, text, "INFORMATION", MessageIcon::Information);
         return false;
@@ -150,7 +150,7 @@ bool OfferConflictCopies(QWidget* owner, core::CardFile& book, const core::CardC
     const std::vector<std::string> copies = core::FindConflictCopies(book.FileName);
     if (copies.empty()) return false;
     std::string names;
-    for (const std::string& copy : copies) names += "\r" + FileNameOf(copy);
+    for (const std::string& copy : copies) names.append("\r").append(FileNameOf(copy));
     const bool one = copies.size() == 1;
     if (platform::ShowMessage(owner,
                               std::string(one ? "A copy" : "Copies") + " of the book that a sync program left beside it " +
@@ -161,17 +161,20 @@ bool OfferConflictCopies(QWidget* owner, core::CardFile& book, const core::CardC
     }
     int added = 0, merged = 0;
     std::string skipped;
+    auto skip = [&skipped](const std::string& copy, const char* why) {
+        skipped.append("\r").append(FileNameOf(copy)).append(why);
+    };
     for (const std::string& copy : copies) {
         const core::CopyMerge merge = core::MergeCopy(book, hidden, copy);
         added += merge.added;
         if (merge.read == core::CopyRead::Locked) {
-            skipped += "\r" + FileNameOf(copy) + ": encrypted under another password, not merged.";
+            skip(copy, ": encrypted under another password, not merged.");
         } else if (merge.read == core::CopyRead::Damaged) {
-            skipped += "\r" + FileNameOf(copy) + ": damaged or no book, not merged.";
+            skip(copy, ": damaged or no book, not merged.");
         } else if (merge.bookFull) {
-            skipped += "\r" + FileNameOf(copy) + ": the book is full, kept for later.";
+            skip(copy, ": the book is full, kept for later.");
         } else if (core::MoveToMerged(book.FileName, copy).empty()) {
-            skipped += "\r" + FileNameOf(copy) + ": merged, but it could not be moved into the merged folder.";
+            skip(copy, ": merged, but it could not be moved into the merged folder.");
         } else {
             ++merged;
         }

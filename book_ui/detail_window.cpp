@@ -198,6 +198,10 @@ void DetailWindow::CreateButtons() {
         }
         control(side == 0 ? IdTodayLeft : IdTodayRight)->setAccessibleName("Today's Date" + page);
         control(side == 0 ? IdCalendarLeft : IdCalendarRight)->setAccessibleName("Calendar" + page);
+        // Both pages have these two; the page tells them apart.
+        for (int id : {side == 0 ? IdDeleteLeft : IdDeleteRight, side == 0 ? IdPrintLeft : IdPrintRight}) {
+            control(id)->setAccessibleDescription(side == 0 ? "left page" : "right page");
+        }
     }
     // The hidden buttons "&1" and "&2" take no mnemonics while hidden.
     auto* left = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_1), this);

@@ -17,6 +17,10 @@
 
 #include "cli/book_session.h"
 
+namespace exchange {
+struct ImportPlan;
+}
+
 namespace cli {
 
 inline constexpr int ExitDone = 0;
@@ -69,12 +73,18 @@ private:
     std::vector<std::pair<CLI::App*, CommandRun>> runs_;
 };
 
+// After the plan of an import was shown: refuses it when the book has no room, else
+// adds its records with `apply`. Exit status 1 when the plan refused any record; the
+// user is told when the book holds them only scrambled.
+int ApplyPlan(Context& context, BookSession& session, const exchange::ImportPlan& plan, bool apply);
+
 // The command groups, one file each.
 void AddBookCommands(CommandSet& commands);      // init, passwd
 void AddRecordCommands(CommandSet& commands);    // ls, search, show, add, edit, rm
 void AddGenerateCommands(CommandSet& commands);  // generate
 void AddReportCommands(CommandSet& commands);    // report
 void AddSecretCommands(CommandSet& commands);    // totp, clip
+void AddAnalyzeCommands(CommandSet& commands);   // analyze
 void AddExchangeCommands(CommandSet& commands);  // export, import
 void AddKdbxCommands(CommandSet& commands);      // sync
 void AddMergeCommands(CommandSet& commands);     // merge

@@ -31,6 +31,7 @@ constexpr void (*CommandGroups[])(CommandSet&) = {
     AddBookCommands,
     AddRecordCommands,
     AddSecretCommands,
+    AddAnalyzeCommands,
     AddGenerateCommands,
     AddReportCommands,
     AddExchangeCommands,

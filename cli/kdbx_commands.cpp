@@ -13,6 +13,7 @@
 #include "exchange/kdbx_sync.h"
 #include "exchange/kdbx_sync_state.h"
 #include "exchange/kdbx_writer.h"
+#include "platform/file_outcome.h"
 #include "platform/stream.h"
 
 namespace cli {
@@ -87,8 +88,9 @@ bool WriteFile(Context& context, const std::string& path, const std::vector<uint
     platform::OutStream out;
     if (!out.create(path, platform::OutStream::Mode::Private) || !out.writeBytes(bytes.data(), bytes.size()) ||
         !out.commit()) {
+        const std::string reason = platform::Describe(platform::WriteOutcome(path, out, false));
         out.discard();
-        context.fail("could not write " + path);
+        context.fail(reason);
         return false;
     }
     return true;
@@ -115,11 +117,13 @@ std::string Absolute(const std::string& path) {
 
 void PrintPlan(Context& context, const exchange::ImportPlan& plan) {
     context.print("KeePass database: " + std::to_string(plan.records.size()) + " to add, " +
+                  std::to_string(plan.alreadyInBook.size()) + " already in the book, " +
                   std::to_string(plan.refused.size()) + " refused\n");
     for (const exchange::ImportedRecord& record : plan.records) {
         context.print("add     entry " + std::to_string(record.line) + ": " +
                       record.fields[core::LockedDestinationField] + "\n");
     }
+    for (int entry : plan.alreadyInBook) context.print("skip    entry " + std::to_string(entry) + ": already in the book\n");
     for (const exchange::RefusedRecord& refused : plan.refused) {
         context.print("refuse  entry " + std::to_string(refused.line) + ": " + refused.reason + "\n");
     }
@@ -251,33 +255,16 @@ int ImportKdbx(Context& context, const std::string& givenFile, const std::string
     // The paths as given are the caller's; the session moves to the book's directory.
     const std::string file = Absolute(givenFile);
     const std::string keyFile = givenKeyFile.empty() ? "" : Absolute(givenKeyFile);
-    std::unique_ptr<BookSession> session;
-    if (apply) {
-        session = context.session();
-        if (!session->open(true)) return ExitFailure;
-    }
+    // The book's password comes first on standard input, the database's after it.
+    auto session = context.session();
+    if (!session->open(apply)) return ExitFailure;
     exchange::KdbxKey key;
     std::optional<exchange::KdbxDatabase> database = OpenKdbxFile(context, file, keyFile, key);
     if (!database) return ExitFailure;
-    const exchange::ImportPlan plan = exchange::PlanKdbxImport(*database, entry_aids::TodayAsStoredDate());
+    exchange::ImportPlan plan = exchange::PlanKdbxImport(*database, entry_aids::TodayAsStoredDate());
+    exchange::SkipRecordsInBook(plan, session->book().Records);
     PrintPlan(context, plan);
-    if (!apply) {
-        context.print("The book is unchanged; run again with --apply to add the records.\n");
-        return ExitDone;
-    }
-    const std::optional<std::size_t> added = exchange::ApplyImport(session->book(), plan);
-    if (!added) {
-        return context.fail("the book cannot take " + std::to_string(plan.records.size()) +
-                            " more records: it holds " + std::to_string(session->book().Records.Count()) + " of " +
-                            std::to_string(core::CardCollection::MaxCount));
-    }
-    if (*added == 0) {
-        context.print("The book already holds every record of " + file + "; it is unchanged.\n");
-        return ExitDone;
-    }
-    if (!session->save()) return ExitFailure;
-    context.print("Added " + std::to_string(*added) + " records to " + session->path() + "\n");
-    return ExitDone;
+    return ApplyPlan(context, *session, plan, apply);
 }
 
 int ExportKdbx(Context& context, const std::string& file, const std::string& givenKeyFile) {

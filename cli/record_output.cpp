@@ -26,8 +26,10 @@ std::string Shown(int field, const core::CardRecord& record, bool showPasswords,
     return text;
 }
 
+// Read once a run: a listing asks for it for every record.
 int ThisYear() {
-    return static_cast<int>(entry_aids::Today().year());
+    static const int year = static_cast<int>(entry_aids::Today().year());
+    return year;
 }
 
 // The Date as YYYY-MM-DD, or null when it is not a complete date.
@@ -57,6 +59,7 @@ bool IsPasswordField(int field) {
 }
 
 nlohmann::ordered_json JsonText(std::string_view text) {
+    if (platform::IsValidUtf8(text)) return std::string(text);
     return platform::StoredTextToUtf8(text);
 }
 
@@ -82,12 +85,24 @@ std::string IsoDate(std::string_view stored, int thisYear) {
 }
 
 std::string SummaryJson(int number, const core::CardRecord& record) {
-    nlohmann::ordered_json json;
-    json["number"] = number;
+    // One object, its keys made once, takes each record in turn: a listing of the whole
+    // book costs no more than its values.
+    thread_local nlohmann::ordered_json json = [] {
+        nlohmann::ordered_json keys;
+        keys["number"] = 0;
+        for (int field = 0; field < core::CardFieldCount; ++field) {
+            if (IsPasswordField(field)) continue;
+            keys[FieldKeys[field]] = "";
+            if (field == core::DateField) keys["date_iso"] = nullptr;
+        }
+        return keys;
+    }();
+    auto value = json.begin();
+    *value++ = number;
     for (int field = 0; field < core::CardFieldCount; ++field) {
         if (IsPasswordField(field)) continue;
-        json[FieldKeys[field]] = JsonText(record.Field(field));
-        if (field == core::DateField) json["date_iso"] = DateIsoJson(record.Field(field));
+        *value++ = JsonText(record.Field(field));
+        if (field == core::DateField) *value++ = DateIsoJson(record.Field(field));
     }
     return JsonDump(json);
 }

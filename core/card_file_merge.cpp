@@ -81,7 +81,7 @@ CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMe
     const std::size_t room = static_cast<std::size_t>(CardCollection::MaxCount) + plan.goOut.size() - ours.size();
     const bool whole = plan.comeIn.size() <= room;
     const std::string folder = FolderOf(target) + MergedFolder;
-    ::mkdir(folder.c_str(), 0700);
+    if (whole) ::mkdir(folder.c_str(), 0700);
     const std::string kept =
         ConflictName(whole ? folder + "/" + target.substr(FolderOf(target).size()) : target, std::time(nullptr));
     if (!WriteCopy(kept, bytes)) {

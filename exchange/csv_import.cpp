@@ -9,6 +9,7 @@
 #include "entry_aids/pick_list.h"
 #include "exchange/csv.h"
 #include "exchange/record_check.h"
+#include "platform/text_codec.h"
 
 namespace exchange {
 
@@ -18,19 +19,20 @@ using core::CardFieldCount;
 
 // Where a column of a foreign export goes. Columns that name no field are appended
 // to the Notes as "Name: value" lines.
+enum class GroupPath { None, BelowRoot, Whole };
 struct ColumnRule {
     const char* column;
     int field;
-    bool lastGroupElement = false;  // "Root/Mail/Work" gives "Work"
+    GroupPath group = GroupPath::None;
 };
 
 constexpr ColumnRule KeePassXCRules[] = {
-    {"Group", core::CategoryField, true}, {"Title", core::LockedDestinationField},
+    {"Group", core::CategoryField, GroupPath::BelowRoot}, {"Title", core::LockedDestinationField},
     {"Username", core::UserNameField},    {"Password", core::Password1Field},
     {"Notes", core::NotesField},
 };
 constexpr ColumnRule BitwardenRules[] = {
-    {"folder", core::CategoryField},      {"name", core::LockedDestinationField},
+    {"folder", core::CategoryField, GroupPath::Whole}, {"name", core::LockedDestinationField},
     {"login_username", core::UserNameField}, {"login_password", core::Password1Field},
     {"notes", core::NotesField},
 };
@@ -54,29 +56,70 @@ std::optional<CsvDialect> DialectOf(const Header& header) {
     return std::nullopt;
 }
 
-std::string LastGroupElement(const std::string& group) {
-    std::size_t slash = group.find_last_of('/');
-    return slash == std::string::npos ? group : group.substr(slash + 1);
+// The Category a group path gives: below the database's root group when asked, whole
+// when it fits, else its last part.
+std::string CategoryOf(const std::string& group, GroupPath rule) {
+    std::string path = group;
+    if (rule == GroupPath::BelowRoot) {
+        if (std::size_t slash = path.find('/'); slash != std::string::npos) path.erase(0, slash + 1);
+    }
+    if (platform::CharacterCount(path) <= core::FieldTextLimit(core::CategoryField)) return path;
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Columns whose value says nothing when it is this.
+constexpr std::pair<const char*, const char*> DefaultValues[] = {{"Icon", "0"}, {"favorite", "0"}, {"reprompt", "0"}};
+
+bool IsDefaultValue(const std::string& column, const std::string& value) {
+    return std::any_of(std::begin(DefaultValues), std::end(DefaultValues),
+                       [&](const auto& d) { return column == d.first && value == d.second; });
+}
+
+// "2024-01-31T10:20:30Z" as the stored date "24/01/31"; empty for any other text.
+std::string StoredDateOfTimestamp(const std::string& text) {
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return {};
+    std::string stored = text.substr(2, 2) + "/" + text.substr(5, 2) + "/" + text.substr(8, 2);
+    return IsStoredDate(stored) ? stored : std::string();
 }
 
 using Fields = RecordFields;
 
-Fields MapForeignRow(const Header& header, const std::vector<std::string>& row, std::span<const ColumnRule> rules) {
+struct MappedRow {
     Fields fields;
-    std::string extra;
+    std::string addedLines;  // what the other columns add to the Notes
+};
+
+MappedRow MapForeignRow(const Header& header, const std::vector<std::string>& row, std::span<const ColumnRule> rules) {
+    MappedRow mapped;
+    Fields& fields = mapped.fields;
     for (std::size_t column = 0; column < header.size(); ++column) {
         const std::string& value = row[column];
         auto rule = std::find_if(rules.begin(), rules.end(),
                                  [&](const ColumnRule& r) { return header[column] == r.column; });
         if (rule != rules.end()) {
-            fields[static_cast<std::size_t>(rule->field)] = rule->lastGroupElement ? LastGroupElement(value) : value;
-        } else if (!value.empty()) {
-            extra += "\r\n" + header[column] + ": " + value;
+            fields[static_cast<std::size_t>(rule->field)] =
+                rule->group == GroupPath::None ? value : CategoryOf(value, rule->group);
+        } else if (header[column] == "Created" && !StoredDateOfTimestamp(value).empty()) {
+            fields[core::DateField] = StoredDateOfTimestamp(value);
+        } else if (!value.empty() && !IsDefaultValue(header[column], value)) {
+            mapped.addedLines += "\r\n" + header[column] + ": " + value;
         }
     }
-    std::string& notes = fields[core::NotesField];
-    notes += notes.empty() && !extra.empty() ? extra.substr(2) : extra;
-    return fields;
+    return mapped;
+}
+
+std::string WithAddedLines(const std::string& notes, const std::string& added) {
+    return notes + (notes.empty() && !added.empty() ? added.substr(2) : added);
+}
+
+std::string RecordKey(const RecordFields& fields) {
+    std::string key;
+    for (const std::string& field : fields) {
+        key += field;
+        key += '\0';
+    }
+    return key;
 }
 
 }  // namespace
@@ -112,21 +155,66 @@ ImportOutcome PlanImport(std::string_view bytes, const std::string& today) {
     plan.dialect = *dialect;
     for (std::size_t i = 1; i < table.rows.size(); ++i) {
         const CsvRow& row = table.rows[i];
-        Fields fields;
+        MappedRow mapped;
         switch (*dialect) {
-            case CsvDialect::Kivrolen: std::copy(row.fields.begin(), row.fields.end(), fields.begin()); break;
-            case CsvDialect::KeePassXC: fields = MapForeignRow(header, row.fields, KeePassXCRules); break;
-            case CsvDialect::Bitwarden: fields = MapForeignRow(header, row.fields, BitwardenRules); break;
+            case CsvDialect::Kivrolen: std::copy(row.fields.begin(), row.fields.end(), mapped.fields.begin()); break;
+            case CsvDialect::KeePassXC: mapped = MapForeignRow(header, row.fields, KeePassXCRules); break;
+            case CsvDialect::Bitwarden: mapped = MapForeignRow(header, row.fields, BitwardenRules); break;
             case CsvDialect::KeePass: break;
         }
+        Fields& fields = mapped.fields;
         if (fields[core::DateField].empty()) fields[core::DateField] = today;
-        fields[core::NotesField] = NotesWithBookLineBreaks(fields[core::NotesField]);
+        const std::string ownNotes = fields[core::NotesField];
+        fields[core::NotesField] = NotesWithBookLineBreaks(WithAddedLines(ownNotes, mapped.addedLines));
         std::string reason = RecordProblem(fields);
-        if (reason.empty()) plan.records.push_back({row.line, std::move(fields)});
+        bool dropped = false;
+        if (!reason.empty() && !mapped.addedLines.empty()) {
+            // The file's own note matters more than the columns without a field.
+            Fields without = fields;
+            without[core::NotesField] = NotesWithBookLineBreaks(ownNotes);
+            if (RecordProblem(without).empty()) {
+                fields = std::move(without);
+                reason.clear();
+                dropped = true;
+            }
+        }
+        if (reason.empty()) plan.records.push_back({row.line, std::move(fields), dropped});
         else plan.refused.push_back({row.line, std::move(reason)});
     }
     outcome.plan = std::move(plan);
     return outcome;
+}
+
+std::string NotCsvReason(std::string_view bytes) {
+    const std::string_view start = bytes.substr(0, 4096);
+    auto startsWith = [&](std::string_view prefix) { return start.substr(0, prefix.size()) == prefix; };
+    if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF")) return "UTF-16 text";
+    if (startsWith("\x03\xD9\xA2\x9A")) return "a KeePass database";
+    std::string_view text = startsWith("\xEF\xBB\xBF") ? start.substr(3) : start;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n')) {
+        text.remove_prefix(1);
+    }
+    if (text.substr(0, 5) == "<?xml" || text.substr(0, 1) == "<") return "XML";
+    const std::size_t zeros = static_cast<std::size_t>(std::count(start.begin(), start.end(), '\0'));
+    // ASCII as UTF-16 without a mark: every other byte is zero.
+    if (zeros > 0 && zeros * 3 >= start.size()) return "UTF-16 text";
+    if (zeros > 0) return "binary data";
+    return {};
+}
+
+void SkipRecordsInBook(ImportPlan& plan, const core::CardCollection& records) {
+    std::unordered_set<std::string> inBook;
+    inBook.reserve(static_cast<std::size_t>(records.Count()));
+    for (int i = 0; i < records.Count(); ++i) {
+        RecordFields fields;
+        for (int field = 0; field < CardFieldCount; ++field) fields[static_cast<std::size_t>(field)] = records.At(i).Field(field);
+        inBook.insert(RecordKey(fields));
+    }
+    std::erase_if(plan.records, [&](const ImportedRecord& record) {
+        if (inBook.count(RecordKey(record.fields)) == 0) return false;
+        plan.alreadyInBook.push_back(record.line);
+        return true;
+    });
 }
 
 bool AddRecords(core::CardFile& book, std::span<const RecordFields> records) {

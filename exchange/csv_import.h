@@ -12,6 +12,7 @@
 #include "exchange/record_check.h"
 
 namespace core {
+class CardCollection;
 class CardFile;
 }
 
@@ -26,6 +27,8 @@ const char* DialectName(CsvDialect dialect);
 struct ImportedRecord {
     int line = 0;
     RecordFields fields;
+    // The Notes lines made of other columns were left out: with them the Notes did not fit.
+    bool addedLinesDropped = false;
 };
 
 struct RefusedRecord {
@@ -39,6 +42,8 @@ struct ImportPlan {
     std::vector<RefusedRecord> refused;
     // What the file holds that no record can: a KeePass entry's attachments.
     std::vector<std::string> notImported;
+    // The lines (entries) of records the book holds already, all ten fields alike.
+    std::vector<int> alreadyInBook;
 };
 
 struct ImportOutcome {
@@ -46,8 +51,20 @@ struct ImportOutcome {
     std::string error;               // then: what is wrong, with its line
 };
 
-// What the file would bring. A record without a Date takes `today` (stored form).
+// What the file would bring. A record without a Date takes the entry's creation date
+// when the file has one, else `today` (stored form). Columns without a field become
+// "Name: value" lines of the Notes, except empty ones and those at their default
+// (Icon 0, favorite 0, reprompt 0); when the Notes then do not fit, those lines are
+// left out before the record is refused. A KeePassXC group path loses its root group
+// and is kept whole when it fits the Category, else its last part.
 ImportOutcome PlanImport(std::string_view bytes, const std::string& today);
+
+// What bytes that are no CSV export look like ("UTF-16 text", "XML", "a KeePass
+// database", "binary data"); empty when they may be one.
+std::string NotCsvReason(std::string_view bytes);
+
+// Moves the planned records the book already holds (all fields alike) to alreadyInBook.
+void SkipRecordsInBook(ImportPlan& plan, const core::CardCollection& records);
 
 // Puts the planned records into the book at their ordered places and lets the pick
 // lists learn their types and categories; a record the book holds already (the same

@@ -15,7 +15,6 @@
 #include "book_ui/help_dialog.h"
 #include "book_ui/idle_lock.h"
 #include "book_ui/main_window.h"
-#include "book_ui/main_window_accessible.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
 #include "book_ui/window_book_lock.h"
@@ -26,6 +25,7 @@
 #include "core/ui/security_settings.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/ui/entry_aid_controls.h"
+#include "platform/ui/accessible_factory.h"
 #include "platform/ui/show_message.h"
 #include "reports/report_template.h"
 #include "platform/single_instance.h"
@@ -49,7 +49,7 @@ bool InstallProgramServices() {
     core::InstallPasswordEntry();
     // The control classes that templates name, before the script is read.
     book_ui::RegisterSummaryButtonClass();
-    book_ui::RegisterMainWindowAccessible();
+    platform::RegisterFrameAccessible(book_ui::MainWindow::staticMetaObject.className());
     entry_aids::RegisterEntryAidControls();
     std::string error;
     if (!platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) {

@@ -8,6 +8,7 @@
 #include "installer/ui/progress_bar.h"
 #include "installer/ui/progress_bar_accessible.h"
 #include "installer/ui/target_edit.h"
+#include "platform/ui/accessible_factory.h"
 #include "platform/ui/show_message.h"
 #include "platform/single_instance.h"
 #include "platform/ui/control_classes.h"
@@ -21,6 +22,7 @@ bool InstallInstallerServices() {
     platform::InstallMessageBoxWindows();
     platform::Services().keep(std::make_shared<ScopedSoundPlayer>([](Sound) { platform::Beep(); }));
     RegisterProgressBarAccessible();
+    platform::RegisterFrameAccessible(MainDialog::staticMetaObject.className());
     platform::RegisterControlClass("ProgressBar", [](const platform::ControlTemplate&, QWidget* host) -> QWidget* {
         return new ProgressBar(host);
     });

@@ -1,6 +1,7 @@
 #include "platform/ui/accessible_factory.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,12 @@ void RegisterAccessible(const char* className, AccessibleMaker make) {
     std::map<QString, AccessibleMaker>& makers = Services().accessibleMakers;
     if (makers.empty()) QAccessible::installFactory(MakeAccessible);
     makers[QString::fromLatin1(className)] = make;
+}
+
+void RegisterFrameAccessible(const char* className) {
+    RegisterAccessible(className, [](QWidget* widget) -> QAccessibleInterface* {
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    });
 }
 
 }  // namespace platform

@@ -11,5 +11,8 @@ using AccessibleMaker = QAccessibleInterface* (*)(QWidget* widget);
 
 // `className` as the widget's meta-object names it ("book_ui::SummaryButton").
 void RegisterAccessible(const char* className, AccessibleMaker make);
+// A program's main window made of a plain widget: to assistive technology it is a
+// frame window (not a "filler"), named by its caption.
+void RegisterFrameAccessible(const char* className);
 
 }  // namespace platform

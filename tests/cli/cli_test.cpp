@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include "core/card_file.h"
 #include "core/encrypted_layout.h"
 #include "core/ordering.h"
+#include "entry_aids/stored_date.h"
 #include "platform/book_lock.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/full_disk.h"
@@ -308,6 +312,7 @@ TEST_F(CliTest, WriteFailuresGiveTheSystemsReason) {
         testing_support::FullDisk disk(1024);
         Check({"book", {}, 1, "", ("the book could not be saved to " + Book() + ": File too large").c_str()},
               Cli({"add", "--destination", "x"}));
+        Check({"a file", {}, 1, "", "could not be written: File too large"}, Cli({"export", "book.csv"}));
         const CliRun exported = Cli({"export", "-"});
         EXPECT_EQ(exported.status, 1);
         EXPECT_NE(exported.err.find("cannot write to standard output: File too large"), std::string::npos);
@@ -392,11 +397,12 @@ TEST_F(CliTest, ImportShowsFirstAndChangesTheBookOnlyWhenApplied) {
               "\"Root\",\"" + std::string(80, 'y') + "\",\"\",\"\",\"\",\"\"\n");
     WriteText(dir_.file("broken.csv"), "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n\"Root\",\"open\n");
     const std::string plan =
-        "KeePassXC CSV export: 1 to add, 1 refused\n"
+        "KeePassXC CSV export: 1 to add, 0 already in the book, 1 refused\n"
         "add     line 2: Caf\xC3\xA9\n"
         "refuse  line 3: Locked Destination has 80 characters, at most 78 fit\n";
+    // A refused record makes the run a failure, the dry run's too.
     CliRun preview = Cli({"import", "keepass.csv"});
-    EXPECT_EQ(preview.status, 0);
+    EXPECT_EQ(preview.status, 1);
     EXPECT_EQ(preview.out, plan + "The book is unchanged; run again with --apply to add the records.\n");
     EXPECT_EQ(ReadFileBytes(Book()), before);
     CliRun broken = Cli({"import", "--apply", "broken.csv"});
@@ -404,7 +410,11 @@ TEST_F(CliTest, ImportShowsFirstAndChangesTheBookOnlyWhenApplied) {
     EXPECT_NE(broken.err.find("broken.csv: line 2: a quoted field is not closed"), std::string::npos) << broken.err;
     EXPECT_EQ(ReadFileBytes(Book()), before);
     CliRun applied = Cli({"import", "keepass.csv", "--apply"});
-    EXPECT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(applied.status, 1) << applied.err;
+    EXPECT_NE(applied.err.find("the book has no password: its records are only scrambled, not encrypted; "
+                               "\"kivrolen-cli passwd\" gives it one"),
+              std::string::npos)
+        << applied.err;
     EXPECT_EQ(applied.out, plan + "Added 1 records to " + Book() + "\n");
     EXPECT_NE(Cli({"ls"}).out.find("\tCaf\xC3\xA9\t\tShops\tdan\n"), std::string::npos);
 }
@@ -592,6 +602,272 @@ TEST_F(CliTest, TotpMatchesOathtool) {
                                                       "\"period\":30\\}\n")))
         << json.out;
     Check({"no secret", {}, 1, "", "record 1 (Bank): the Notes hold no TOTP secret"}, Cli({"totp", "Bank"}));
+}
+
+}  // namespace
+
+namespace {
+
+std::string IsoDaysFromToday(int days) {
+    const std::chrono::sys_days day = std::chrono::sys_days{entry_aids::Today()} + std::chrono::days{days};
+    const std::chrono::year_month_day date{day};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()));
+    return text;
+}
+
+TEST_F(CliTest, AnalyzeFindsOneOfEach) {
+    core::CardFile book(true, false, 1);
+    book.FileName = Book();
+    const std::string soon = IsoDaysFromToday(10), later = IsoDaysFromToday(31);
+    const std::vector<std::vector<std::string>> records = {
+        {"24/01/01", "Weak", "", "", "", "password", "", "", "", ""},
+        {"24/01/02", "Shared A", "", "", "", "v7#Lq9!zRt2@Wm4$Xp8&", "", "", "", ""},
+        {"24/01/03", "Shared B", "", "", "", "", "v7#Lq9!zRt2@Wm4$Xp8&", "", "", ""},
+        {"24/01/04", "Old", "", "", "", "Kd8%uN3^qB6*eJ1(", "", "", "2020-01-01", ""},
+        {"24/01/05", "Soon", "", "", "", "Fz5)cH7_rY2+gT9=", "", "", soon, ""},
+        {"24/01/06", "Fine", "", "", "", "Pw3{sL8}aM5[vQ1]", "", "", later, ""},
+    };
+    for (const auto& fields : records) {
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields = fields;
+        book.Insert(record);
+    }
+    book.Save();
+    // "password" is known to every breach list; its SHA-1 sits between two others.
+    WriteText(dir_.file("pwned.txt"),
+              "0000000000000000000000000000000000000001:7\r\n"
+              "5BAA61E4C9B93F3F0682250B6CF8331B7EE68FD8:3861493\r\n"
+              "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF:2\r\n");
+    const CliRun text = Cli({"analyze", "--hibp", "pwned.txt"});
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_TRUE(std::regex_match(text.out, std::regex(
+        "weak: 1 Weak \\(Password 1\\): [0-9.]+ bits \\(weak below 65\\)\n"
+        "reused: one password in 2 Shared A \\(Password 1\\), 3 Shared B \\(Password 2\\)\n"
+        "expired: 4 Old \\(Expiry\\): 2020-01-01 has passed\n"
+        "expires soon: 5 Soon \\(Expiry\\): " + soon + ", within 30 days\n"
+        "pwned: 1 Weak \\(Password 1\\): seen 3861493 times in breaches\n"))) << text.out;
+    EXPECT_EQ(text.out.find("password\n"), std::string::npos);
+    const CliRun json = Cli({"analyze", "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("{\"finding\":\"reused\",\"records\":[{\"number\":2,\"destination\":\"Shared A\","
+                            "\"field\":\"password1\"},{\"number\":3,\"destination\":\"Shared B\",\"field\":\"password2\"}]}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"finding\":\"expired\",\"records\":[{\"number\":4,\"destination\":\"Old\",\"field\":\"expiry\"}],"
+                            "\"expiry\":\"2020-01-01\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.out.find("pwned"), std::string::npos);
+    // Nothing to find: exit 0.
+    ASSERT_EQ(Cli({"rm", "Weak"}).status, 0);
+    ASSERT_EQ(Cli({"rm", "Shared B"}).status, 0);
+    ASSERT_EQ(Cli({"rm", "Old"}).status, 0);
+    ASSERT_EQ(Cli({"rm", "Soon"}).status, 0);
+    Check({"clean", {}, 0, "Nothing found\n", ""}, Cli({"analyze", "--hibp", "pwned.txt"}));
+    Check({"clean json", {}, 0, "[]\n", ""}, Cli({"analyze", "--json"}));
+    WriteText(dir_.file("bad.txt"), "5BAA61E4C9B93F3F0682250B6CF8331B7EE68FD8 3861493\n");
+    Check({"not a list", {}, 1, "", "bad.txt: the line at byte 0 is not an upper-case SHA-1 HASH:COUNT line"},
+          Cli({"analyze", "--hibp", "bad.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether an X server answers on display N: its socket in the abstract namespace, which
+// servers of other file-system namespaces on this machine share.
+bool DisplayAnswers(int n) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "/tmp/.X11-unix/X%d", n);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), static_cast<socklen_t>(sizeof(sa_family_t) + 1 + length)) == 0;
+    ::close(fd);
+    return answers;
+}
+
+// An X server of its own for as long as it lives, on a display no other server has.
+class XServer {
+public:
+    XServer() {
+        const int first = 50 + static_cast<int>(getpid() % 50);
+        for (int i = 0; i < 50 && display_.empty(); ++i) {
+            const int n = 50 + (first - 50 + i) % 50;
+            if (DisplayAnswers(n) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            std::vector<std::string> words = {"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp", "-screen", "0",
+                                              "640x480x24"};
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0) {
+                ADD_FAILURE() << "Xvfb is needed";
+                return;
+            }
+            for (int wait = 0; wait < 100; ++wait) {
+                if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // it lost the display to another
+                if (DisplayAnswers(n)) {
+                    display_ = ":" + std::to_string(n);
+                    return;
+                }
+                usleep(50000);
+            }
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+        ADD_FAILURE() << "no display for Xvfb";
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+TEST_F(CliTest, ClipPutsAFieldOnTheClipboardAndClearsItUnlessChanged) {
+    MakeBook();
+    XServer server;
+    testing_support::ScopedEnvironment display("DISPLAY", server.display());
+    testing_support::ScopedEnvironment noWayland("WAYLAND_DISPLAY", "");
+    const std::string clipboard = "xclip -selection clipboard -out";
+    // The field is there during the wait and gone after it.
+    EXPECT_EQ(Shell("kivrolen-cli clip Mail --timeout 2 >clip.out & sleep 1; " + clipboard + "; echo; wait $! && " +
+                    clipboard + "; echo \"|\"; cat clip.out"),
+              "pw1\n|\nPassword 1 of record 2 (Mail) is on the clipboard; it is cleared in 2 seconds, or at Ctrl+C\n"
+              "Cleared the clipboard\n");
+    // Something copied meanwhile stays; the delay is the window program's setting.
+    std::filesystem::create_directories(dir_.file("config/kivrolen"));
+    WriteText(dir_.file("config/kivrolen/kivrolen.ini"), "[General]\nx=1\n\n[Security]\nClipboardClearSeconds=1\n");
+    testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", dir_.file("config"));
+    EXPECT_EQ(Shell("kivrolen-cli clip 1 --field user >clip.out & sleep 0.5; printf mine | xclip -selection clipboard >/dev/null 2>&1; "
+                    "wait $! && " + clipboard + "; echo; cat clip.out"),
+              "mine\nUser Name of record 1 (Bank) is on the clipboard; it is cleared in 1 seconds, or at Ctrl+C\n"
+              "The clipboard changed meanwhile; it is left as it is\n");
+    Check({"an empty field", {}, 1, "", "Password 2 of record 1 (Bank) is empty"}, Cli({"clip", "1", "--field", "password2"}));
+    {
+        testing_support::ScopedEnvironment noTools("PATH", "/nonexistent");
+        Check({"no tool", {}, 1, "", "xclip is needed on X11: install the package xclip"}, Cli({"clip", "1"}));
+    }
+    testing_support::ScopedEnvironment noDisplay("DISPLAY", "");
+    Check({"no display", {}, 1, "", "there is no desktop to hold a clipboard"}, Cli({"clip", "1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliTest, ImportRules) {
+    MakeBook();
+    const std::string note(4095, 'n');
+    const std::string longGroup = "Root/" + std::string(40, 'a') + "/" + std::string(40, 'b');
+    WriteText(dir_.file("keepassxc.csv"),
+              "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\",\"Last Modified\",\"Created\"\n"
+              "\"Root/Mail/Work\",\"Office\",\"ann\",\"pw\",\"https://o.example\",\"\",\"otpauth://totp/x?secret=GEZDGNBV\","
+              "\"0\",\"2024-03-01T10:00:00Z\",\"2023-06-15T08:30:00Z\"\n"
+              "\"Root\",\"Long note\",\"\",\"\",\"https://n.example\",\"" + note + "\",\"\",\"0\",\"\",\"\"\n"
+              "\"" + longGroup + "\",\"Deep\",\"\",\"\",\"\",\"\",\"\",\"3\",\"\",\"\"\n"
+              "\"Root\",\"" + std::string(79, 't') + "\",\"\",\"\",\"\",\"\",\"\",\"0\",\"\",\"\"\n");
+    const CliRun first = Cli({"import", "--apply", "keepassxc.csv"});
+    EXPECT_EQ(first.status, 1) << first.err;  // the title of 79 characters
+    EXPECT_EQ(first.out,
+              "KeePassXC CSV export: 3 to add, 0 already in the book, 1 refused\n"
+              "add     line 2: Office\n"
+              "add     line 3: Long note (without the other columns' lines: the Notes are full)\n"
+              "add     line 4: Deep\n"
+              "refuse  line 5: Locked Destination has 79 characters, at most 78 fit\n"
+              "Added 3 records to " + Book() + "\n");
+    // The group below the root whole, the Date of the entry's creation, no "Icon: 0".
+    Check({"office", {}, 0,
+           "{\"number\":2,\"date\":\"23/06/15\",\"date_iso\":\"2023-06-15\",\"destination\":\"Office\",\"type\":\"\","
+           "\"category\":\"Mail/Work\",\"user\":\"ann\",\"expiry\":\"\",\"notes\":\"URL: https://o.example\\r\\n"
+           "TOTP: otpauth://totp/x?secret=GEZDGNBV\\r\\nLast Modified: 2024-03-01T10:00:00Z\"}\n",
+           ""},
+          Cli({"show", "Office", "--json"}));
+    EXPECT_EQ(Cli({"show", "Long note", "--field", "notes"}).out, note + "\n");
+    EXPECT_EQ(Cli({"show", "Deep", "--field", "category"}).out, std::string(40, 'b') + "\n");
+    EXPECT_EQ(Cli({"show", "Deep", "--field", "notes"}).out, "Icon: 3\n");
+    // The same file again: nothing new.
+    const CliRun again = Cli({"import", "--apply", "keepassxc.csv"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "KeePassXC CSV export: 0 to add, 3 already in the book, 1 refused");
+    EXPECT_NE(again.out.find("skip    line 2: already in the book\n"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("Nothing to add: the book holds every record already; it is unchanged\n"), std::string::npos) << again.out;
+    const std::string listed = Cli({"ls"}).out;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 6) << listed;
+    // Bitwarden's defaults say nothing; standard input is a file too.
+    const std::string bitwarden =
+        "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp\n"
+        "Shops/Food,0,login,Grocer,,,0,https://g.example,gus,pw2,\n";
+    const std::string piped = "Bitwarden CSV export: 1 to add, 0 already in the book, 0 refused\nadd     line 2: Grocer\n"
+                              "Added 1 records to " + Book() + "\n";
+    Check({"from standard input", {}, 0, piped.c_str(), "only scrambled"},
+          Cli({"import", "--apply", "-"}, bitwarden));
+    EXPECT_EQ(Cli({"show", "Grocer", "--field", "notes"}).out, "type: login\r\nlogin_uri: https://g.example\n");
+    EXPECT_EQ(Cli({"show", "Grocer", "--field", "category"}).out, "Shops/Food\n");
+    Check({"stdin and the password", {}, 2, "", "standard input cannot hold both the file and the book's password"},
+          Cli({"--password-stdin", "import", "-"}, bitwarden));
+}
+
+// Texts an old copy stored in Windows-1252 come out in UTF-8, as the window program shows them.
+TEST_F(CliTest, JsonOfOldTexts) {
+    core::CardFile book(true, false, 1);
+    book.FileName = Book();
+    auto record = std::make_unique<core::CardRecord>();
+    record->Fields = {"24/01/01", "Caf\xE9", "", "", "\x80uro", "", "", "", "", "\x93quoted\x94"};
+    book.Insert(record);
+    book.Save();
+    Check({"old texts", {}, 0,
+           "[{\"number\":1,\"date\":\"24/01/01\",\"date_iso\":\"2024-01-01\",\"destination\":\"Caf\xC3\xA9\",\"type\":\"\","
+           "\"category\":\"\",\"user\":\"\xE2\x82\xACuro\",\"expiry\":\"\",\"notes\":\"\xE2\x80\x9Cquoted\xE2\x80\x9D\"}]\n",
+           ""},
+          Cli({"ls", "--json"}));
+}
+
+TEST_F(CliTest, ImportSaysWhatAFileThatIsNoCsvLooksLike) {
+    MakeBook();
+    const auto before = ReadFileBytes(Book());
+    const std::pair<std::string, const char*> files[] = {
+        {std::string("\xFF\xFE" "G\0r\0o\0u\0p\0", 12), "holds UTF-16 text, not a CSV export; save the export as UTF-8"},
+        {std::string("G\0r\0o\0u\0p\0,\0", 12), "holds UTF-16 text"},
+        {"<?xml version=\"1.0\"?>\n<KeePassFile/>\n", "holds XML, not a CSV export"},
+        {std::string("\x03\xD9\xA2\x9A\x67\xFB\x4B\xB5", 8), "holds a KeePass database, not a CSV export; give its file name"},
+        {std::string("Group,Title\n\0\x01\x02", 15), "holds binary data, not a CSV export"},
+    };
+    for (const auto& [bytes, message] : files) {
+        Check({message, {}, 1, "", message}, Cli({"import", "-"}, bytes));
+    }
+    WriteText(dir_.file("export.xml"), "<?xml version=\"1.0\"?>\n");
+    Check({"a file", {}, 1, "", "export.xml holds XML, not a CSV export"}, Cli({"import", "export.xml"}));
+    EXPECT_EQ(ReadFileBytes(Book()), before);
+}
+
+TEST_F(CliTest, TheDryRunChecksTheBooksRoom) {
+    core::CardFile book(true, false, 1);
+    book.FileName = Book();
+    for (int i = 0; i < core::CardCollection::MaxCount; ++i) {
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields = {"24/01/01", "R" + std::to_string(i), "", "", "", "", "", "", "", ""};
+        book.Insert(record);
+    }
+    book.Save();
+    WriteText(dir_.file("one.csv"), "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n\"Root\",\"New\",\"\",\"\",\"\",\"\"\n");
+    Check({"dry run", {}, 1, "KeePassXC CSV export: 1 to add, 0 already in the book, 0 refused\nadd     line 2: New\n",
+           "the book cannot take 1 more records: it holds 16380 of 16380"},
+          Cli({"import", "one.csv"}));
 }
 
 }  // namespace

@@ -78,8 +78,11 @@ TEST_F(KdbxCli, ExportOfABookWithAPasswordReadByKeePassXC) {
     EXPECT_EQ(wrong.status, 1);
     EXPECT_NE(wrong.err.find("the password or key file is wrong"), std::string::npos) << wrong.err;
     EXPECT_EQ(Listing(), before);
-    const Result plan = Cli("--password-stdin import phone.kdbx", "phone\n");
-    EXPECT_EQ(plan.out, "KeePass database: 2 to add, 0 refused\nadd     entry 1: Mail\nadd     entry 2: Bank\n"
+    // The dry run reads the book too (its password first): both records are there already.
+    const Result plan = Cli("--password-stdin import phone.kdbx", "book\nphone\n");
+    EXPECT_EQ(plan.status, 0) << plan.err;
+    EXPECT_EQ(plan.out, "KeePass database: 0 to add, 2 already in the book, 0 refused\n"
+                        "skip    entry 1: already in the book\nskip    entry 2: already in the book\n"
                         "The book is unchanged; run again with --apply to add the records.\n");
 }
 
@@ -89,12 +92,13 @@ TEST_F(KdbxCli, ImportWithAKeyFile) {
     ASSERT_EQ(Shell(std::string("/usr/bin/python3 ") + KIV_FIXTURES + "/kdbx/make_fixtures.py files").status, 0);
     const Result missingKey = Cli("--password-stdin import --apply files/keyfile.kdbx", "pass\n");
     EXPECT_EQ(missingKey.status, 1);
-    // Paths relative to where it runs, not to the book's directory.
+    // Paths relative to where it runs, not to the book's directory. One entry refused:
+    // the others come in, and the run fails.
     const Result run = Shell(std::string("sh -c 'cd files && exec ") + KIV_CLI +
                                  " --password-stdin import --apply keyfile.kdbx --key-file keyfile.key'",
                              "pass\n");
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("KeePass database: 2 to add, 1 refused\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("KeePass database: 2 to add, 0 already in the book, 1 refused\n"), std::string::npos) << run.out;
     EXPECT_NE(Listing().find("Office mail"), std::string::npos);
 }
 

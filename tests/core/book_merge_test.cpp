@@ -240,4 +240,31 @@ TEST_F(BookMergeTest, ASaveOfTheSameContentWritesNothing) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A full book takes what it can; the other version then stays beside the book, to be
+// offered again, rather than in the merged folder.
+TEST_F(BookMergeTest, AFullBookKeepsTheOtherVersionBesideIt) {
+    {
+        core::CardFile writer = NewBook();
+        for (int i = 0; i < core::CardCollection::MaxCount - 1; ++i) Add(writer, "r" + std::to_string(i));
+        ASSERT_TRUE(writer.Save());
+    }
+    core::CardFile book = NewBook();
+    book.Load();
+    Add(book, "ours");
+    TheyEdit([](core::CardFile& theirs) { Add(theirs, "theirs"); });
+    messages.clear();
+    ASSERT_TRUE(book.Save());
+    EXPECT_EQ(book.Records.Count(), core::CardCollection::MaxCount);
+    EXPECT_TRUE(Merged().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "WARNING");
+    EXPECT_NE(messages[0].text.find("0 records came in, 0 records went out.\rThe book is full"), std::string::npos)
+        << messages[0].text;
+    bool beside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(workDir.path())) {
+        beside |= entry.path().filename().string().rfind("DATA.conflict-", 0) == 0;
+    }
+    EXPECT_TRUE(beside);
+}
+
 }  // namespace

@@ -38,10 +38,10 @@ TEST(CsvImport, KeePassXCExport) {
     EXPECT_EQ(outcome.plan->dialect, CsvDialect::KeePassXC);
     ASSERT_EQ(outcome.plan->records.size(), 2u);
     EXPECT_EQ(outcome.plan->records[0].line, 2);
+    // The Date of the entry's creation, the group below the root whole, no "Icon: 0".
     EXPECT_EQ(outcome.plan->records[0].fields,
-              Record(Today, "Post, office", "", "Work", "ann", "p\"w",
-                     "first\r\nsecond\r\nURL: https://post.example\r\nIcon: 0\r\nLast Modified: 2024-01-31T10:00:00Z\r\n"
-                     "Created: 2024-01-30T09:00:00Z"));
+              Record("24/01/30", "Post, office", "", "Mail/Work", "ann", "p\"w",
+                     "first\r\nsecond\r\nURL: https://post.example\r\nLast Modified: 2024-01-31T10:00:00Z"));
     EXPECT_EQ(outcome.plan->records[1].line, 4);
     EXPECT_EQ(outcome.plan->records[1].fields, Record(Today, "Caf\xC3\xA9", "", "Root", "", "", ""));
     EXPECT_TRUE(outcome.plan->refused.empty());
@@ -57,7 +57,7 @@ TEST(CsvImport, BitwardenExport) {
     ASSERT_EQ(outcome.plan->records.size(), 2u);
     EXPECT_EQ(outcome.plan->records[0].fields,
               Record(Today, "Chat", "", "Social", "me@example.com", "password123",
-                     "favorite: 1\r\ntype: login\r\nreprompt: 0\r\nlogin_uri: chat.example"));
+                     "favorite: 1\r\ntype: login\r\nlogin_uri: chat.example"));
     EXPECT_EQ(outcome.plan->records[1].fields,
               Record(Today, "My Note", "", "", "", "", "A secure note,\r\nover two lines.\r\ntype: note"));
 }
@@ -96,13 +96,21 @@ TEST(CsvImport, RefusesWhatItCannotHoldAndTakesTheRest) {
         EXPECT_EQ(outcome.plan->refused[i].line, refused[i].first);
         EXPECT_EQ(outcome.plan->refused[i].reason, refused[i].second);
     }
-    // Notes appended from further columns count too.
+    // Lines from further columns that would overfill the Notes are left out; a note
+    // too long of its own is refused still.
     const ImportOutcome appended = Plan(
         "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n"
-        "\"Root\",\"Site\",\"\",\"\",\"https://site.example\",\"" + std::string(4090, 'n') + "\"\n");
+        "\"Root\",\"Site\",\"\",\"\",\"https://site.example\",\"" + std::string(4090, 'n') + "\"\n"
+        "\"Root\",\"Big\",\"\",\"\",\"https://big.example\",\"" + std::string(4096, 'n') + "\"\n"
+        "\"Root\",\"Fits\",\"\",\"\",\"https://fits.example\",\"" + std::string(4000, 'n') + "\"\n");
     ASSERT_TRUE(appended.plan);
+    ASSERT_EQ(appended.plan->records.size(), 2u);
+    EXPECT_EQ(appended.plan->records[0].fields[core::NotesField], std::string(4090, 'n'));
+    EXPECT_TRUE(appended.plan->records[0].addedLinesDropped);
+    EXPECT_EQ(appended.plan->records[1].fields[core::NotesField], std::string(4000, 'n') + "\r\nURL: https://fits.example");
+    EXPECT_FALSE(appended.plan->records[1].addedLinesDropped);
     ASSERT_EQ(appended.plan->refused.size(), 1u);
-    EXPECT_EQ(appended.plan->refused[0].reason, "Notes has 4117 characters, at most 4095 fit");
+    EXPECT_EQ(appended.plan->refused[0].reason, "Notes has 4122 characters, at most 4095 fit");
 }
 
 TEST(CsvImport, FilesItCannotTake) {

@@ -74,6 +74,9 @@ std::vector<std::string> AccessibilityFaults(QWidget* window) {
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
     if (root == nullptr) return {"the window has no accessible object"};
     if (root->text(QAccessible::Name).trimmed().isEmpty()) faults.push_back("the window has no name");
+    if (root->role() != QAccessible::Window && root->role() != QAccessible::Dialog) {
+        faults.push_back("the window is no window (role " + std::to_string(root->role()) + ")");
+    }
     Walk(root, faults);
     return faults;
 }

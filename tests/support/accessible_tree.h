@@ -9,7 +9,8 @@
 namespace testing_support {
 
 // One line per fault: a control without a name, without actions, a button that
-// cannot be pressed, a list row without a name; the window's own missing name too.
+// cannot be pressed, a list row without a name; the window's own missing name or
+// window role too.
 std::vector<std::string> AccessibilityFaults(QWidget* window);
 
 // The faults joined into one text for a failure message.
