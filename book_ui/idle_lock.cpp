@@ -17,6 +17,7 @@
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/modal_runs.h"
 #include "platform/ui/program_close.h"
+#include "platform/ui/secret_clipboard.h"
 
 namespace book_ui {
 
@@ -106,6 +107,14 @@ void IdleLock::lockWhenClear() {
     // Without the key the book is never written: a save now would store it readable.
     BookAutosave::Hold noSaves;
     book.NoSave = true;
+    // The records go, wiped: the file holds them, and they are read again at unlock.
+    if (detailRecord_ != nullptr) {
+        const int index = book.IndexOfRecord(detailRecord_);
+        if (index >= 0) detailIndex_ = index;
+        detailRecord_ = nullptr;
+    }
+    toc->dropBook();
+    platform::ProgramClipboard().clearCopies();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
             hidden_.emplace_back(window);
@@ -121,16 +130,17 @@ void IdleLock::lockWhenClear() {
         }
         return;
     }
-    book.NoSave = false;
+    // Loading clears NoSave, unless the file asked for a password that was not given.
+    toc->readBookAgain();
     locked_ = false;
     for (const QPointer<QWidget>& window : hidden_) {
         if (window != nullptr) window->show();
     }
     hidden_.clear();
-    toc->showSpread(static_cast<int16_t>(topIndex_));
+    const int count = book.Records.Count();
+    toc->showSpread(static_cast<int16_t>(topIndex_ <= count ? topIndex_ : 0));
     if (detailOpen_) {
-        int index = detailRecord_ != nullptr ? book.IndexOfRecord(detailRecord_) : -1;
-        if (index < 0) index = detailIndex_;
+        const int index = detailIndex_ <= count ? detailIndex_ : count;
         // After this returns: the pages run a modal loop of their own.
         QTimer::singleShot(0, toc, [toc, index] { toc->reopenDetailPages(index); });
     }

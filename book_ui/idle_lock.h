@@ -3,7 +3,9 @@
 // a key press or mouse input in any of the program's windows, and when the desktop
 // locks the screen (the screen saver's D-Bus signal, where the desktop has one). The
 // lock ends every modal run as the close path does (detail pages write back), saves
-// the book, hides the windows, wipes the key and asks for the password. The right
+// the book, wipes and drops every record and every text that came from one (see
+// TocWindow::dropBook) and our copy on the clipboard, hides the windows, wipes the key
+// and asks for the password; the right one reads the book again. The right
 // password brings back the same spread and the detail pages on the same records; Esc
 // or three wrong tries end the program, the book already saved.
 #include <QObject>

@@ -13,6 +13,7 @@
 #include "appearance/color_scheme.h"
 #include "appearance/ui/qt_color.h"
 #include "book_ui/summary_button_accessible.h"
+#include "core/record_wipe.h"
 #include "book_ui/summary_button_layout.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/control_classes.h"
@@ -81,6 +82,10 @@ void SummaryButton::takeColorPair(const appearance::ColorPair& pair) {
 }
 
 void SummaryButton::setColumns(std::unique_ptr<std::vector<ColumnItem>> columns) {
+    // The texts came from a record.
+    if (columns_) {
+        for (ColumnItem& column : *columns_) core::WipeText(column.text);
+    }
     columns_ = std::move(columns);
     pressed_ = false;
     update();
@@ -117,8 +122,10 @@ bool SummaryButton::event(QEvent* event) {
     // controls before or after the whole spread instead of walking all 28.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-        if (forward || key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
+        const bool backward =
+            key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        const bool forward = key->key() == Qt::Key_Tab && !backward;
+        if (forward || backward) {
             if (QWidget* next = NextOutsideTheButtons(this, forward)) {
                 next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                 return true;
@@ -129,7 +136,9 @@ bool SummaryButton::event(QEvent* event) {
     // Only a text the button cannot show whole needs its tooltip.
     bool cut = cut_;
     if (columns_) {
-        for (const ColumnItem& column : *columns_) cut = cut || column.text.size() >= ColumnItem::MaxTextLength;
+        for (const ColumnItem& column : *columns_) {
+            cut = cut || QString::fromStdString(column.text).size() >= static_cast<qsizetype>(ColumnItem::MaxTextLength);
+        }
     }
     if (cut && !wholeText_.isEmpty()) QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), wholeText_, this);
     else QToolTip::hideText();

@@ -21,6 +21,7 @@
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/card_record.h"
+#include "core/record_wipe.h"
 #include "core/ui/options_dialog.h"
 #include "core/ui/security_settings.h"
 #include "entry_aids/pick_list.h"
@@ -179,7 +180,8 @@ void TocWindow::command(int id) {
             return;
         case IdOptions:
             core::ShowOptionsDialog(this, {[this](int c1, int c2, int c3) { ShowColumnTitles(c1, c2, c3); },
-                                           [this] { showFirstSpread(); }});
+                                           [this] { showFirstSpread(); },
+                                           [this](const core::BookKey* previous) { encryptionChanged(previous); }});
             return;
         case IdColors:
             appearance::ShowColorsDialog(this, [this] {
@@ -399,6 +401,7 @@ void TocWindow::LoadBook() {
         // Another book is read under its own lock; the one left stays held until then.
         platform::BookLock next;
         const bool sameBook = platform::BookLockPathBeside(name) == platform::BookLockPathBeside(Book->FileName);
+        const PasswordAskedFirst asked(name);
         if (!sameBook && TakeWindowBookLock(next, name, platform::MainWindow(), "It was not loaded.") !=
                              BookLockAnswer::Held) {
             entry_aids::MergePickListsFromBook(*Book);
@@ -432,11 +435,45 @@ void TocWindow::bookChanged() {
 }
 
 void TocWindow::saveBook() {
-    Book->Save({}, finding::HiddenRecords());
+    // Lists written before the book had a password are sealed at its first encrypted save.
+    if (Book->Save({}, finding::HiddenRecords())) entry_aids::SealReadablePickLists();
     // Another machine's records came in, or some of ours went out.
     if (!Book->merged()) return;
     TopIndex = static_cast<int16_t>(std::min<int>(TopIndex, std::max(0, Book->Records.Count() - 1) / SpreadSize * SpreadSize));
     RefreshContents();
+    entry_aids::MergePickListsFromBook(*Book);
+}
+
+void TocWindow::encryptionChanged(const core::BookKey* previous) {
+    // No earlier password may open anything in the folder: the book, its backup and the
+    // lists are written under the new key now.
+    saveBook();
+    Book->encryptBackup(previous);
+    entry_aids::SavePickLists();
+}
+
+void TocWindow::dropBook() {
+    for (QAction* action : QuickViewMenu->actions()) {
+        // Taken from the action, the text is ours alone, and its buffer is wiped in place.
+        QString text = action->text();
+        action->setText(QString());
+        std::fill(text.begin(), text.end(), QChar());
+    }
+    QuickViewMenu->clear();
+    PopupRecord = -1;
+    finding::DropHiddenRecords();
+    core::WipeText(finding::CurrentSearch().SearchText);
+    finding::ResetSearch();
+    entry_aids::WipePickLists();
+    core::WipeRecords(Book->Records);
+    TopIndex = 0;
+    Page->ShowRecords(*Book, 0);
+}
+
+void TocWindow::readBookAgain() {
+    entry_aids::LoadPickLists();
+    Book->reload();
+    finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*Book);
 }
 

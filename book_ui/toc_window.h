@@ -16,6 +16,7 @@ class QAction;
 class QMenu;
 
 namespace core {
+class BookKey;
 class CardFile;
 }
 
@@ -82,6 +83,14 @@ public:
     void keepBookLock(platform::BookLock lock) { bookLock_ = std::move(lock); }
     // The whole book, records hidden by the filters too.
     void saveBook();
+    // The book is encrypted under a new key; `previous` is the one it replaced.
+    void encryptionChanged(const core::BookKey* previous);
+    // The lock: every record and every text that came from one (the book, the hidden
+    // records, the search, the pick lists, the summary buttons, the pop-up menu) wiped
+    // and freed; the book's file holds them.
+    void dropBook();
+    // After the lock: the pick lists and the book read again with the key in force.
+    void readBookAgain();
     // At start: the conflict copies beside the book, offered for a merge.
     void offerConflictCopies();
     // The spread that starts at `topIndex`, redrawn.

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "core/card_file.h"
 #include "platform/ui/program_close.h"
 #include "platform/ui/show_message.h"
 
@@ -48,5 +50,22 @@ BookLockAnswer TakeWindowBookLock(platform::BookLock& lock, const std::string& b
                           "INFO", platform::MessageIcon::Information);
     return BookLockAnswer::Refused;
 }
+
+PasswordAskedFirst::PasswordAskedFirst(const std::string& bookPath) {
+    if (!core::BookAsksForPassword(bookPath)) return;
+    const core::PasswordEntry* installed = core::ScopedPasswordEntry::Installed();
+    core::PasswordEntry entry = installed != nullptr ? *installed : core::PasswordEntry{};
+    auto typed = std::make_shared<std::optional<core::SecureText>>(entry ? entry() : std::nullopt);
+    auto answered = std::make_shared<bool>(false);
+    first_.emplace([entry, typed, answered]() -> std::optional<core::SecureText> {
+        if (!*answered) {
+            *answered = true;
+            return std::exchange(*typed, std::nullopt);
+        }
+        return entry ? entry() : std::nullopt;
+    });
+}
+
+PasswordAskedFirst::~PasswordAskedFirst() = default;
 
 }  // namespace book_ui

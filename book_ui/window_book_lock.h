@@ -1,8 +1,11 @@
 #pragma once
 // The window program's hold on the book it has open: taken before the book is read,
 // waiting a while for a kivrolen-cli command that changes it.
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "core/book_password.h"
 #include "platform/book_lock.h"
 
 class QWidget;
@@ -20,5 +23,19 @@ enum class BookLockAnswer {
 // text ends with `then` (what the program does instead).
 BookLockAnswer TakeWindowBookLock(platform::BookLock& lock, const std::string& bookPath, QWidget* owner,
                                   const std::string& then);
+
+// The book's password asked for before its lock is taken, when the book has one: the
+// first prompt of the book's load then answers what was typed (or the prompt left with
+// Esc, which counts as a try) instead of asking again. Lives until the book is read.
+class PasswordAskedFirst {
+public:
+    explicit PasswordAskedFirst(const std::string& bookPath);
+    ~PasswordAskedFirst();
+    PasswordAskedFirst(const PasswordAskedFirst&) = delete;
+    PasswordAskedFirst& operator=(const PasswordAskedFirst&) = delete;
+
+private:
+    std::optional<core::ScopedPasswordEntry> first_;
+};
 
 }  // namespace book_ui

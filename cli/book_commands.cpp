@@ -76,13 +76,24 @@ int Passwd(Context& context, bool remove) {
         return context.fail("a book password has at most " + std::to_string(core::MaxPasswordCharacters) +
                             " characters; the book is unchanged");
     }
-    // The current password was checked when the book was opened.
+    // The current password was checked when the book was opened. The key it made stays
+    // at hand for the backup written under it.
+    std::optional<core::BookKey> previous;
+    if (password.Key) {
+        previous.emplace(std::move(*password.Key));
+        password.Key.reset();
+    }
     const core::SecureText confirmation(typed->view());
     if (!core::CheckPasswordChange(core::SecureText(), *typed, confirmation, true) ||
         !core::ApplyPendingPassword({})) {
+        password.Key = std::move(previous);
         return context.fail("the password was not set; the book is unchanged");
     }
     if (int saved = SaveWithPassword(context, *session, true); saved != ExitDone) return saved;
+    // No earlier password opens the backup either.
+    if (!session->book().encryptBackup(previous ? &*previous : nullptr)) {
+        return context.fail("the backup could not be written under the new password");
+    }
     context.print(had ? "Changed the book's password\n" : "The book has a password now; it is encrypted\n");
     return ExitDone;
 }

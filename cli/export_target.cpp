@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/card_file.h"
+#include "exchange/kdbx_sync_state.h"
 #include "platform/book_lock.h"
 #include "platform/stream.h"
 #include "program/side_files.h"
@@ -41,6 +42,7 @@ std::optional<std::string> ExportRefusal(const std::string& target, const std::s
         {bookPath, "the book itself"},
         {core::BackupName(book), "the book's backup"},
         {platform::BookLockPathBeside(bookPath), "the book's lock file"},
+        {exchange::KdbxSyncStatePath(bookPath), "the book's KeePass sync state"},
     };
     for (const std::string& side : program::SideFilePaths(bookPath)) owned.emplace_back(side, "a file of the book");
     for (const auto& [path, what] : owned) {

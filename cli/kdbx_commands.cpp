@@ -74,9 +74,12 @@ struct SyncStateFile {
 SyncStateFile LoadSyncState(const std::string& bookPath, const BookKeyBytes& key) {
     SyncStateFile file;
     file.path = exchange::KdbxSyncStatePath(bookPath);
+    // A side file of the book: one larger than any is damaged, and not read.
     std::vector<uint8_t> bytes;
-    std::ifstream in(file.path, std::ios::binary);
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    platform::InStream in;
+    if (in.open(file.path) && in.size() <= platform::MostSideFileBytes) {
+        in.readBytes(static_cast<std::size_t>(in.size()), bytes);
+    }
     std::optional<exchange::KdbxSyncState> state = exchange::ReadKdbxSyncState(bytes, key.bytes());
     file.fresh = !state;
     file.state = state ? std::move(*state) : exchange::NewKdbxSyncState();

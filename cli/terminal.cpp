@@ -37,6 +37,8 @@ std::optional<core::SecureText> ReadSecretFromTerminal(const char* prompt) {
         ::close(fd);
         return std::nullopt;
     }
+    // Unbuffered, so that no copy of the typed password stays in the stream's buffer.
+    std::setvbuf(tty, nullptr, _IONBF, 0);
     std::fputs(prompt, tty);
     std::fflush(tty);
     termios saved{};

@@ -5,6 +5,7 @@
 namespace core {
 
 static_assert(BookKeySize == crypto_secretstream_xchacha20poly1305_KEYBYTES);
+static_assert(BookKeySize == crypto_kdf_KEYBYTES);
 static_assert(KeySaltSize == crypto_pwhash_argon2id_SALTBYTES);
 static_assert(KeyOpsLimit >= crypto_pwhash_argon2id_OPSLIMIT_MODERATE);
 static_assert(KeyMemLimit >= crypto_pwhash_argon2id_MEMLIMIT_MODERATE);
@@ -65,6 +66,19 @@ bool BookKey::matches(const SecureText& typed) const {
     Access mine(*this);
     Access theirs(*other);
     return sodium_memcmp(mine.bytes(), theirs.bytes(), BookKeySize) == 0;
+}
+
+std::optional<BookKey> BookKey::subkey(uint64_t id) const {
+    static constexpr char Context[crypto_kdf_CONTEXTBYTES] = {'k', 'i', 'v', 's', 'i', 'd', 'e', 'f'};
+    if (bytes_ == nullptr) return std::nullopt;
+    auto* bytes = static_cast<unsigned char*>(sodium_malloc(BookKeySize));
+    if (bytes == nullptr) return std::nullopt;
+    {
+        Access access(*this);
+        crypto_kdf_derive_from_key(bytes, BookKeySize, id, Context, access.bytes());
+    }
+    sodium_mprotect_noaccess(bytes);
+    return BookKey(bytes, parameters_);
 }
 
 BookKey::Access::Access(const BookKey& key) : key_(key) {

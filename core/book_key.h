@@ -47,6 +47,9 @@ public:
     const KeyParameters& parameters() const { return parameters_; }
     // Derives again with this key's parameters and compares in constant time.
     bool matches(const SecureText& typed) const;
+    // The key of one kind of file, derived from this one with crypto_kdf under `id`; it
+    // names the same parameters. None when guarded memory is short.
+    std::optional<BookKey> subkey(uint64_t id) const;
 
     // The key's bytes, readable while this lives; one at a time per key.
     class Access {

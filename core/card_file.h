@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/book_key.h"
 #include "core/card_collection.h"
 #include "core/card_record.h"
 #include "platform/message_box.h"
@@ -81,6 +82,10 @@ public:
     // Reads the book from FileName; Records is always present afterwards. Every
     // failure is told through `tell`, in the order it arose.
     LoadResult Load(const BookMessageSink& tell = {});
+    // Load after the book was locked, with the key in force: a file encrypted under it
+    // is read without asking; another file is read as Load reads it, and a book that is
+    // not encrypted afterwards stays under the key (it is saved encrypted).
+    LoadResult reload(const BookMessageSink& tell = {});
     // Writes the book to FileName, with `hidden` (records the filters took out of the
     // book, ordered like it) at their places; true when it was written. The first save
     // after a Load keeps the previous file as BackupName(FileName); later saves leave
@@ -101,11 +106,17 @@ public:
     bool merged() const { return merged_; }
     // The run's key for the digests of records.
     const DigestKey& digestKey() const { return digestKey_; }
+    // While the book is encrypted: writes its backup again under the key in force, when
+    // it holds a book readable or encrypted under `previous` (the key just replaced), so
+    // that no earlier password opens it. True when there was nothing to do or it was
+    // written; a failure is told.
+    bool encryptBackup(const BookKey* previous, const BookMessageSink& tell = {});
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read.
     void OpenBook(const std::string& name, const BookMessageSink& tell = {});
 
 private:
+    LoadResult load(const BookMessageSink& tell, std::optional<BookKey> known);
     // A file that failed to load or belongs to another product; the first save that
     // would replace it moves it aside first (see Save).
     std::string keepAside_;
@@ -159,6 +170,10 @@ enum class CopyRead {
 // bytes without asking for anything or changing the book password: an encrypted copy
 // opens with the key the open book holds.
 CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records);
+// The bytes of another copy of the book as they are kept beside it: while the open book
+// is encrypted, a readable copy is encrypted under its key; any other copy as it is.
+// `file` is wiped.
+std::vector<uint8_t> KeptCopyBytes(std::string& file);
 
 // The bytes Save writes for these records (with `hidden` at their ordered places): the
 // current layout, encrypted when the book requires its password and holds its key.

@@ -233,9 +233,10 @@ bool CopyFile(const std::string& from, const std::string& to) {
 }
 
 // The password block and the signature block fit in this many first bytes; the
-// records block is read in pieces that double from the next size.
+// records block is read in pieces that double from the next size, which holds every
+// usual book whole, so that it is parsed once.
 constexpr uint64_t HeaderPiece = 4096;
-constexpr uint64_t FirstRecordsPiece = 1 << 20;
+constexpr uint64_t FirstRecordsPiece = 8 << 20;
 
 // Reads a book in any layout. A quiet reader (the one that looks at the file a save
 // replaces) asks for nothing, tells nothing and leaves the password state alone.
@@ -540,12 +541,25 @@ bool BookReader::readRecords(BookFileBytes& file, CardCollection& records) {
 
 // The encrypted layout, read from its start: up to three passwords are tried, each
 // with one key derivation; the first chunk tells a wrong password.
+// A `known` key (the one in force before a reload) is tried first, without asking.
 Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
-                         bool& noSave, const BookMessageSink& tell) {
+                         bool& noSave, const BookMessageSink& tell, std::optional<BookKey>& known) {
     EncryptedBook book;
     if (!ParseEncryptedBook(std::move(file), markerOffset, book)) return Header::Corrupt;
     std::vector<uint8_t> recordsBlock;
     bool damaged = false, outOfMemory = false;
+    if (known) {
+        switch (DecryptRecordsBlock(book, *known, recordsBlock)) {
+            case DecryptOutcome::Records:
+                BookPassword().Key = std::move(known);
+                BookPassword().PasswordRequired = true;
+                return ParseRecordsBlock(recordsBlock, nullptr, records) ? Header::Records : Header::Corrupt;
+            case DecryptOutcome::Damaged:
+                return Header::Corrupt;
+            case DecryptOutcome::WrongKey:
+                break;
+        }
+    }
     PromptResult result = AskForBookPassword([&](const SecureText& typed) {
         std::optional<BookKey> key = BookKey::Derive(typed, book.parameters);
         if (!key) {
@@ -556,7 +570,11 @@ Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Ca
             case DecryptOutcome::WrongKey:
                 return PasswordCheck::Wrong;
             case DecryptOutcome::Damaged:
+                // The password was right: the book that replaces this one is encrypted
+                // under the same key from its first save.
                 damaged = true;
+                BookPassword().Key = std::move(key);
+                BookPassword().PasswordRequired = true;
                 return PasswordCheck::Stop;
             case DecryptOutcome::Records:
                 break;
@@ -672,6 +690,55 @@ bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t g
     return ok;
 }
 
+// A book's file encrypted under `key`, when it holds a book of a readable layout or one
+// encrypted under `previous`; false (and `bytes` empty) for any other file.
+bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey* previous,
+                   std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    ByteCursor in(file);
+    BookReader reader(in, true);
+    bool noSave = false;
+    CardCollection older(1, 1);
+    const Header header = reader.readHeader(noSave);
+    if (header == Header::Encrypted && previous != nullptr) {
+        EncryptedBook book;
+        std::vector<uint8_t> recordsBlock;
+        if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book) ||
+            DecryptRecordsBlock(book, *previous, recordsBlock) != DecryptOutcome::Records ||
+            !ParseRecordsBlock(recordsBlock, nullptr, older)) {
+            return false;
+        }
+    } else if (header != Header::Records || !reader.readRecords(older)) {
+        return false;
+    }
+    return EncryptedBookBytes(RecordsToWrite(older, nullptr), older.Growth(), reader.KeyStart, reader.KeyEnd, key,
+                              bytes);
+}
+
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+    platform::OutStream out;
+    if (out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit()) return true;
+    out.discard();
+    return false;
+}
+
+// Another version of the book kept beside it: encrypted under the open book's key when
+// the book is encrypted and that version is readable, else copied as it is.
+bool KeepCopy(const std::string& from, const std::string& to) {
+    const BookPasswordState& password = BookPassword();
+    if (password.PasswordRequired && password.Key) {
+        BookFileBytes file;
+        std::vector<uint8_t> encrypted;
+        if (file.open(from) && file.holdFirst(file.size()) &&
+            EncryptedCopy(file.take(), *password.Key, nullptr, encrypted)) {
+            const bool written = WriteWhole(to, encrypted);
+            sodium_memzero(encrypted.data(), encrypted.size());
+            return written;
+        }
+    }
+    return CopyFile(from, to);
+}
+
 // The first save that encrypts a book must not leave the file it replaces readable as
 // the backup: when that file is a book of a readable layout, its records are written
 // to `backup` under the same key. True when the file was written; `written` tells
@@ -768,6 +835,19 @@ CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
     return ParseRecordsBlock(recordsBlock, nullptr, records) ? CopyRead::Read : CopyRead::Damaged;
 }
 
+std::vector<uint8_t> KeptCopyBytes(std::string& file) {
+    std::vector<uint8_t> copy(file.begin(), file.end());
+    sodium_memzero(file.data(), file.size());
+    // The copy of an encrypted book is encrypted too, whatever the other program wrote.
+    const BookPasswordState& password = BookPassword();
+    std::vector<uint8_t> encrypted;
+    if (password.PasswordRequired && password.Key && EncryptedCopy(copy, *password.Key, nullptr, encrypted)) {
+        sodium_memzero(copy.data(), copy.size());
+        return encrypted;
+    }
+    return copy;
+}
+
 std::string BackupName(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     std::size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
@@ -775,7 +855,15 @@ std::string BackupName(const std::string& path) {
     return path.substr(0, dot + 1) + "$$$";
 }
 
-LoadResult CardFile::Load(const BookMessageSink& tell) {
+LoadResult CardFile::Load(const BookMessageSink& tell) { return load(tell, std::nullopt); }
+
+LoadResult CardFile::reload(const BookMessageSink& tell) {
+    std::optional<BookKey> known = std::move(BookPassword().Key);
+    BookPassword().Key.reset();
+    return load(tell, std::move(known));
+}
+
+LoadResult CardFile::load(const BookMessageSink& tell, std::optional<BookKey> known) {
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
@@ -792,6 +880,10 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
              MessageIcon::Information);
         Status = StatusIdle;
         lastSeen_ = ReadDiskVersion(FileName);
+        if (known) {
+            BookPassword().Key = std::move(known);
+            BookPassword().PasswordRequired = true;
+        }
         return LoadResult::NewBook;
     }
     // A file larger than any book is damaged, whatever its first bytes say.
@@ -804,7 +896,7 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         // Its checksum covers the whole file.
         file.holdFirst(file.size());
         lastSeen_ = file.finish();
-        header = ReadEncryptedBook(file.take(), reader.markerOffset, Records, NoSave, tell);
+        header = ReadEncryptedBook(file.take(), reader.markerOffset, Records, NoSave, tell, known);
     } else {
         if (header == Header::Records && !reader.readRecords(file, Records)) header = Header::Corrupt;
         lastSeen_ = file.finish();
@@ -817,6 +909,12 @@ LoadResult CardFile::Load(const BookMessageSink& tell) {
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
+    // What another program put in the book's place while it was locked is saved
+    // encrypted, as the book was.
+    if (known && !BookPassword().Key && !NoSave) {
+        BookPassword().Key = std::move(known);
+        BookPassword().PasswordRequired = true;
+    }
     lastFingerprint_.reset();
     lastBase_.reset();
     if (Status == StatusIdle && header == Header::Records) {
@@ -921,7 +1019,7 @@ bool CardFile::KeepOtherVersion(const std::string& target, const BookMessageSink
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
     if (!now || !now->exists || !ChangedSince(*lastSeen_, *now)) return true;
     const std::string aside = ConflictName(target, std::time(nullptr));
-    if (!CopyFile(FileName, aside)) {
+    if (!KeepCopy(FileName, aside)) {
         // Ours would replace theirs with nothing kept: better not written at all.
         Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
         return false;
@@ -931,6 +1029,21 @@ bool CardFile::KeepOtherVersion(const std::string& target, const BookMessageSink
          "as usual and keeps the other version as\r" + aside,
          "WARNING", MessageIcon::Exclamation);
     return true;
+}
+
+bool CardFile::encryptBackup(const BookKey* previous, const BookMessageSink& tell) {
+    const BookPasswordState& password = BookPassword();
+    if (NoSave || !password.PasswordRequired || !password.Key) return true;
+    const std::string target = platform::SaveTarget(FileName);
+    const std::string backup = BackupName(target);
+    BookFileBytes file;
+    std::vector<uint8_t> bytes;
+    if (backup == target || !file.open(backup) || !file.holdFirst(file.size())) return true;
+    const bool copied = EncryptedCopy(file.take(), *password.Key, previous, bytes);
+    const bool written = !copied || WriteWhole(backup, bytes);
+    sodium_memzero(bytes.data(), bytes.size());
+    if (!written) Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
+    return written;
 }
 
 void CardFile::OpenBook(const std::string& name, const BookMessageSink& tell) {

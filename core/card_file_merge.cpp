@@ -26,7 +26,7 @@ void Tell(const BookMessageSink& tell, const std::string& text, const char* capt
     else platform::Present(BoxOwner::MainWindow, message);
 }
 
-bool WriteCopy(const std::string& path, const std::string& bytes) {
+bool WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
     platform::OutStream out;
     if (out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit()) return true;
     out.discard();
@@ -84,12 +84,13 @@ CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMe
     if (whole) ::mkdir(folder.c_str(), 0700);
     const std::string kept =
         ConflictName(whole ? folder + "/" + target.substr(FolderOf(target).size()) : target, std::time(nullptr));
-    if (!WriteCopy(kept, bytes)) {
-        sodium_memzero(bytes.data(), bytes.size());
+    std::vector<uint8_t> copy = KeptCopyBytes(bytes);
+    const bool written = WriteCopy(kept, copy);
+    sodium_memzero(copy.data(), copy.size());
+    if (!written) {
         Tell(tell, SaveErrorText, "ERROR", platform::MessageIcon::Exclamation);
         return Reconciled::Failed;
     }
-    sodium_memzero(bytes.data(), bytes.size());
 
     std::unordered_set<const CardRecord*> leaving;
     for (std::size_t i : plan.goOut) leaving.insert(ours[i]);

@@ -8,8 +8,8 @@ namespace entry_aids {
 
 struct EntryAidsState {
     std::array<PickList, PickListCount> pickLists = {
-        PickList{2, "LIST1.cmb", {}, {}},
-        PickList{3, "LIST2.cmb", {}, {}},
+        PickList{2, "LIST1.cmb", {}, {}, core::SideFileKind::PickList1, {}, false},
+        PickList{3, "LIST2.cmb", {}, {}, core::SideFileKind::PickList2, {}, false},
     };
 };
 

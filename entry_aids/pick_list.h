@@ -5,9 +5,12 @@
 // length, then the duplicates byte.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/sealed_side_file.h"
 #include "platform/file_outcome.h"
 
 namespace core {
@@ -27,6 +30,11 @@ struct PickList {
     const char* fileName;
     PickItems allItems;       // saved
     PickItems selectedItems;  // the filter selection, never saved
+    core::SideFileKind sealKind;
+    // A sealed file read while no key was in force: opened once the key exists, and
+    // never overwritten before.
+    std::vector<uint8_t> unopened;
+    bool sealedOnDisk = false;  // the file holds the list sealed, as read or last written
 };
 
 inline constexpr int PickListCount = 2;
@@ -45,11 +53,26 @@ platform::FileReading<PickItems> ReadPickItems(platform::InStream& in);
 using PickListOutcomes = std::array<platform::FileOutcome, PickListCount>;
 
 // Reads both list files (one that cannot be read gives an empty list), adds "Unknown"
-// to each and makes each selection a copy of all its items.
+// to each and makes each selection a copy of all its items. A sealed file is opened
+// with the book's key; without one it waits (see OpenSealedPickLists).
 PickListOutcomes LoadPickLists();
-// Writes the items of both lists to their files; a list whose file cannot be written
-// is not saved and its old file is left as it was. The window program tells neither.
+// Opens, with the book's key now in force, the sealed files that waited for it and
+// adds their items; one that does not open counts as damaged. `outcomes` takes what
+// became of those files.
+void OpenSealedPickLists(PickListOutcomes& outcomes);
+// Some list file was read sealed: the book beside it had a password.
+bool AnyPickListSealed();
+// Writes the items of both lists to their files, sealed while the book is encrypted
+// (it requires its password and its key is in force); a list whose file cannot be
+// written is not saved and its old file is left as it was, and a file still waiting
+// for the key is left alone. The window program tells neither.
 PickListOutcomes SavePickLists();
+// Once the book is encrypted, writes the lists again when a file still holds one
+// readable; answers their outcomes, none when there was nothing to do.
+std::optional<PickListOutcomes> SealReadablePickLists();
+
+// Wipes the items of both lists and their selections, and drops them (the lock).
+void WipePickLists();
 
 // Adds a typed value to list 1 or 2 and to its selection; true when it was new.
 // An empty text, or a list number other than 1 or 2, adds nothing.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/card_file.h"
+#include "core/record_wipe.h"
 #include "entry_aids/pick_list.h"
 #include "finding/finding_state.h"
 #include "platform/message_box.h"
@@ -51,6 +52,12 @@ void RestoreHiddenRecords(core::CardFile& book, const platform::MessageSink& tel
     // rest keep their order and wait for room rather than being lost.
     for (std::size_t i = returned; i < waiting.size(); ++i) hidden->InsertAt(hidden->Count(), waiting[i]);
     ReportRecordsKeptHidden(hidden->Count(), tell);
+}
+
+void DropHiddenRecords() {
+    std::unique_ptr<core::CardCollection>& hidden = Hidden();
+    if (hidden) core::WipeRecords(*hidden);
+    hidden.reset();
 }
 
 void ApplyFilters(core::CardFile& book, const platform::MessageSink& tell) {

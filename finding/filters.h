@@ -30,6 +30,10 @@ bool RecordPassesFilters(const core::CardRecord& record);
 // through `tell`; HasHiddenRecords() then stays true.
 void RestoreHiddenRecords(core::CardFile& book, const platform::MessageSink& tell = {});
 
+// Wipes the hidden records and ends the filtering; the book's file holds them (the
+// lock, which reads the book again afterwards).
+void DropHiddenRecords();
+
 // Returns the hidden records, then hides every record of the book that fails the
 // filters. Afterwards a filter is in force, even when nothing was hidden.
 void ApplyFilters(core::CardFile& book, const platform::MessageSink& tell = {});

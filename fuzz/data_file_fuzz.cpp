@@ -1,5 +1,6 @@
 // Load on arbitrary bytes in every layout. A book that loads without a word is
-// saved and loaded again and must come back the same.
+// saved and loaded again and must come back the same; one said to ask for its
+// password does not load without asking.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 namespace {
 
 int messages = 0;
+int prompts = 0;
 
 // For the whole run: the fuzzer gives no other place to keep them.
 const platform::ScopedMessagePresenter Counter([](const platform::MessageRequest&) {
@@ -27,7 +29,10 @@ const platform::ScopedMessagePresenter Counter([](const platform::MessageRequest
     return platform::MessageResult::Ok;
 });
 // The prompt is left with Esc every time.
-const core::ScopedPasswordEntry Escape([] { return std::optional<core::SecureText>(); });
+const core::ScopedPasswordEntry Escape([] {
+    ++prompts;
+    return std::optional<core::SecureText>();
+});
 
 const std::string& Directory() {
     static const std::string dir = [] {
@@ -62,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     program::ProgramState state;
     core::RegisterCoreStoredTypes();
     messages = 0;
+    // The question a writer asks before it takes the book's lock: a password asked
+    // for means one the book's load asks for too.
+    const bool asks = core::BookAsksForPassword(path);
+    prompts = 0;
     // The reader of other copies (a sync engine's, another machine's), which asks for
     // nothing, reads what the book's load reads.
     core::CardCollection copy(1, 1);
@@ -70,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     core::CardFile book(true, false, 1);
     book.FileName = path;
     book.Load();
+    if (asks && prompts == 0 && book.Status == core::CardFile::StatusIdle) std::abort();
     if (book.Records.Count() > core::CardCollection::MaxCount) std::abort();
     if (book.Status != core::CardFile::StatusIdle || book.NoSave || messages != 0) return 0;
 

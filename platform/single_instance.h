@@ -11,8 +11,9 @@ namespace platform {
 class SingleInstance {
 public:
     // `name` names the lock file; the folder is $XDG_RUNTIME_DIR, else the
-    // temporary folder with the user id in the file's name; failing both, the
-    // "kivrolen" folder of the user's cache directory.
+    // temporary folder with the user id in the file's name (a file there that another
+    // user made does not count); failing both, the "kivrolen" folder of the user's
+    // cache directory.
     explicit SingleInstance(const std::string& name);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;

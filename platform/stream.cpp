@@ -32,7 +32,11 @@ bool IsStoredTypeRegistered(uint16_t number) {
 InStream::InStream(std::vector<uint8_t> bytes)
     : memory_(std::move(bytes)), fromMemory_(true), size_(memory_.size()) {}
 
-InStream::~InStream() { close(); }
+InStream::~InStream() {
+    close();
+    // Bytes in memory may be a sealed file's opened contents.
+    if (!memory_.empty()) explicit_bzero(memory_.data(), memory_.size());
+}
 
 bool InStream::open(const std::string& path) {
     close();

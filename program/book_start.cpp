@@ -1,12 +1,116 @@
 #include "program/book_start.h"
 
+#include <sodium.h>
+
+#include <optional>
+
+#include "core/book_options.h"
+#include "core/book_password.h"
 #include "core/card_record.h"
 #include "core/ordering.h"
 #include "core/print_field_set.h"
+#include "core/sealed_side_file.h"
 #include "entry_aids/pick_list.h"
 #include "finding/search.h"
 
 namespace program {
+
+namespace {
+
+const char* const ReadableBookText =
+    "The data file is not encrypted, although this book had a password.\r"
+    "Type the book password to encrypt it again, or press Cancel: the book is then neither shown nor saved.";
+
+bool BookIsEncrypted() {
+    const core::BookPasswordState& password = core::BookPassword();
+    return password.PasswordRequired && password.Key.has_value();
+}
+
+// The password a sealed pick list was made under, when one waits for its key: the typed
+// text must open it.
+struct SealedWitness {
+    const entry_aids::PickList* list = nullptr;
+    core::KeyParameters parameters;
+};
+std::optional<SealedWitness> FindWitness() {
+    for (const entry_aids::PickList& list : entry_aids::PickLists()) {
+        if (list.unopened.empty()) continue;
+        if (std::optional<core::KeyParameters> parameters = core::SealedSideFileParameters(list.unopened)) {
+            return SealedWitness{&list, *parameters};
+        }
+    }
+    return std::nullopt;
+}
+
+platform::MessageSink Unowned(const core::BookMessageSink& tell) {
+    if (!tell) return {};
+    return [tell](const platform::Message& message) {
+        tell(message, core::BoxOwner::None);
+        return platform::SafeAnswer(message.buttons);
+    };
+}
+
+// The book was encrypted, and what was loaded is readable: the user says so, and either
+// gives the password (the book's key is in force again) or nothing is shown or saved.
+bool AskToEncryptAgain(const core::BookMessageSink& tell) {
+    const platform::Message box{ReadableBookText, "PASSWORD", platform::MessageIcon::Exclamation,
+                                platform::MessageButtons::OkCancel};
+    // A sink cannot answer: the safe answer holds.
+    platform::MessageResult answer = platform::SafeAnswer(box.buttons);
+    if (tell) tell(box, core::BoxOwner::None);
+    else answer = platform::Present(core::BoxOwner::None, box);
+    if (answer != platform::MessageResult::Ok) return false;
+
+    std::optional<core::BookKey> key;
+    bool outOfMemory = false;
+    const std::optional<SealedWitness> witness = FindWitness();
+    core::SecureText first;
+    auto made = [&](std::optional<core::BookKey> candidate) {
+        if (!candidate) outOfMemory = true;
+        key = std::move(candidate);
+        return key ? core::PasswordCheck::Accepted : core::PasswordCheck::Stop;
+    };
+    core::PromptResult result = core::AskForBookPassword(
+        [&](const core::SecureText& typed) {
+            if (typed.empty()) return core::PasswordCheck::Wrong;
+            if (!witness) {
+                first.assign(typed.view());
+                return core::PasswordCheck::Accepted;
+            }
+            std::optional<core::BookKey> candidate = core::BookKey::Derive(typed, witness->parameters);
+            if (!candidate) return made(std::nullopt);
+            std::vector<uint8_t> plain;
+            const core::UnsealOutcome opened =
+                core::UnsealSideFile(witness->list->unopened, witness->list->sealKind, *candidate, plain);
+            sodium_memzero(plain.data(), plain.size());
+            if (opened != core::UnsealOutcome::Opened) return core::PasswordCheck::Wrong;
+            return made(std::move(candidate));
+        },
+        Unowned(tell));
+    // Nothing tells the password apart: it is typed twice, the second time to confirm it.
+    if (result == core::PromptResult::Accepted && !witness) {
+        result = core::AskForBookPassword(
+            [&](const core::SecureText& typed) {
+                if (!typed.equals(first)) return core::PasswordCheck::Wrong;
+                return made(core::BookKey::Make(typed));
+            },
+            Unowned(tell));
+    }
+    first.clear();
+    if (result != core::PromptResult::Accepted || !key) {
+        if (outOfMemory) {
+            platform::Tell(Unowned(tell), {"Not enough memory to check the book password.\rFile not loaded.", "ERROR",
+                                           platform::MessageIcon::Exclamation});
+        }
+        return false;
+    }
+    core::BookPassword().Key = std::move(key);
+    core::BookPassword().PasswordVerifier.reset();
+    core::BookPassword().PasswordRequired = true;
+    return true;
+}
+
+}  // namespace
 
 StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& tell) {
     entry_aids::PickListOutcomes pickLists = entry_aids::LoadPickLists();
@@ -17,7 +121,17 @@ StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& 
     core::SetPrintFieldSet(printed);
     core::Ordering().SerialTieBreak = true;
     if (!fileName.empty()) book->FileName = fileName;
-    const core::LoadResult result = book->Load(tell);
+    core::LoadResult result = book->Load(tell);
+    // Once a folder's book had a password, it is never saved readable unasked.
+    const bool wasEncrypted = core::CurrentOptions().PasswordCheckState == 1 || entry_aids::AnyPickListSealed();
+    if (result != core::LoadResult::Refused && !BookIsEncrypted() && wasEncrypted && !AskToEncryptAgain(tell)) {
+        book->Records.FreeAll();
+        book->NoSave = true;
+        result = core::LoadResult::Refused;
+    }
+    // The options say so from now on, and the next start knows it too.
+    if (BookIsEncrypted()) core::CurrentOptions().PasswordCheckState = 1;
+    entry_aids::OpenSealedPickLists(pickLists);
     finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*book);
     return {std::move(book), result, std::move(pickLists)};

@@ -1,14 +1,12 @@
 #include "core/ui/kivrolen_app.h"
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "appearance/color_scheme.h"
 #include "appearance/color_template.h"
@@ -28,6 +26,7 @@
 #include "platform/ui/accessible_factory.h"
 #include "platform/ui/show_message.h"
 #include "reports/report_template.h"
+#include "platform/process_protection.h"
 #include "platform/single_instance.h"
 #include "program/side_files.h"
 #include "platform/ui/accelerators.h"
@@ -59,17 +58,8 @@ bool InstallProgramServices() {
     return true;
 }
 
-namespace {
-void DisableCoreDumps() {
-    // A core file would hold every record and key in the clear.
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const struct rlimit none = {0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-}
-}  // namespace
-
 int KivrolenApp::Run(int argc, char** argv) {
-    DisableCoreDumps();
+    platform::ProtectProcess();
     platform::WindowServices services;
     QApplication application(argc, argv);
     application.setApplicationName("kivrolen");
@@ -98,6 +88,7 @@ int KivrolenApp::execute() {
     // settings its windows are built with.
     platform::SingleInstance instance("kivrolen");
     platform::BookLock bookLock;
+    std::optional<book_ui::PasswordAskedFirst> askedFirst;  // until the book is read
     if (instance.first()) {
         FirstInstance = true;
         if (!instance.held()) {
@@ -107,6 +98,9 @@ int KivrolenApp::execute() {
         // The book's own lock, whoever else writes it; then what killed saves left goes.
         std::error_code error;
         const std::string book = (std::filesystem::current_path(error) / core::DefaultBookName).string();
+        // Nobody waits for the book's lock while its user types the password.
+        askedFirst.emplace(book);
+        if (closed()) return 0;
         if (book_ui::TakeWindowBookLock(bookLock, book, nullptr, "Kivrolen ends.") != book_ui::BookLockAnswer::Held) {
             return 0;
         }
@@ -125,6 +119,7 @@ int KivrolenApp::execute() {
         frame = std::make_unique<book_ui::MainWindow>("Kivrolen");
         if (!frame->setupWindow()) return 0;
         frame->child()->keepBookLock(std::move(bookLock));
+        askedFirst.reset();
         if (closed()) {
             frame->child()->abandon();
             return 0;

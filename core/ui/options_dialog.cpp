@@ -100,8 +100,20 @@ bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions, unsign
 
     bool changed = false;
     const bool wasEncrypted = password.PasswordRequired && password.Key;
-    ApplyPendingPassword(platform::BoxesOwnedBy(owner), opslimit, memlimit);
-    if (dialog.chosenSecurity()) KeepSecuritySettings(owner, *dialog.chosenSecurity());
+    // The key a new password replaces stays at hand for what was written under it.
+    std::optional<BookKey> previousKey;
+    const bool rekeying = !password.PendingPassword.empty();
+    if (rekeying && password.Key) {
+        previousKey.emplace(std::move(*password.Key));
+        password.Key.reset();
+    }
+    const bool rekeyed = rekeying && ApplyPendingPassword(platform::BoxesOwnedBy(owner), opslimit, memlimit);
+    if (rekeying && !rekeyed) password.Key = std::move(previousKey);
+    if (dialog.chosenSecurity()) {
+        // The summary buttons show or hide their password columns at once.
+        changed = dialog.chosenSecurity()->hidePasswords != CurrentSecuritySettings().hidePasswords;
+        KeepSecuritySettings(owner, *dialog.chosenSecurity());
+    }
     if (options.ColumnFieldsOption != previousColumns) {
         const auto& c = options.ColumnFieldsOption;
         if (reactions.ShowColumnTitles) reactions.ShowColumnTitles(c[0], c[1], c[2]);
@@ -113,6 +125,9 @@ bool ShowOptionsDialog(QWidget* owner, const OptionsReactions& reactions, unsign
     password.PasswordRequired = options.PasswordCheckState == 1;
     if (wasEncrypted && !password.PasswordRequired) {
         platform::ShowMessage(owner, UnencryptedSaveText, "PASSWORD", platform::MessageIcon::Information);
+    }
+    if (password.PasswordRequired && password.Key && (rekeyed || !wasEncrypted) && reactions.encryptionChanged) {
+        reactions.encryptionChanged(previousKey ? &*previousKey : nullptr);
     }
     if (changed && reactions.showFirstSpread) reactions.showFirstSpread();
     return true;

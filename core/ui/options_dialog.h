@@ -31,6 +31,9 @@ struct OptionsReactions {
     std::function<void(int c1, int c2, int c3)> ShowColumnTitles;
     // Goes back to its first spread and redraws itself.
     std::function<void()> showFirstSpread;
+    // The book is encrypted under a new key (a new password, or "Password" turned on):
+    // what the folder holds under `previous` (none: readable) is written under it now.
+    std::function<void(const BookKey* previous)> encryptionChanged;
 };
 
 class OptionsDialog : public platform::Dialog {

@@ -73,6 +73,7 @@ SecretClipboard::SecretClipboard(QObject* parent) : QObject(parent) {
 
 void SecretClipboard::copyText(const QString& text) {
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    textDigest_ = Digest(text);
 }
 
 void SecretClipboard::copySecret(const QString& text) {
@@ -94,6 +95,14 @@ void SecretClipboard::clearSecret() {
     timer_.stop();
     if (holdsSecret()) QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
     digest_.clear();
+}
+
+void SecretClipboard::clearCopies() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    const bool text = !textDigest_.isEmpty() && data != nullptr && Digest(data->text()) == textDigest_;
+    textDigest_.clear();
+    if (text) QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    clearSecret();
 }
 
 SecretClipboard& ProgramClipboard() {

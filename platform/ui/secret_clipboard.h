@@ -33,10 +33,14 @@ public:
     bool holdsSecret() const;
     // Empties the clipboard when it still holds the last secret; otherwise nothing.
     void clearSecret();
+    // Empties the clipboard when it still holds the last text or secret copied (the
+    // lock: both came from a record).
+    void clearCopies();
 
 private:
     QTimer timer_;
-    QByteArray digest_;  // of the secret, so that the text itself is not kept
+    QByteArray digest_;      // of the secret, so that the text itself is not kept
+    QByteArray textDigest_;  // of the last ordinary text
     std::chrono::milliseconds clearDelay_ = DefaultClearDelay;
 };
 

@@ -91,9 +91,14 @@ bool BuildWindow(const DialogTemplate& dialog, QWidget* window, const CommandHan
             widget->setAccessibleName(QString::fromStdString(labels.name));
             widget->setAccessibleDescription(QString::fromStdString(labels.description));
             if (auto* line = qobject_cast<QLineEdit*>(widget)) ShowWholeTextAsTip(line);
-            // The edit of a drop-down box is a control of its own to a listener.
-            if (auto* box = qobject_cast<QComboBox*>(widget); box != nullptr && box->lineEdit() != nullptr) {
-                box->lineEdit()->setAccessibleName(widget->accessibleName());
+            if (auto* box = qobject_cast<QComboBox*>(widget)) {
+                // The edit of a drop-down box is a control of its own to a listener.
+                if (box->lineEdit() != nullptr) box->lineEdit()->setAccessibleName(widget->accessibleName());
+                // This desktop names a box by its value and by a label's relation; a
+                // group's caption reaches the listener as the description instead.
+                if (labels.label == nullptr && labels.description.empty()) {
+                    widget->setAccessibleDescription(QString::fromStdString(labels.name));
+                }
             }
         }
         widget->setEnabled(!control.hasStyle("WS_DISABLED"));

@@ -1,15 +1,19 @@
 // kivrolen-cli as one of several writers of a book, each in a session of its own (its
 // own runtime directory and home), and the files it writes besides the book.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/card_file.h"
 #include "core/data_file_format.h"
@@ -106,6 +110,40 @@ TEST_F(CliWritersTest, TheWindowProgramKeepsItsBookOnlyAndFromEverySession) {
     EXPECT_EQ(Destinations("B.dat"), (std::set<std::string>{"First", "Second"}));
     // Reading needs no lock.
     EXPECT_EQ(Cli(other, "ls"), 0);
+}
+
+TEST_F(CliWritersTest, TheRunningWindowProgramRefusesItsBookToAnotherSessionOnly) {
+    const std::string window = Session("window"), other = Session("other");
+    ASSERT_EQ(Cli(other, "init"), 0);
+    ASSERT_EQ(Cli(other, "--book B.dat init"), 0);
+    const std::string start = "cd " + dir_.path() + " && " + window + "QT_QPA_PLATFORM=offscreen " KIV_PROGRAM
+                              " >/dev/null 2>&1 & echo $!";
+    std::FILE* started = popen(start.c_str(), "r");
+    ASSERT_NE(started, nullptr);
+    long pid = 0;
+    ASSERT_EQ(std::fscanf(started, "%ld", &pid), 1);
+    pclose(started);
+    // Until the window program has the book open.
+    platform::BookLock probe;
+    bool open = false;
+    for (int tries = 0; tries < 1500 && !open; ++tries) {
+        open = probe.take(Book(), platform::BookWriter::CommandLine, {}) == platform::BookLock::Outcome::HeldByWindow;
+        probe.release();
+        if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string err;
+    if (open) {
+        EXPECT_EQ(Cli(other, "add --destination Refused --date 01/02/24", &err), 1);
+        EXPECT_NE(err.find("the book is open in Kivrolen; close Kivrolen to change it"), std::string::npos) << err;
+        EXPECT_EQ(Cli(other, "--book B.dat add --destination Done --date 01/02/24", &err), 0) << err;
+    }
+    kill(static_cast<pid_t>(pid), SIGTERM);
+    for (int tries = 0; tries < 1500 && kill(static_cast<pid_t>(pid), 0) == 0; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(open) << "the window program never held its book";
+    EXPECT_EQ(Destinations(), std::set<std::string>{});
+    EXPECT_EQ(Destinations("B.dat"), std::set<std::string>{"Done"});
 }
 
 TEST_F(CliWritersTest, ACommandWaitsForAnotherOnlyTenSeconds) {

@@ -198,8 +198,8 @@ TEST_F(CliTest, ReadingCommands) {
     for (const Case& c : cases) Check(c, Cli(c.args));
 }
 
-// The search compares canonical forms: a precomposed é finds one stored as e and a
-// combining accent, and the record keeps its own form.
+// The search and the pick by name compare canonical forms: a precomposed é finds one
+// stored as e and a combining accent, and the record keeps its own form.
 TEST_F(CliTest, SearchFindsEitherFormOfAnAccent) {
     MakeBook();
     ASSERT_EQ(Cli({"add", "--destination", "Cafe\xCC\x81 du coin", "--user", "zoe"}).status, 0);
@@ -207,6 +207,10 @@ TEST_F(CliTest, SearchFindsEitherFormOfAnAccent) {
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_NE(found.out.find("Cafe\xCC\x81 du coin"), std::string::npos) << found.out;
     EXPECT_EQ(Cli({"search", "cafe du"}).status, 1);
+    // Picking the record by its name, as every command that takes a record does.
+    const CliRun shown = Cli({"show", "caf\xC3\xA9 du coin"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("User Name: zoe"), std::string::npos) << shown.out;
 }
 
 TEST_F(CliTest, HelpGeneratorReportAndExport) {

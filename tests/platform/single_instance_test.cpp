@@ -1,6 +1,9 @@
 #include "platform/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -67,5 +70,26 @@ TEST_P(NoRuntimeLockTest, FallsBackToTheCacheOrToNoLock) {
 INSTANTIATE_TEST_SUITE_P(Cases, NoRuntimeLockTest,
                          ::testing::Values(NoRuntimeCase{"CacheDirectory", true}, NoRuntimeCase{"NoLockAtAll", false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Without a runtime directory the lock is in the shared temporary folder, where another
+// user may have made the file first and hold it: that file does not count.
+TEST(SingleInstanceInTmp, AFileAnotherUserMadeDoesNotStopTheFirstCopy) {
+    testing_support::TempDir dir;
+    testing_support::ScopedEnvironment runtime("XDG_RUNTIME_DIR", "");
+    testing_support::ScopedEnvironment cache("XDG_CACHE_HOME", dir.file("cache"));
+    const std::string name = "kivrolen-test-" + std::to_string(getpid());
+    const std::string planted = "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock";
+    const int fd = ::open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(fchown(fd, 65534, 65534), 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    {
+        platform::SingleInstance first(name);
+        EXPECT_TRUE(first.first());
+        EXPECT_EQ(first.path(), dir.file("cache/kivrolen/" + name + ".lock"));
+    }
+    ::close(fd);
+    ::unlink(planted.c_str());
+}
 
 }  // namespace

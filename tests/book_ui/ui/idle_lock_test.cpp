@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <filesystem>
+
 #include "book_ui/detail_window.h"
 #include "book_ui/main_window.h"
 #include "book_ui/toc_window.h"
@@ -43,6 +45,9 @@ protected:
         state = std::make_unique<program::ProgramState>();
         close = std::make_unique<platform::ProgramClose>();
         core::RegisterCoreStoredTypes();
+        // A folder whose lists were sealed holds a book with a password: a start on a
+        // readable one would ask for it again.
+        for (const char* list : {"LIST1.cmb", "LIST2.cmb"}) std::filesystem::remove(dir.file(list));
         {
             core::CardFile book(true, false, 1);
             book.FileName = dir.file("DATA.dat");

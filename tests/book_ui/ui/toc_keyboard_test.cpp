@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -17,6 +18,8 @@
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/ui/kivrolen_app.h"
+#include "core/ui/options_dialog.h"
+#include "core/ui/security_dialog.h"
 #include "core/ui/security_settings.h"
 #include "platform/ui/control_id.h"
 #include "tests/support/temp_dir.h"
@@ -235,6 +238,26 @@ TEST_F(TocKeyboardTest, HiddenPasswordsNeverShowOnTheButtonsOrInTheQuickView) {
     toc->showQuickMenu(161, QPoint(10, 10));
     EXPECT_FALSE(lines.contains("pw1"));
     EXPECT_TRUE(lines.contains("********"));
+    core::CurrentOptions().ColumnFieldsOption = {1, 2, 4};
+}
+
+// Checking "Hide passwords on the pages" hides a password column at once.
+TEST_F(TocKeyboardTest, HidingPasswordsInSecurityHidesThePasswordColumnAtOnce) {
+    testing_support::TempDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(config.path()));
+    core::CurrentOptions().ColumnFieldsOption = {1, 5, 4};
+    Open(3);
+    EXPECT_EQ(Button(1)->columns()->at(1).text, "pw1");
+    driver.onDialog("OPTIONS_DLG", [&](testing_driver::DialogHandle& options) {
+        driver.onDialog("SECURITY_DLG", [](testing_driver::DialogHandle& security) {
+            security.click(core::HidePasswordsCheckBox);
+            security.click(platform::IdOk);
+        });
+        options.click(core::SecurityButton);
+        options.click(platform::IdOk);
+    });
+    toc->command(TocWindow::IdOptions);
+    EXPECT_EQ(Button(1)->columns()->at(1).text, "********");
     core::CurrentOptions().ColumnFieldsOption = {1, 2, 4};
 }
 

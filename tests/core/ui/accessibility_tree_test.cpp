@@ -18,6 +18,7 @@
 #include "core/data_file_format.h"
 #include "core/ui/enter_password_dialog.h"
 #include "core/ui/kivrolen_app.h"
+#include "core/ui/options_dialog.h"
 #include "core/ui/password_dialog.h"
 #include "core/ui/security_dialog.h"
 #include "entry_aids/ui/calendar_dialog.h"
@@ -142,6 +143,22 @@ TEST_F(AccessibilityTree, DetailFieldsAreNamedByTheirLabelsAndPasswordsReadAsSho
     });
     frame->child()->command(160);
     core::PutInForce(core::SecuritySettings{});
+}
+
+// A drop-down box is named by its value here; the group it lies in tells what it is for.
+TEST_F(AccessibilityTree, TheOptionsBoxesAreDescribedByTheirGroups) {
+    driver.onDialog("OPTIONS_DLG", [](DialogHandle& d) {
+        const std::pair<int, const char*> boxes[] = {
+            {core::FirstColumnList, "Display in 1st column"},
+            {core::SecondColumnList, "Display in 2nd column"},
+            {core::ThirdColumnList, "Display in 3rd column"},
+        };
+        for (const auto& [id, group] : boxes) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(d.control(id))->text(QAccessible::Description), group);
+        }
+        d.click(platform::IdCancel);
+    });
+    frame->child()->command(book_ui::TocWindow::IdOptions);
 }
 
 TEST_P(AccessibilityTree, EveryOperableControlHasARoleANameAndItsActions) {

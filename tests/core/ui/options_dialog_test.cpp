@@ -32,6 +32,11 @@ protected:
             calls.push_back("titles " + std::to_string(c1) + " " + std::to_string(c2) + " " + std::to_string(c3));
         };
         reactions.showFirstSpread = [this] { calls.push_back("first spread"); };
+        reactions.encryptionChanged = [this](const BookKey* previous) {
+            calls.push_back(previous != nullptr ? "encrypted anew" : "encrypted");
+            previousSalt.reset();
+            if (previous != nullptr) previousSalt = previous->parameters().salt;
+        };
         return ShowOptionsDialog(nullptr, reactions, opslimit, memlimit);
     }
 
@@ -47,6 +52,7 @@ protected:
     }
 
     std::vector<std::string> calls;
+    std::optional<std::array<uint8_t, KeySaltSize>> previousSalt;  // of the key a new one replaced
 };
 
 TEST_F(OptionsDialogTest, WithoutAnOptionsFileTheDefaultsAreShown) {
@@ -223,9 +229,12 @@ TEST_F(OptionsDialogTest, APasswordSetThenOkIsInForceWithAFreshSalt) {
     EXPECT_EQ(Pending(), "");
     EXPECT_TRUE(BookPassword().PasswordRequired);
     EXPECT_EQ(CurrentOptions().PasswordCheckState, 1);
-    EXPECT_TRUE(calls.empty());
+    // The book is told to write what the folder holds under the new key.
+    EXPECT_EQ(calls, std::vector<std::string>{"encrypted"});
 
-    // The same password again is a new key under a fresh salt.
+    // The same password again is a new key under a fresh salt; the key it replaced is
+    // handed on, so that what was written under it is written again.
+    calls.clear();
     driver_.onDialog("OPTIONS_DLG", [this](DialogHandle& d) {
         SetPassword(d, "Fresh", "Fresh");
         d.click(platform::IdOk);
@@ -233,6 +242,8 @@ TEST_F(OptionsDialogTest, APasswordSetThenOkIsInForceWithAFreshSalt) {
     EXPECT_TRUE(Run());
     EXPECT_TRUE(BookPassword().Key->matches(SecureText("Fresh")));
     EXPECT_NE(BookPassword().Key->parameters().salt, firstSalt);
+    EXPECT_EQ(calls, std::vector<std::string>{"encrypted anew"});
+    EXPECT_EQ(previousSalt, firstSalt);
     EXPECT_TRUE(driver_.messages().empty());
 }
 

@@ -17,7 +17,9 @@
 #include "book_ui/toc_window.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
+#include "core/ui/enter_password_dialog.h"
 #include "core/ui/kivrolen_app.h"
+#include "platform/book_lock.h"
 #include "platform/ui/show_message.h"
 #include "platform/single_instance.h"
 #include "platform/ui/control_id.h"
@@ -261,9 +263,10 @@ TEST_P(StartUpCloseTest, ASignalEndsTheProgramWritingNothing) {
     EXPECT_TRUE(script.done());
     // The prompt asks once: no new prompt starts while the program closes.
     EXPECT_EQ(script.seen, std::vector<std::string>{GetParam().modal});
-    // Only the book's lock file is new: it is made once and stays.
+    // The password is asked for before the book's lock is taken; past it, only the
+    // lock file is new: it is made once and stays.
     std::vector<std::string> expected = before;
-    expected.insert(expected.begin(), ".DATA.dat.lock");
+    if (!GetParam().protectedBook) expected.insert(expected.begin(), ".DATA.dat.lock");
     EXPECT_EQ(FileNames(dir.path()), expected);
     if (GetParam().protectedBook) {
         EXPECT_EQ(ReadFileBytes(dir.file("DATA.dat")), bookBefore);
@@ -458,5 +461,44 @@ TEST_P(SignalRaceTest, AClickAfterTheSignalOpensNothingAndTheBookIsSaved) {
 
 INSTANTIATE_TEST_SUITE_P(EveryButton, SignalRaceTest, ::testing::ValuesIn(RaceCases),
                          [](const ::testing::TestParamInfo<RaceCase>& param) { return std::string(param.param.button); });
+
+}  // namespace
+
+namespace {
+
+// The book's password is asked for before the window program takes the book's lock, and
+// only once: while its user types, a command may still change the book.
+TEST(WindowBookPassword, IsAskedOnceAndBeforeTheBooksLock) {
+    ASSERT_TRUE(core::InstallProgramServices());
+    testing_support::TempWorkDir dir;
+    testing_support::RuntimeDir runtime{dir.file("run")};
+    core::RegisterCoreStoredTypes();
+    const auto verifier = *core::MakeVerifier(core::SecureText("Secret"), crypto_pwhash_argon2id_OPSLIMIT_MIN,
+                                              crypto_pwhash_argon2id_MEMLIMIT_MIN);
+    testing_support::WriteFileBytes(
+        dir.file("DATA.dat"),
+        booktest::FileBuilder().verifierBlock(true, verifier).signature().records({booktest::Card("25/01/01", {"Bank"})}).bytes);
+    bool lockFreeWhileTyping = false;
+    int records = -1;
+    ModalScript script({{"ENTERPASS_DLG", [&](QDialog* prompt) {
+                             platform::BookLock command;
+                             lockFreeWhileTyping = command.take(dir.file("DATA.dat"), platform::BookWriter::CommandLine,
+                                                                {}) == platform::BookLock::Outcome::Held;
+                             command.release();
+                             QWidget* edit = platform::FindControl(prompt, core::EnterPasswordEdit);
+                             edit->setFocus();
+                             QTest::keyClicks(edit, "Secret");
+                             Command(platform::IdOk)(prompt);
+                         }}});
+    WhenShown([&records](MainWindow& window) {
+        records = window.child()->book().Records.Count();
+        raise(SIGTERM);
+    });
+    core::KivrolenApp app;
+    EXPECT_EQ(app.execute(), 0);
+    EXPECT_TRUE(lockFreeWhileTyping);
+    EXPECT_EQ(script.seen, std::vector<std::string>{"ENTERPASS_DLG"});
+    EXPECT_EQ(records, 1);
+}
 
 }  // namespace
