@@ -98,14 +98,17 @@ void TocWindow::setupWindow() {
     takeColors();
 }
 
-TocWindow::~TocWindow() {
+TocWindow::~TocWindow() { closeBook(); }
+
+std::unique_ptr<core::CardFile> TocWindow::closeBook() {
     // The saves below are the last; none may start in between.
     autosave_.reset();
     // Everything the user changed is saved here, in this order; a side file that
     // cannot be written keeps its old contents, untold.
     delete QuickMenu;
     QuickMenu = nullptr;
-    if (abandoned_) return;
+    if (abandoned_ || closed_) return nullptr;
+    closed_ = true;
     core::SaveOptions();
     appearance::SaveColorScheme();
     if (Book) finding::RestoreHiddenRecords(*Book, platform::BoxesOwnedBy(platform::MainWindow()));
@@ -113,7 +116,7 @@ TocWindow::~TocWindow() {
     hide();
     Page.reset();
     if (Book) Book->Save();
-    Book.reset();
+    return std::move(Book);
 }
 
 void TocWindow::command(int id) {

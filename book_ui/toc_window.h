@@ -91,6 +91,9 @@ public:
     void dropBook();
     // After the lock: the pick lists and the book read again with the key in force.
     void readBookAgain();
+    // Everything the user changed saved, in the shutdown order, and the book handed
+    // over; the window saves nothing more when it goes.
+    std::unique_ptr<core::CardFile> closeBook();
     // At start: the conflict copies beside the book, offered for a merge.
     void offerConflictCopies();
     // The spread that starts at `topIndex`, redrawn.
@@ -140,6 +143,7 @@ private:
     QAction* copyPasswordItem_ = nullptr;
     BookWindowColors colors_;
     bool abandoned_ = false;
+    bool closed_ = false;
     std::unique_ptr<BookAutosave> autosave_;
 };
 

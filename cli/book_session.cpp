@@ -131,7 +131,8 @@ bool BookSession::create() {
         tell("there is a book at " + path_ + " already");
         return false;
     }
-    // The folders made for the book are the user's alone; one already there is left as it is.
+    // The folders made for the book are the user's alone; one already there is left as
+    // it is, but ~/Kivrolen.
     const std::filesystem::path directory = std::filesystem::path(path_).parent_path();
     std::vector<std::filesystem::path> missing;
     for (std::filesystem::path at = directory; !at.empty() && ::stat(at.c_str(), &info) != 0; at = at.parent_path()) {
@@ -143,6 +144,12 @@ bool BookSession::create() {
             tell("cannot make the folder " + folder->string() + ": " + std::strerror(errno));
             return false;
         }
+    }
+    // As the launcher keeps it: ~/Kivrolen is the user's alone, even when it was there.
+    const char* bookDir = std::getenv("KIVROLEN_BOOK_DIR");
+    if (defaultPath_ && (bookDir == nullptr || *bookDir == '\0') && ::chmod(directory.c_str(), 0700) != 0) {
+        tell("cannot make the folder " + directory.string() + " yours alone: " + std::strerror(errno));
+        return false;
     }
     if (!lock("make a book")) return false;
     if (::lstat(path_.c_str(), &info) == 0) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -422,13 +423,19 @@ Header BookReader::readHeader(bool& noSave) {
     return Header::Foreign;
 }
 
+// Waits until the first `size` bytes of a block being decrypted are there; answers
+// how many are, fewer when no more will come.
+using BlockAwait = std::function<std::size_t(std::size_t size)>;
+
 // The records block from bytes in memory, with every check the stream's reads make;
 // the texts are unscrambled in their fields when `scrambler` is given. One pass, no
-// copy but the fields' own; the bytes are left as they were.
+// copy but the fields' own; the bytes are left as they were. With `await`, the block
+// is read while it is being decrypted: each byte only once it is there.
 class RecordsParser {
 public:
-    RecordsParser(std::span<uint8_t> bytes, Scrambler* scrambler)
-        : next_(bytes.data()), end_(bytes.data() + bytes.size()), scrambler_(scrambler) {}
+    RecordsParser(std::span<uint8_t> bytes, Scrambler* scrambler, BlockAwait await = {})
+        : begin_(bytes.data()), next_(bytes.data()), end_(bytes.data() + bytes.size()),
+          ready_(await ? bytes.data() : end_), scrambler_(scrambler), await_(std::move(await)) {}
 
     bool parse(CardCollection& records) {
         platform::CollectionHeader header;
@@ -457,8 +464,17 @@ private:
         return false;
     }
 
+    // Every byte up to next_ + size is there; size is within the block.
+    bool have(std::size_t size) {
+        if (static_cast<std::size_t>(ready_ - next_) >= size) return true;
+        const std::size_t at = static_cast<std::size_t>(next_ - begin_);
+        ready_ = begin_ + std::min(await_(at + size), static_cast<std::size_t>(end_ - begin_));
+        return static_cast<std::size_t>(ready_ - next_) >= size;
+    }
+
     bool readU16(uint16_t& value) {
         if (remaining() < 2) return endsShort();
+        if (!have(2)) return false;
         value = static_cast<uint16_t>(next_[0] | (next_[1] << 8));
         next_ += 2;
         return true;
@@ -488,6 +504,7 @@ private:
                 endsShort();
                 return nullptr;
             }
+            if (!have(length)) return nullptr;
             // Unscrambled in the field itself: the file's bytes stay as they were, to
             // be parsed again from a longer piece.
             std::string text(reinterpret_cast<const char*>(next_), length);
@@ -506,18 +523,14 @@ private:
         return record;
     }
 
+    uint8_t* begin_;
     uint8_t* next_;
     uint8_t* end_;
+    uint8_t* ready_;  // the bytes before it are there
     Scrambler* scrambler_;
+    BlockAwait await_;
     bool short_ = false;
 };
-
-// Parses the block and wipes it: it held the texts in the clear.
-bool ParseRecordsBlock(std::span<uint8_t> block, Scrambler* scrambler, CardCollection& records) {
-    const bool parsed = RecordsParser(block, scrambler).parse(records);
-    sodium_memzero(block.data(), block.size());
-    return parsed;
-}
 
 bool BookReader::readRecords(CardCollection& records) {
     Scrambler scrambler = scrambler_;
@@ -539,21 +552,39 @@ bool BookReader::readRecords(BookFileBytes& file, CardCollection& records) {
     }
 }
 
+// The records of a parsed encrypted book under `key`, decrypted chunk by chunk and
+// parsed as each chunk authenticates. Damaged also when `checksum` fails, which is
+// waited for before any outcome is chosen; `records` keeps what was read only when
+// the outcome is Records, and `parsed` tells whether that was a sound records block.
+DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, ChecksumCheck& checksum,
+                              CardCollection& records, bool& parsed) {
+    BlockDecryption decryption(book, key);
+    parsed = RecordsParser(decryption.block(), nullptr, [&decryption](std::size_t size) {
+                 return decryption.await(size);
+             }).parse(records);
+    DecryptOutcome outcome = decryption.finish();
+    if (!checksum.sound()) outcome = DecryptOutcome::Damaged;
+    if (outcome != DecryptOutcome::Records) records.FreeAll();
+    return outcome;
+}
+
 // The encrypted layout, read from its start: up to three passwords are tried, each
-// with one key derivation; the first chunk tells a wrong password.
-// A `known` key (the one in force before a reload) is tried first, without asking.
+// with one key derivation; the first chunk tells a wrong password. The checksum is
+// checked while the password is asked for and the records are decrypted; neither a
+// wrong password nor damage is told before both are known. A `known` key (the one in
+// force before a reload) is tried first, without asking.
 Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
                          bool& noSave, const BookMessageSink& tell, std::optional<BookKey>& known) {
     EncryptedBook book;
     if (!ParseEncryptedBook(std::move(file), markerOffset, book)) return Header::Corrupt;
-    std::vector<uint8_t> recordsBlock;
-    bool damaged = false, outOfMemory = false;
+    ChecksumCheck checksum(book);
+    bool damaged = false, outOfMemory = false, parsed = false;
     if (known) {
-        switch (DecryptRecordsBlock(book, *known, recordsBlock)) {
+        switch (DecryptRecords(book, *known, checksum, records, parsed)) {
             case DecryptOutcome::Records:
                 BookPassword().Key = std::move(known);
                 BookPassword().PasswordRequired = true;
-                return ParseRecordsBlock(recordsBlock, nullptr, records) ? Header::Records : Header::Corrupt;
+                return parsed ? Header::Records : Header::Corrupt;
             case DecryptOutcome::Damaged:
                 return Header::Corrupt;
             case DecryptOutcome::WrongKey:
@@ -566,7 +597,7 @@ Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Ca
             outOfMemory = true;
             return PasswordCheck::Stop;
         }
-        switch (DecryptRecordsBlock(book, *key, recordsBlock)) {
+        switch (DecryptRecords(book, *key, checksum, records, parsed)) {
             case DecryptOutcome::WrongKey:
                 return PasswordCheck::Wrong;
             case DecryptOutcome::Damaged:
@@ -589,7 +620,7 @@ Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Ca
         return Header::Refused;
     }
     BookPassword().PasswordRequired = true;
-    return ParseRecordsBlock(recordsBlock, nullptr, records) ? Header::Records : Header::Corrupt;
+    return parsed ? Header::Records : Header::Corrupt;
 }
 
 }  // namespace
@@ -612,45 +643,39 @@ std::vector<const CardRecord*> RecordsToWrite(const CardCollection& records, con
 
 namespace {
 
-// The records block's size.
-std::size_t RecordsBlockSize(const std::vector<const CardRecord*>& records) {
+// The records block's size; none when a record or a text is too long for the layout
+// to count.
+std::optional<std::size_t> RecordsBlockSize(const std::vector<const CardRecord*>& records) {
+    if (records.size() > static_cast<std::size_t>(CardCollection::MaxCount)) return std::nullopt;
     std::size_t size = 6 + 1;  // the collection header, the duplicates flag
     for (const CardRecord* record : records) {
+        if (record->Fields.size() > 0x7FFF) return std::nullopt;
         size += 2 + 6;  // type number, field list header
-        for (const std::string& field : record->Fields) size += 2 + field.size();
+        for (const std::string& field : record->Fields) {
+            if (field.size() > 0xFFFF) return std::nullopt;
+            size += 2 + field.size();
+        }
     }
     return size;
 }
 
-// Appends the records block; `scrambler` is none for the block that is encrypted.
-// False when a record or a text is too long for the layout to count. The buffer is
-// made large enough at once, so that no growth leaves pieces of the plain texts behind
-// in freed memory.
-bool AppendRecordsBlock(std::vector<uint8_t>& out, const std::vector<const CardRecord*>& records, int16_t growth,
-                        Scrambler* scrambler) {
-    if (records.size() > static_cast<std::size_t>(CardCollection::MaxCount)) return false;
-    out.reserve(out.size() + RecordsBlockSize(records));
+// Writes the records block, of the size RecordsBlockSize gave, at `out`, telling
+// `written` (when given) each time a further chunk of it is final; `scrambler` is none
+// for the block that is encrypted.
+void WriteRecordsBlock(uint8_t* out, const std::vector<const CardRecord*>& records, int16_t growth,
+                       Scrambler* scrambler, const std::function<void(std::size_t)>& written = {}) {
     auto put16 = [](uint8_t* at, uint16_t value) {
         at[0] = static_cast<uint8_t>(value);
         at[1] = static_cast<uint8_t>(value >> 8);
     };
     auto count = static_cast<uint16_t>(records.size());
-    std::size_t at = out.size();
-    out.resize(at + 6);
-    put16(out.data() + at, count);
-    put16(out.data() + at + 2, count);
-    put16(out.data() + at + 4, static_cast<uint16_t>(growth));
+    put16(out, count);
+    put16(out + 2, count);
+    put16(out + 4, static_cast<uint16_t>(growth));
+    uint8_t* next = out + 6;
+    std::size_t tellAt = ChunkSize;
     for (const CardRecord* record : records) {
         const std::vector<std::string>& fields = record->Fields;
-        if (fields.size() > 0x7FFF) return false;
-        std::size_t size = 8;
-        for (const std::string& field : fields) {
-            if (field.size() > 0xFFFF) return false;
-            size += 2 + field.size();
-        }
-        at = out.size();
-        out.resize(at + size);
-        uint8_t* next = out.data() + at;
         const auto fieldCount = static_cast<uint16_t>(fields.size());
         put16(next, CardRecordType);
         put16(next + 2, fieldCount);
@@ -665,9 +690,12 @@ bool AppendRecordsBlock(std::vector<uint8_t>& out, const std::vector<const CardR
             if (scrambler != nullptr) scrambler->apply(reinterpret_cast<char*>(next), field.size());
             next += field.size();
         }
+        if (written && static_cast<std::size_t>(next - out) >= tellAt) {
+            written(static_cast<std::size_t>(next - out));
+            tellAt = static_cast<std::size_t>(next - out) + ChunkSize;
+        }
     }
-    out.push_back(1);
-    return true;
+    *next = 1;
 }
 
 void AppendSignature(std::vector<uint8_t>& out, uint8_t keyStart, uint8_t keyEnd) {
@@ -682,12 +710,17 @@ void AppendSignature(std::vector<uint8_t>& out, uint8_t keyStart, uint8_t keyEnd
 
 bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t growth, uint8_t keyStart,
                         uint8_t keyEnd, const BookKey& key, std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t> signature, recordsBlock;
+    const std::optional<std::size_t> size = RecordsBlockSize(records);
+    if (!size) return false;
+    std::vector<uint8_t> signature;
     AppendSignature(signature, keyStart, keyEnd);
-    const bool ok = AppendRecordsBlock(recordsBlock, records, growth, nullptr);
-    if (ok) bytes = EncryptBook(signature, recordsBlock, key);
-    sodium_memzero(recordsBlock.data(), recordsBlock.size());
-    return ok;
+    bytes = EncryptBook(
+        signature, *size,
+        [&](uint8_t* block, const std::function<void(std::size_t)>& written) {
+            WriteRecordsBlock(block, records, growth, nullptr, written);
+        },
+        key);
+    return true;
 }
 
 // A book's file encrypted under `key`, when it holds a book of a readable layout or one
@@ -702,10 +735,10 @@ bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey*
     const Header header = reader.readHeader(noSave);
     if (header == Header::Encrypted && previous != nullptr) {
         EncryptedBook book;
-        std::vector<uint8_t> recordsBlock;
-        if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book) ||
-            DecryptRecordsBlock(book, *previous, recordsBlock) != DecryptOutcome::Records ||
-            !ParseRecordsBlock(recordsBlock, nullptr, older)) {
+        if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book)) return false;
+        ChecksumCheck checksum(book);
+        bool parsed = false;
+        if (DecryptRecords(book, *previous, checksum, older, parsed) != DecryptOutcome::Records || !parsed) {
             return false;
         }
     } else if (header != Header::Records || !reader.readRecords(older)) {
@@ -777,14 +810,21 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     // Without a key the verifier read from the file, if any, is kept.
     Verifier verifier{};
     if (password.PasswordVerifier) verifier = *password.PasswordVerifier;
-    bytes.reserve(3 + VerifierSize + 6 + std::string_view(ProductSignature).size());
+    const std::optional<std::size_t> size = RecordsBlockSize(all);
+    if (!size) return false;
+    // Made large enough at once, so that no growth leaves pieces of the texts behind in
+    // freed memory.
+    bytes.reserve(3 + VerifierSize + 6 + std::string_view(ProductSignature).size() + *size);
     bytes.push_back(static_cast<uint8_t>(VerifierMarker & 0xFF));
     bytes.push_back(static_cast<uint8_t>(VerifierMarker >> 8));
     bytes.push_back(password.PasswordRequired ? 1 : 0);
     bytes.insert(bytes.end(), verifier.begin(), verifier.end());
     AppendSignature(bytes, Ordering().KeyStart, Ordering().KeyEnd);
+    const std::size_t at = bytes.size();
+    bytes.resize(at + *size);
     Scrambler scrambler;
-    return AppendRecordsBlock(bytes, all, records.Growth(), &scrambler);
+    WriteRecordsBlock(bytes.data() + at, all, records.Growth(), &scrambler);
+    return true;
 }
 
 bool BookAsksForPassword(const std::string& path) {
@@ -824,15 +864,16 @@ CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
     if (header != Header::Encrypted) return CopyRead::Damaged;
     EncryptedBook book;
     if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book)) return CopyRead::Damaged;
+    ChecksumCheck checksum(book);
     const std::optional<BookKey>& key = BookPassword().Key;
-    if (!key) return CopyRead::Locked;
-    std::vector<uint8_t> recordsBlock;
-    switch (DecryptRecordsBlock(book, *key, recordsBlock)) {
+    if (!key) return checksum.sound() ? CopyRead::Locked : CopyRead::Damaged;
+    bool parsed = false;
+    switch (DecryptRecords(book, *key, checksum, records, parsed)) {
         case DecryptOutcome::WrongKey: return CopyRead::Locked;
         case DecryptOutcome::Damaged: return CopyRead::Damaged;
         case DecryptOutcome::Records: break;
     }
-    return ParseRecordsBlock(recordsBlock, nullptr, records) ? CopyRead::Read : CopyRead::Damaged;
+    return parsed ? CopyRead::Read : CopyRead::Damaged;
 }
 
 std::vector<uint8_t> KeptCopyBytes(std::string& file) {

@@ -1,12 +1,6 @@
 #include "core/encrypted_layout.h"
 
-#include <sodium.h>
-
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace core {
 
@@ -14,11 +8,12 @@ namespace {
 
 constexpr std::size_t StreamHeaderSize = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
 constexpr std::size_t ChunkOverhead = crypto_secretstream_xchacha20poly1305_ABYTES;
+constexpr std::size_t SealedChunkSize = ChunkSize + ChunkOverhead;
 // Marker, ops limit, memory limit, salt, stream header.
 constexpr std::size_t HeaderSize = 2 + 4 + 8 + KeySaltSize + StreamHeaderSize;
 
-void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+void PutLittleEndian(uint8_t* out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 uint64_t GetLittleEndian(const uint8_t* in, int bytes) {
@@ -27,118 +22,103 @@ uint64_t GetLittleEndian(const uint8_t* in, int bytes) {
     return value;
 }
 
-void Checksum(const uint8_t* bytes, std::size_t size, uint8_t (&out)[ChecksumSize]) {
-    crypto_generichash(out, ChecksumSize, bytes, size, nullptr, 0);
+// The checksum of the bytes `progress` makes final, up to `size`, as they come.
+void FollowingChecksum(const uint8_t* bytes, std::size_t size, Progress& progress, uint8_t (&out)[ChecksumSize]) {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, ChecksumSize);
+    for (std::size_t hashed = 0; hashed < size;) {
+        const std::size_t ready = std::min(size, progress.await(hashed + 1));
+        if (ready <= hashed) break;
+        crypto_generichash_update(&state, bytes + hashed, ready - hashed);
+        hashed = ready;
+    }
+    crypto_generichash_final(&state, out, ChecksumSize);
 }
-
-// The checksum of a file while it is being written, taken on a second thread right
-// behind the writer: over a full book it costs as much as the encryption itself. The
-// bytes below each extent given are final; without a thread it is taken at the end.
-class TrailingChecksum {
-public:
-    explicit TrailingChecksum(const uint8_t* bytes) : bytes_(bytes) {
-        crypto_generichash_init(&state_, nullptr, 0, ChecksumSize);
-        try {
-            worker_ = std::thread([this] { follow(); });
-        } catch (const std::system_error&) {
-        }
-    }
-    ~TrailingChecksum() {
-        if (worker_.joinable()) end(ready_);
-    }
-    TrailingChecksum(const TrailingChecksum&) = delete;
-    TrailingChecksum& operator=(const TrailingChecksum&) = delete;
-
-    void extend(std::size_t size) {
-        {
-            const std::lock_guard lock(mutex_);
-            ready_ = size;
-        }
-        wake_.notify_one();
-    }
-    // The checksum of the first `size` bytes.
-    void finish(std::size_t size, uint8_t (&out)[ChecksumSize]) {
-        if (worker_.joinable()) end(size);
-        else crypto_generichash_update(&state_, bytes_, size);
-        crypto_generichash_final(&state_, out, ChecksumSize);
-    }
-
-private:
-    void end(std::size_t size) {
-        {
-            const std::lock_guard lock(mutex_);
-            ready_ = size;
-            ended_ = true;
-        }
-        wake_.notify_one();
-        worker_.join();
-    }
-    void follow() {
-        std::size_t hashed = 0;
-        for (bool ended = false; !ended;) {
-            std::size_t ready = 0;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return ready_ > hashed || ended_; });
-                ready = ready_;
-                ended = ended_;
-            }
-            crypto_generichash_update(&state_, bytes_ + hashed, ready - hashed);
-            hashed = ready;
-        }
-    }
-
-    const uint8_t* bytes_;
-    crypto_generichash_state state_{};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::size_t ready_ = 0;
-    bool ended_ = false;
-    std::thread worker_;
-};
 
 }  // namespace
 
-std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<const uint8_t> recordsBlock,
-                                 const BookKey& key) {
-    const std::size_t chunks = std::max<std::size_t>(1, (recordsBlock.size() + ChunkSize - 1) / ChunkSize);
-    // Reserved whole: the bytes never move while the checksum follows them.
+void Progress::reach(std::size_t size, bool ended) {
+    {
+        const std::lock_guard lock(mutex_);
+        ready_ = size;
+        ended_ = ended;
+    }
+    wake_.notify_all();
+}
+
+std::size_t Progress::await(std::size_t size) {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return ready_ >= size || ended_; });
+    return ready_;
+}
+
+std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::size_t blockSize,
+                                 const BlockWriter& writeBlock, const BookKey& key) {
+    const std::size_t chunks = std::max<std::size_t>(1, (blockSize + ChunkSize - 1) / ChunkSize);
+    const std::size_t headerEnd = signature.size() + HeaderSize;
+    const std::size_t bodyEnd = headerEnd + blockSize + chunks * ChunkOverhead;
+    // Reserved whole: the bytes never move while the threads follow them. Neither
+    // buffer is cleared first; each byte is written before it is read.
     std::vector<uint8_t> file;
-    file.reserve(signature.size() + HeaderSize + recordsBlock.size() + chunks * ChunkOverhead + ChecksumSize);
-    file.assign(signature.begin(), signature.end());
-    PutLittleEndian(file, EncryptedMarker, 2);
-    PutLittleEndian(file, key.parameters().opsLimit, 4);
-    PutLittleEndian(file, key.parameters().memLimit, 8);
-    file.insert(file.end(), key.parameters().salt.begin(), key.parameters().salt.end());
+    file.reserve(bodyEnd + ChecksumSize);
+    file.resize(headerEnd);
+    const auto block = std::make_unique_for_overwrite<uint8_t[]>(std::max<std::size_t>(1, blockSize));
+    std::copy(signature.begin(), signature.end(), file.begin());
+    uint8_t* header = file.data() + signature.size();
+    PutLittleEndian(header, EncryptedMarker, 2);
+    PutLittleEndian(header + 2, key.parameters().opsLimit, 4);
+    PutLittleEndian(header + 6, key.parameters().memLimit, 8);
+    std::copy(key.parameters().salt.begin(), key.parameters().salt.end(), header + 14);
 
     crypto_secretstream_xchacha20poly1305_state state;
-    uint8_t streamHeader[StreamHeaderSize];
     {
         BookKey::Access access(key);
-        crypto_secretstream_xchacha20poly1305_init_push(&state, streamHeader, access.bytes());
+        crypto_secretstream_xchacha20poly1305_init_push(&state, header + 14 + KeySaltSize, access.bytes());
     }
-    file.insert(file.end(), streamHeader, streamHeader + StreamHeaderSize);
-    const std::size_t headerEnd = file.size();
-    TrailingChecksum checksum(file.data());
-    checksum.extend(headerEnd);
-    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-        const std::size_t offset = chunk * ChunkSize;
-        const std::size_t length = std::min(ChunkSize, recordsBlock.size() - offset);
-        const bool last = chunk + 1 == chunks;
-        const std::size_t at = file.size();
-        file.resize(at + length + ChunkOverhead);
-        // The header is bound to the first chunk, so that none of it can be changed.
-        crypto_secretstream_xchacha20poly1305_push(
-            &state, file.data() + at, nullptr, recordsBlock.data() + offset, length,
-            chunk == 0 ? file.data() : nullptr, chunk == 0 ? headerEnd : 0,
-            last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
-        checksum.extend(file.size());
-    }
-    sodium_memzero(&state, sizeof state);
+    // The block is written here, encrypted on a second thread behind the writer, and
+    // the checksum taken on a third behind the encryption.
+    Progress written, sealed;
+    sealed.reach(headerEnd);
+    Worker encryption;
+    encryption.start([&] {
+        uint8_t* out = file.data() + headerEnd;
+        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+            const std::size_t offset = chunk * ChunkSize;
+            const std::size_t length = std::min(ChunkSize, blockSize - offset);
+            const bool last = chunk + 1 == chunks;
+            written.await(offset + length);
+            file.resize(file.size() + length + ChunkOverhead);
+            // The header is bound to the first chunk, so that none of it can be changed.
+            crypto_secretstream_xchacha20poly1305_push(
+                &state, out, nullptr, block.get() + offset, length, chunk == 0 ? file.data() : nullptr,
+                chunk == 0 ? headerEnd : 0,
+                last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL
+                     : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
+            out += length + ChunkOverhead;
+            sealed.reach(static_cast<std::size_t>(out - file.data()), last);
+        }
+    });
     uint8_t sum[ChecksumSize];
-    checksum.finish(file.size(), sum);
+    Worker checksum;
+    checksum.start([&, bytes = file.data()] { FollowingChecksum(bytes, bodyEnd, sealed, sum); });
+    writeBlock(block.get(), [&written](std::size_t size) { written.reach(size); });
+    written.reach(blockSize, true);
+    encryption.join();
+    checksum.join();
     file.insert(file.end(), sum, sum + ChecksumSize);
+    sodium_memzero(&state, sizeof state);
+    sodium_memzero(block.get(), blockSize);
     return file;
+}
+
+std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<const uint8_t> recordsBlock,
+                                 const BookKey& key) {
+    return EncryptBook(
+        signature, recordsBlock.size(),
+        [&](uint8_t* block, const std::function<void(std::size_t)>&) {
+            std::copy(recordsBlock.begin(), recordsBlock.end(), block);
+        },
+        key);
 }
 
 bool ParseEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, EncryptedBook& book) {
@@ -153,57 +133,99 @@ bool ParseEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Enc
     parameters.memLimit = GetLittleEndian(header + 6, 8);
     std::copy_n(header + 14, KeySaltSize, parameters.salt.begin());
     if (!AreSoundParameters(parameters)) return false;
-    uint8_t checksum[ChecksumSize];
-    const std::size_t checked = file.size() - ChecksumSize;
-    Checksum(file.data(), checked, checksum);
-    if (sodium_memcmp(checksum, file.data() + checked, ChecksumSize) != 0) return false;
     book.file = std::move(file);
     book.chunksOffset = markerOffset + HeaderSize;
     book.parameters = parameters;
     return true;
 }
 
-DecryptOutcome DecryptRecordsBlock(const EncryptedBook& book, const BookKey& key,
-                                   std::vector<uint8_t>& recordsBlock) {
-    recordsBlock.clear();
+ChecksumCheck::ChecksumCheck(const EncryptedBook& book) : book_(book) {
+    worker_.start([this] {
+        const std::size_t checked = book_.file.size() - ChecksumSize;
+        uint8_t checksum[ChecksumSize];
+        crypto_generichash(checksum, ChecksumSize, book_.file.data(), checked, nullptr, 0);
+        sound_ = sodium_memcmp(checksum, book_.file.data() + checked, ChecksumSize) == 0;
+    });
+}
+
+bool ChecksumCheck::sound() {
+    worker_.join();
+    return sound_;
+}
+
+BlockDecryption::BlockDecryption(const EncryptedBook& book, const BookKey& key) {
     const std::size_t end = book.file.size() - ChecksumSize;
-    if (book.chunksOffset < StreamHeaderSize || book.chunksOffset > end) return DecryptOutcome::Damaged;
-    recordsBlock.reserve(end - book.chunksOffset);
-    crypto_secretstream_xchacha20poly1305_state state;
+    if (book.chunksOffset < StreamHeaderSize || book.chunksOffset > end) {
+        progress_.reach(0, true);
+        return;
+    }
+    // The size every chunk up to the last would give; a stream that stops short of it
+    // is damaged.
+    const std::size_t sealed = end - book.chunksOffset;
+    const std::size_t rest = sealed % SealedChunkSize;
+    std::size_t size = sealed / SealedChunkSize * ChunkSize;
+    if (rest >= ChunkOverhead) size += rest - ChunkOverhead;
+    plain_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+    plainSize_ = size;
     {
         BookKey::Access access(key);
-        if (crypto_secretstream_xchacha20poly1305_init_pull(
-                &state, book.file.data() + book.chunksOffset - StreamHeaderSize, access.bytes()) != 0) {
-            return DecryptOutcome::Damaged;
-        }
+        started_ = crypto_secretstream_xchacha20poly1305_init_pull(
+                       &state_, book.file.data() + book.chunksOffset - StreamHeaderSize, access.bytes()) == 0;
     }
-    DecryptOutcome outcome = DecryptOutcome::Damaged;
+    if (!started_) {
+        progress_.reach(0, true);
+        return;
+    }
+    worker_.start([this, &book] { decrypt(book); });
+}
+
+BlockDecryption::~BlockDecryption() {
+    worker_.join();
+    sodium_memzero(&state_, sizeof state_);
+    if (plain_) sodium_memzero(plain_.get(), plainSize_);
+}
+
+void BlockDecryption::decrypt(const EncryptedBook& book) {
+    const std::size_t end = book.file.size() - ChecksumSize;
+    std::size_t plainAt = 0;
     for (std::size_t at = book.chunksOffset; end - at >= ChunkOverhead;) {
         const bool first = at == book.chunksOffset;
-        const std::size_t length = std::min(ChunkSize + ChunkOverhead, end - at);
-        const std::size_t plainAt = recordsBlock.size();
-        recordsBlock.resize(plainAt + length - ChunkOverhead);
+        const std::size_t length = std::min(SealedChunkSize, end - at);
         unsigned char tag = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(&state, recordsBlock.data() + plainAt, nullptr, &tag,
+        if (crypto_secretstream_xchacha20poly1305_pull(&state_, plain_.get() + plainAt, nullptr, &tag,
                                                        book.file.data() + at, length,
                                                        first ? book.file.data() : nullptr,
                                                        first ? book.chunksOffset : 0) != 0) {
-            outcome = first ? DecryptOutcome::WrongKey : DecryptOutcome::Damaged;
+            if (first) outcome_ = DecryptOutcome::WrongKey;
             break;
         }
         at += length;
+        plainAt += length - ChunkOverhead;
         if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
             // Nothing may follow the final chunk.
-            if (at == end) outcome = DecryptOutcome::Records;
+            if (at == end) outcome_ = DecryptOutcome::Records;
             break;
         }
         if (tag != crypto_secretstream_xchacha20poly1305_TAG_MESSAGE) break;
+        progress_.reach(plainAt);
     }
-    sodium_memzero(&state, sizeof state);
-    if (outcome != DecryptOutcome::Records) {
-        sodium_memzero(recordsBlock.data(), recordsBlock.size());
-        recordsBlock.clear();
-    }
+    // A stream that went wrong shows nothing of what it decrypted.
+    progress_.reach(outcome_ == DecryptOutcome::Records ? plainAt : 0, true);
+}
+
+DecryptOutcome BlockDecryption::finish() {
+    worker_.join();
+    return started_ ? outcome_ : DecryptOutcome::Damaged;
+}
+
+DecryptOutcome DecryptRecordsBlock(const EncryptedBook& book, const BookKey& key,
+                                   std::vector<uint8_t>& recordsBlock) {
+    recordsBlock.clear();
+    ChecksumCheck checksum(book);
+    BlockDecryption decryption(book, key);
+    DecryptOutcome outcome = decryption.finish();
+    if (!checksum.sound()) outcome = DecryptOutcome::Damaged;
+    if (outcome == DecryptOutcome::Records) recordsBlock.assign(decryption.block().begin(), decryption.block().end());
     return outcome;
 }
 

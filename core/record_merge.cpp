@@ -8,6 +8,8 @@
 
 namespace core {
 
+static_assert(crypto_shorthash_siphashx24_KEYBYTES == 16);
+
 DigestKey::DigestKey() { randombytes_buf(key_.data(), key_.size()); }
 
 DigestKey::~DigestKey() { sodium_memzero(key_.data(), key_.size()); }
@@ -17,34 +19,31 @@ RecordDigest DigestKey::digest(const CardRecord& record) const { return digest(s
 RecordDigest DigestKey::digest(std::span<const std::string> fields) const {
     std::size_t count = fields.size();
     while (count > 0 && fields[count - 1].empty()) --count;
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, key_.data(), key_.size(), sizeof(RecordDigest));
-    // Each field with its length before it, so that no two field lists hash alike
-    // by moving bytes from one field to the next. Small records go through in one
-    // update; the lengths are few bytes each.
-    uint8_t buffer[512];
+    // Each field with its length before it, so that no two field lists hash alike by
+    // moving bytes from one field to the next, hashed in one piece: SipHash's 128-bit
+    // form takes a few hundred nanoseconds less a record than BLAKE2b, which a full
+    // book pays at every load and save.
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i) size += 4 + fields[i].size();
+    uint8_t small[512];
+    std::vector<uint8_t> large;
+    uint8_t* buffer = small;
+    if (size > sizeof small) {
+        large.resize(size);
+        buffer = large.data();
+    }
     std::size_t used = 0;
-    auto flush = [&] {
-        crypto_generichash_update(&state, buffer, used);
-        used = 0;
-    };
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& field = fields[i];
         const auto length = static_cast<uint32_t>(field.size());
-        if (used + 4 > sizeof buffer) flush();
         for (int shift = 0; shift < 32; shift += 8) buffer[used++] = static_cast<uint8_t>(length >> shift);
-        if (field.size() > sizeof buffer - used) {
-            flush();
-            crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(field.data()), field.size());
-            continue;
-        }
         std::copy(field.begin(), field.end(), buffer + used);
         used += field.size();
     }
-    flush();
     RecordDigest out{};
-    crypto_generichash_final(&state, out.data(), out.size());
-    sodium_memzero(buffer, sizeof buffer);
+    static_assert(sizeof out == crypto_shorthash_siphashx24_BYTES);
+    crypto_shorthash_siphashx24(out.data(), buffer, used, key_.data());
+    sodium_memzero(buffer, used);
     return out;
 }
 

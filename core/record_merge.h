@@ -26,14 +26,14 @@ public:
     DigestKey(const DigestKey&) = default;
     DigestKey& operator=(const DigestKey&) = default;
 
-    // The keyed BLAKE2b digest of the record's fields. Trailing empty fields do not
+    // The keyed digest (SipHash-2-4, 128 bits) of the record's fields. Trailing empty fields do not
     // count: a record padded to the book's field count is the same record.
     RecordDigest digest(const CardRecord& record) const;
     // The digest of a list of texts as if they were a record's fields.
     RecordDigest digest(std::span<const std::string> fields) const;
 
 private:
-    std::array<uint8_t, 32> key_{};
+    std::array<uint8_t, 16> key_{};  // crypto_shorthash_siphashx24_KEYBYTES
 };
 
 // `count` digests, the i-th made by `digestOf(i)`; a large copy is digested on a few

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "core/book_key.h"
@@ -33,19 +34,28 @@ std::vector<uint8_t> WithChecksum(const uint8_t* data, size_t size) {
     return file;
 }
 
+// The records block when the book decrypts whole and its checksum holds.
+std::optional<std::vector<uint8_t>> Decrypted(const core::EncryptedBook& book, const core::BookKey& key) {
+    core::ChecksumCheck checksum(book);
+    core::BlockDecryption decryption(book, key);
+    const std::span<uint8_t> block = decryption.block();
+    decryption.await(block.size());
+    if (decryption.finish() != core::DecryptOutcome::Records || !checksum.sound()) return std::nullopt;
+    return std::vector<uint8_t>(block.begin(), block.end());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const core::BookKey& key = FixedKey();
     core::EncryptedBook book;
     if (!core::ParseEncryptedBook(WithChecksum(data, size), 0, book)) return 0;
-    std::vector<uint8_t> recordsBlock;
-    if (core::DecryptRecordsBlock(book, key, recordsBlock) != core::DecryptOutcome::Records) return 0;
+    const std::optional<std::vector<uint8_t>> recordsBlock = Decrypted(book, key);
+    if (!recordsBlock) return 0;
 
     core::EncryptedBook again;
-    std::vector<uint8_t> decrypted;
-    if (!core::ParseEncryptedBook(core::EncryptBook({}, recordsBlock, key), 0, again) ||
-        core::DecryptRecordsBlock(again, key, decrypted) != core::DecryptOutcome::Records || decrypted != recordsBlock) {
+    if (!core::ParseEncryptedBook(core::EncryptBook({}, *recordsBlock, key), 0, again) ||
+        Decrypted(again, key) != recordsBlock) {
         std::abort();
     }
     return 0;

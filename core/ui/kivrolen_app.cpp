@@ -65,7 +65,12 @@ int KivrolenApp::Run(int argc, char** argv) {
     application.setApplicationName("kivrolen");
     if (!InstallProgramServices()) return 0;
     KivrolenApp app;
-    return app.execute();
+    const int code = app.execute();
+    // The process's end takes the book's memory back: freeing a full book record by
+    // record would cost more than all the rest of the exit. Held here to the end.
+    static const CardFile* const finished = app.finishedBook_.release();
+    static_cast<void>(finished);
+    return code;
 }
 
 int KivrolenApp::execute() {
@@ -152,8 +157,9 @@ int KivrolenApp::execute() {
     // Over the shown window, once the loop runs: copies a sync program left.
     QTimer::singleShot(0, window, [window] { window->child()->offerConflictCopies(); });
     loop.exec();
-    // Every modal run has returned: the window goes, and destroying it saves.
+    // Every modal run has returned: everything is saved, then the window goes.
     close.beginSave();
+    finishedBook_ = window->child()->closeBook();
     frame.reset();
     // A password copied in this run leaves with it.
     platform::ProgramClipboard().clearSecret();

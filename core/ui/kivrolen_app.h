@@ -3,6 +3,9 @@
 // loads the settings that must exist before any window, creates the main window and
 // runs the message loop with the accelerators. It always exits with 0.
 
+#include <memory>
+
+#include "core/card_file.h"
 #include "program/program_state.h"
 
 namespace core {
@@ -21,6 +24,8 @@ private:
     // The window program's state; going with the application, it wipes the book's
     // key and a password not yet in force.
     program::ProgramState state_;
+    // The book once the windows saved it and went.
+    std::unique_ptr<CardFile> finishedBook_;
 };
 
 // The program-wide services every window relies on: message boxes, pictures, help

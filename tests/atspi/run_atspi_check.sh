@@ -21,12 +21,33 @@ for tool in Xvfb xclip dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bi
 done
 /usr/bin/python3 -c 'import pyatspi' || { echo "pyatspi is missing for /usr/bin/python3" >&2; exit 1; }
 
-# The X server picks a free display and tells it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=("$!")
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# An X server of its own, on a display no other server answers on, even one in another
+# file-system namespace that shares the abstract socket namespace (as Xlib tries first).
+answers() {
+    /usr/bin/python3 -c 'import socket, sys
+s = socket.socket(socket.AF_UNIX)
+try:
+    s.connect("\0/tmp/.X11-unix/X" + sys.argv[1])
+except OSError:
+    sys.exit(1)' "$1"
+}
+display=""
+for n in $(seq 100 149); do
+    [[ -e "/tmp/.X$n-lock" ]] && continue
+    answers "$n" && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do
+        kill -0 "$xvfb" 2>/dev/null || break  # it lost the display to another
+        if answers "$n"; then display=":$n"; break; fi
+        sleep 0.05
+    done
+    if [[ -n "$display" ]]; then pids+=("$xvfb"); break; fi
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+done
+[[ -n "$display" ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY="$display"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$work/book"
@@ -39,7 +60,6 @@ cli="$build/kivrolen-cli"
 "$cli" --book "$work/book/DATA.dat" add --destination "Mail" --type "Web" --user "bob" >/dev/null
 
 export KIVROLEN_BOOK_DIR="$work/book" KIV_BUILD="$build" KIV_WORK="$work"
-exec 3>&-
 dbus-run-session -- bash -c '
     set -euo pipefail
     /usr/libexec/at-spi-bus-launcher --launch-immediately &

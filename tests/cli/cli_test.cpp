@@ -463,10 +463,14 @@ TEST_F(CliTest, TheBookIsTheLaunchersAndInitMakesIt) {
     }
     // Without the variable, the book is in ~/Kivrolen; an empty one counts as none.
     testing_support::ScopedEnvironment noBookDir("KIVROLEN_BOOK_DIR", "");
+    // ~/Kivrolen is the user's alone, as the launcher keeps it, even when it was there.
     const std::string home = dir_.file("home");
+    fs::create_directories(home + "/Kivrolen");
+    fs::permissions(home + "/Kivrolen", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
     Check({"home", {"init"}, 0, ("Made a new book at " + home + "/Kivrolen/DATA.dat\n").c_str(), "the book used is"},
           Cli({"init"}));
-    EXPECT_EQ(fs::status(home).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(home + "/Kivrolen").permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_TRUE(fs::is_regular_file(home + "/Kivrolen/DATA.dat"));
     // With the variable pointing at this folder the book here is the one used: no word.
     testing_support::ScopedEnvironment here("KIVROLEN_BOOK_DIR", dir_.path());
@@ -748,17 +752,23 @@ TEST_F(CliTest, ClipPutsAFieldOnTheClipboardAndClearsItUnlessChanged) {
     testing_support::ScopedEnvironment display("DISPLAY", server.display());
     testing_support::ScopedEnvironment noWayland("WAYLAND_DISPLAY", "");
     const std::string clipboard = "xclip -selection clipboard -out";
+    // Each run's clipboard is read once it says the field is there.
+    auto copied = [](const std::string& out) {
+        return "for i in $(seq 200); do grep -q 'on the clipboard' " + out + " && break; sleep 0.05; done; ";
+    };
     // The field is there during the wait and gone after it.
-    EXPECT_EQ(Shell("kivrolen-cli clip Mail --timeout 2 >clip.out & sleep 1; " + clipboard + "; echo; wait $! && " +
-                    clipboard + "; echo \"|\"; cat clip.out"),
+    const std::string here = "cd " + dir_.path() + " || exit 1; ";
+    EXPECT_EQ(Shell(here + "kivrolen-cli clip Mail --timeout 2 >clip1.out & " + copied("clip1.out") + clipboard +
+                    "; echo; wait $! && " + clipboard + "; echo \"|\"; cat clip1.out"),
               "pw1\n|\nPassword 1 of record 2 (Mail) is on the clipboard; it is cleared in 2 seconds, or at Ctrl+C\n"
               "Cleared the clipboard\n");
     // Something copied meanwhile stays; the delay is the window program's setting.
     std::filesystem::create_directories(dir_.file("config/kivrolen"));
     WriteText(dir_.file("config/kivrolen/kivrolen.ini"), "[General]\nx=1\n\n[Security]\nClipboardClearSeconds=1\n");
     testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", dir_.file("config"));
-    EXPECT_EQ(Shell("kivrolen-cli clip 1 --field user >clip.out & sleep 0.5; printf mine | xclip -selection clipboard >/dev/null 2>&1; "
-                    "wait $! && " + clipboard + "; echo; cat clip.out"),
+    EXPECT_EQ(Shell(here + "kivrolen-cli clip 1 --field user >clip2.out & " + copied("clip2.out") +
+                    "printf mine | xclip -selection clipboard >/dev/null 2>&1; "
+                    "wait $! && " + clipboard + "; echo; cat clip2.out"),
               "mine\nUser Name of record 1 (Bank) is on the clipboard; it is cleared in 1 seconds, or at Ctrl+C\n"
               "The clipboard changed meanwhile; it is left as it is\n");
     Check({"an empty field", {}, 1, "", "Password 2 of record 1 (Bank) is empty"}, Cli({"clip", "1", "--field", "password2"}));

@@ -129,21 +129,26 @@ Bytes FlipAt(Bytes file, std::size_t at) {
     return file;
 }
 
-// Any damage is found by the checksum before the password is asked for: the
-// corruption message, and the file is kept aside by the next save.
+// Any damage is found: a header that cannot be read before the password is asked
+// for, anything else by the checksum, which is checked while the first password typed
+// is tried. Whatever was typed, the corruption message follows (never "Incorrect
+// PASSWORD"), and the file is kept aside by the next save.
 class DamagedEncryptedBookTest : public EncryptedBookTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedEncryptedBookTest, IsCorruptWithoutAPromptAndKeptAside) {
+TEST_P(DamagedEncryptedBookTest, IsCorruptAfterOnePromptAtMostAndKeptAside) {
     const Bytes damaged = GetParam().apply(SaveEncrypted(BigCards));
-    WriteFileBytes(Path("DATA.dat"), damaged);
-    core::CardFile book = Open({"Secret"});
-    EXPECT_EQ(prompts, 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, CorruptText);
-    EXPECT_EQ(book.Records.Count(), 0);
-    EXPECT_FALSE(book.NoSave);
-    book.Save();
-    EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), damaged);
+    for (const char* typed : {"Wrong", "Secret"}) {
+        WriteFileBytes(Path("DATA.dat"), damaged);
+        core::CardFile book = Open({typed, typed, typed});
+        EXPECT_LE(prompts, 1) << typed;
+        ASSERT_EQ(messages.size(), 1u) << typed;
+        EXPECT_EQ(messages[0].text, CorruptText);
+        EXPECT_EQ(book.Records.Count(), 0);
+        EXPECT_FALSE(book.NoSave);
+        book.Save();
+        EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), damaged);
+        std::filesystem::remove(Path("DATA.dat.unreadable"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -158,4 +158,152 @@ TEST_F(BookTest, AnEncryptedFullBookReadsBackAsItWasSaved) {
     EXPECT_EQ(FieldsOf(again.Records), cards);
 }
 
+// The encrypted layout by hand, one libsodium call after another on one thread: the
+// header, each chunk in turn (the first bound to everything before it, the last
+// tagged final), the checksum of it all.
+Bytes EncryptByHand(const Bytes& signatureBlock, const Bytes& recordsBlock, const core::BookKey& key) {
+    FileBuilder file;
+    file.raw(std::string(signatureBlock.begin(), signatureBlock.end()));
+    file.u16(core::EncryptedMarker).u32(key.parameters().opsLimit);
+    file.u32(static_cast<uint32_t>(key.parameters().memLimit)).u32(static_cast<uint32_t>(key.parameters().memLimit >> 32));
+    file.bytes.insert(file.bytes.end(), key.parameters().salt.begin(), key.parameters().salt.end());
+    crypto_secretstream_xchacha20poly1305_state state;
+    uint8_t header[crypto_secretstream_xchacha20poly1305_HEADERBYTES];
+    {
+        core::BookKey::Access access(key);
+        crypto_secretstream_xchacha20poly1305_init_push(&state, header, access.bytes());
+    }
+    file.bytes.insert(file.bytes.end(), header, header + sizeof header);
+    const Bytes bound = file.bytes;
+    std::size_t offset = 0;
+    do {
+        const std::size_t length = std::min(core::ChunkSize, recordsBlock.size() - offset);
+        const bool last = offset + length == recordsBlock.size();
+        Bytes chunk(length + crypto_secretstream_xchacha20poly1305_ABYTES);
+        crypto_secretstream_xchacha20poly1305_push(
+            &state, chunk.data(), nullptr, recordsBlock.data() + offset, length, offset == 0 ? bound.data() : nullptr,
+            offset == 0 ? bound.size() : 0,
+            last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
+        file.bytes.insert(file.bytes.end(), chunk.begin(), chunk.end());
+        offset += length;
+    } while (offset < recordsBlock.size());
+    uint8_t sum[core::ChecksumSize];
+    crypto_generichash(sum, sizeof sum, file.bytes.data(), file.bytes.size(), nullptr, 0);
+    file.bytes.insert(file.bytes.end(), sum, sum + sizeof sum);
+    return file.bytes;
+}
+
+// The records block of a file of that layout whose chunks start at `chunksAt`, read by
+// hand; none when the checksum, a chunk or the final tag is wrong.
+std::optional<Bytes> DecryptByHand(const Bytes& file, std::size_t chunksAt, const core::BookKey& key) {
+    const std::size_t end = file.size() - core::ChecksumSize;
+    uint8_t sum[core::ChecksumSize];
+    crypto_generichash(sum, sizeof sum, file.data(), end, nullptr, 0);
+    if (!std::equal(sum, sum + sizeof sum, file.begin() + static_cast<long>(end))) return std::nullopt;
+    crypto_secretstream_xchacha20poly1305_state state;
+    {
+        core::BookKey::Access access(key);
+        if (crypto_secretstream_xchacha20poly1305_init_pull(
+                &state, file.data() + chunksAt - crypto_secretstream_xchacha20poly1305_HEADERBYTES, access.bytes()) != 0) {
+            return std::nullopt;
+        }
+    }
+    Bytes block;
+    for (std::size_t at = chunksAt; at < end;) {
+        const std::size_t length = std::min(core::ChunkSize + crypto_secretstream_xchacha20poly1305_ABYTES, end - at);
+        Bytes plain(length - crypto_secretstream_xchacha20poly1305_ABYTES);
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(&state, plain.data(), nullptr, &tag, file.data() + at, length,
+                                                       at == chunksAt ? file.data() : nullptr,
+                                                       at == chunksAt ? chunksAt : 0) != 0) {
+            return std::nullopt;
+        }
+        block.insert(block.end(), plain.begin(), plain.end());
+        at += length;
+        if ((tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) != (at == end)) return std::nullopt;
+    }
+    return block;
+}
+
+// Cards whose records block is `size` bytes: records of a Date and one long text.
+std::vector<std::vector<std::string>> CardsOfBlockSize(std::size_t size) {
+    constexpr std::size_t Header = 7, RecordOverhead = 8 + 2 + 8 + 2;
+    std::vector<std::vector<std::string>> cards;
+    std::size_t taken = Header;
+    while (size - taken > 60000 + 2 * RecordOverhead) {
+        cards.push_back({"25/01/01", std::string(60000, static_cast<char>('a' + cards.size() % 26))});
+        taken += RecordOverhead + 60000;
+    }
+    cards.push_back({"25/01/02", std::string(size - taken - RecordOverhead, 'z')});
+    return cards;
+}
+
+struct BlockCase {
+    const char* name;
+    std::size_t cards;      // generated cards, when not zero
+    std::size_t blockSize;  // else the size of the records block
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
+class EncryptedLayoutByHand : public BookTest, public ::testing::WithParamInterface<BlockCase> {
+protected:
+    std::vector<std::vector<std::string>> Cards() const {
+        if (GetParam().cards != 0) return AsRead(GeneratedCards(static_cast<int>(GetParam().cards)));
+        return CardsOfBlockSize(GetParam().blockSize);
+    }
+};
+
+// Save's bytes, read back by hand, are the records block as the layout writes it
+// and the checksum of the file; a file encrypted by hand loads every record in order.
+TEST_P(EncryptedLayoutByHand, SaveAndLoadAgreeWithTheLayoutDoneStepByStep) {
+    const std::vector<std::vector<std::string>> cards = Cards();
+    FileBuilder block;
+    block.records(cards);
+    if (GetParam().cards == 0) {
+        ASSERT_EQ(block.bytes.size(), GetParam().blockSize);
+    }
+
+    core::CardFile book = NewBook();
+    core::CardFile::SetKeyRange(1, 4);
+    for (const auto& fields : cards) {
+        auto record = MakeRecord(fields);
+        book.Records.InsertAt(book.Records.Count(), record);
+    }
+    core::BookPassword().Key = CheapKey("large");
+    core::BookPassword().PasswordRequired = true;
+    book.Save();
+    ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
+    const core::BookKey& key = *core::BookPassword().Key;
+    const Bytes saved = ReadFileBytes(Path("DATA.dat"));
+    FileBuilder signature;
+    signature.signature("Kivrolen", 1, 4);
+    ASSERT_TRUE(std::equal(signature.bytes.begin(), signature.bytes.end(), saved.begin()));
+    const std::optional<Bytes> decrypted = DecryptByHand(saved, signature.bytes.size() + 2 + 4 + 8 + 16 + 24, key);
+    ASSERT_TRUE(decrypted);
+    EXPECT_TRUE(*decrypted == block.bytes);
+
+    signature = FileBuilder();
+    signature.signature("Kivrolen", 2, 3);
+    WriteFileBytes(Path("DATA.dat"), EncryptByHand(signature.bytes, block.bytes, key));
+    core::ClearBookPassword();
+    answers = {"large"};
+    core::CardFile again = NewBook();
+    again.Load();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(again.Status, core::CardFile::StatusIdle);
+    EXPECT_TRUE(FieldsOf(again.Records) == cards);
+    EXPECT_EQ(core::Ordering().KeyStart, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, EncryptedLayoutByHand,
+    ::testing::Values(BlockCase{"full_generated_book", core::CardCollection::MaxCount, 0},
+                      BlockCase{"one_byte_short_of_a_chunk", 0, core::ChunkSize - 1},
+                      BlockCase{"one_chunk", 0, core::ChunkSize},
+                      BlockCase{"one_byte_past_a_chunk", 0, core::ChunkSize + 1},
+                      BlockCase{"three_chunks", 0, 3 * core::ChunkSize},
+                      BlockCase{"past_three_chunks", 0, 3 * core::ChunkSize + 17}),
+    [](const ::testing::TestParamInfo<BlockCase>& p) { return std::string(p.param.name); });
+
 }  // namespace
