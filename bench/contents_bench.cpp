@@ -7,6 +7,7 @@
 #include "book_ui/main_window.h"
 #include "book_ui/toc_window.h"
 #include "core/ui/kivrolen_app.h"
+#include "platform/ui/window_services.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ QApplication& Application() {
     static char* argv[] = {name, nullptr};
     static QApplication* application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        new platform::WindowServices;  // for the whole run, as the application
         auto* made = new QApplication(argc, argv);
         core::InstallProgramServices();
         return made;

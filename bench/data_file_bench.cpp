@@ -37,7 +37,7 @@ void BM_Load(benchmark::State& state, Layout layout, bool ordered) {
         if (book.Records.Count() != count) state.SkipWithError("the book did not load");
         // Into an empty book, as at start-up.
         state.PauseTiming();
-        book.Records.freeAll();
+        book.Records.FreeAll();
         state.ResumeTiming();
     }
     state.SetComplexityN(count);
@@ -56,9 +56,9 @@ void BM_LoadEncrypted(benchmark::State& state, bool ordered) {
     const int count = static_cast<int>(state.range(0));
     std::unique_ptr<core::CardFile> book = realistic::Book(count);
     if (!ordered) {
-        std::vector<std::unique_ptr<core::CardRecord>> records = book->Records.takeAll();
+        std::vector<std::unique_ptr<core::CardRecord>> records = book->Records.TakeAll();
         std::shuffle(records.begin(), records.end(), std::mt19937(7));
-        for (auto& record : records) book->Records.insertAt(book->Records.Count(), record);
+        for (auto& record : records) book->Records.InsertAt(book->Records.Count(), record);
     }
     book->FileName = realistic::Setup().dir + "/encrypted" + (ordered ? "-ordered-" : "-shuffled-") +
                      std::to_string(count) + ".dat";
@@ -66,15 +66,14 @@ void BM_LoadEncrypted(benchmark::State& state, bool ordered) {
                                                    crypto_pwhash_argon2id_MEMLIMIT_MIN);
     core::BookPassword().PasswordRequired = true;
     book->Save();
-    core::SetPasswordEntry([] { return std::optional<core::SecureText>(core::SecureText("bench")); });
+    const core::ScopedPasswordEntry entry([] { return std::optional<core::SecureText>(core::SecureText("bench")); });
     for (auto _ : state) {
         book->Load();
         if (book->Records.Count() != count) state.SkipWithError("the book did not load");
         state.PauseTiming();
-        book->Records.freeAll();
+        book->Records.FreeAll();
         state.ResumeTiming();
     }
-    core::SetPasswordEntry(nullptr);
     core::ClearBookPassword();
     state.SetComplexityN(count);
 }

@@ -28,7 +28,7 @@ Copies MakeCopies(int count, const core::DigestKey& key) {
         for (int i = 0; i < count / 20; ++i) {
             auto record = std::make_unique<core::CardRecord>();
             record->Fields = realistic::Fields(random);
-            records.insertAt(records.Count(), record);
+            records.InsertAt(records.Count(), record);
         }
     }
     return copies;

@@ -77,12 +77,12 @@ inline std::vector<std::string> Fields(std::mt19937& random) {
 // The program-wide state a book needs, set up once; the temporary directory goes at exit.
 struct Environment {
     program::ProgramState state;
+    platform::ScopedMessagePresenter presenter{[](const platform::MessageRequest&) { return platform::MessageResult::Ok; }};
     Environment() {
         char pattern[] = "/tmp/kiv-bench-XXXXXX";
         dir = mkdtemp(pattern);
         core::RegisterCoreStoredTypes();
         core::Ordering().SerialTieBreak = true;
-        platform::SetMessagePresenter([](const platform::MessageRequest&) { return platform::MessageResult::Ok; });
     }
     ~Environment() { std::filesystem::remove_all(dir); }
     std::string dir;
@@ -107,7 +107,7 @@ inline std::unique_ptr<core::CardFile> Book(int count, unsigned seed = 1) {
     for (int i = 0; i < count; ++i) {
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = Fields(random);
-        book->Records.insertAt(i, record);
+        book->Records.InsertAt(i, record);
     }
     book->Resort(0, 0);
     std::vector<const core::CardRecord*> records;

@@ -4,26 +4,18 @@
 
 namespace book_ui {
 
-namespace {
-BookAutosave* current = nullptr;
-int holds = 0;
-}  // namespace
-
 BookAutosave::BookAutosave(std::function<void()> save, std::chrono::milliseconds interval)
     : save_(std::move(save)), interval_(interval) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &BookAutosave::saveWhenFree);
-    current = this;
 }
 
-BookAutosave::~BookAutosave() {
-    if (current == this) current = nullptr;
-}
+BookAutosave::~BookAutosave() = default;
 
-BookAutosave* BookAutosave::Current() { return current; }
+BookAutosave* BookAutosave::Current() { return platform::BoundPartIfAny<BookAutosave>(); }
 
 void BookAutosave::NoteChange() {
-    if (current != nullptr) current->bookChanged();
+    if (BookAutosave* current = Current()) current->bookChanged();
 }
 
 void BookAutosave::bookChanged() {
@@ -36,7 +28,7 @@ void BookAutosave::bookChanged() {
 }
 
 void BookAutosave::saveWhenFree() {
-    if (holds > 0) {
+    if (holds_ > 0) {
         due_ = true;
         return;
     }
@@ -49,10 +41,12 @@ void BookAutosave::released() {
     if (due_ && !timer_.isActive()) timer_.start(0);
 }
 
-BookAutosave::Hold::Hold() { ++holds; }
+BookAutosave::Hold::Hold() : held_(Current()) {
+    if (held_) ++held_->holds_;
+}
 
 BookAutosave::Hold::~Hold() {
-    if (--holds == 0 && current != nullptr) current->released();
+    if (held_ && --held_->holds_ == 0) held_->released();
 }
 
 }  // namespace book_ui

@@ -6,9 +6,12 @@
 // meanwhile follows the Hold's end.
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <functional>
+
+#include "platform/state_binding.h"
 
 namespace book_ui {
 
@@ -27,12 +30,16 @@ public:
 
     void bookChanged();
 
+    // Holds the autosave that lives when it is made.
     class Hold {
     public:
         Hold();
         ~Hold();
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
+
+    private:
+        QPointer<BookAutosave> held_;
     };
 
 private:
@@ -44,6 +51,9 @@ private:
     QTimer timer_;
     QElapsedTimer sinceSave_;
     bool due_ = false;
+    int holds_ = 0;
+    // Current() while it lives; a nested one (a test's) gives the outer one back.
+    platform::PartBinding<BookAutosave> binding_{*this};
 };
 
 }  // namespace book_ui

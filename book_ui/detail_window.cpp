@@ -52,8 +52,6 @@ constexpr int Password1Position = 5;
 constexpr int BoxTextLimit = 4095;
 constexpr int LearnTextLimit = 255;
 
-DetailWindow* openPages = nullptr;
-
 // The control id of a field on a page: the left page has the even ids 204 to 222,
 // the right page the odd ids 205 to 223.
 int FieldId(int side, int field) { return DetailWindow::FirstFieldId + 2 * field + side; }
@@ -105,18 +103,16 @@ DetailWindow::DetailWindow(QWidget* mainWindow, core::CardFile& book, int index,
     FoundText = std::move(foundText);
 }
 
-DetailWindow::~DetailWindow() {
-    if (openPages == this) openPages = nullptr;
-}
+DetailWindow::~DetailWindow() = default;
 
-DetailWindow* DetailWindow::Open() { return openPages; }
+DetailWindow* DetailWindow::Open() { return platform::BoundPartIfAny<DetailWindow>(); }
 
 void DetailWindow::setupWindow() {
     setAccessibleName("Detail Pages");
     CreateFieldControls();
     CreateButtons();
     takeColors();
-    openPages = this;
+    openBinding_.emplace(*this);
 
     // Opening: the left page always shows an even index.
     const bool rightRecord = FirstIndex % 2 != 0;

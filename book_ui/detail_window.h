@@ -11,6 +11,7 @@
 
 #include "book_ui/book_window_colors.h"
 #include "finding/ui/searchable_pages.h"
+#include "platform/state_binding.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/shade_control.h"
 
@@ -158,6 +159,8 @@ private:
     bool programLeft_ = false;  // the program was left for another since the pages opened
     bool closed_ = false;
     BookWindowColors colors_;
+    // Open() from the set-up on; nested pages give the outer ones back.
+    std::optional<platform::PartBinding<DetailWindow>> openBinding_;
 };
 
 // Runs the detail pages of `book` at `index` modally over the main window; answers

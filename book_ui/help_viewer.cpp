@@ -8,16 +8,12 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/show_message.h"
+#include "platform/ui/window_services.h"
 
 namespace book_ui {
 
 namespace {
 constexpr const char* ContentsAnchor = "contents";
-
-QPointer<QWidget>& Viewer() {
-    static QPointer<QWidget> viewer;
-    return viewer;
-}
 
 QWidget* MakeViewer(QWidget* owner) {
     auto* window = new QWidget(owner, Qt::Window);
@@ -33,7 +29,7 @@ QWidget* MakeViewer(QWidget* owner) {
 }
 }  // namespace
 
-QWidget* HelpViewerWindow() { return Viewer().data(); }
+QWidget* HelpViewerWindow() { return platform::Services().helpViewer.data(); }
 
 void OpenHelpFile(QWidget* owner) {
     OpenHelpFileAt(owner, QCoreApplication::applicationDirPath() + "/" + HelpFileName);
@@ -46,15 +42,16 @@ void OpenHelpFileAt(QWidget* owner, const QString& path) {
                               platform::MessageIcon::Stop);
         return;
     }
-    if (Viewer().isNull()) Viewer() = MakeViewer(owner);
-    auto* browser = Viewer()->findChild<QTextBrowser*>();
+    QPointer<QWidget>& viewer = platform::Services().helpViewer;
+    if (viewer.isNull()) viewer = MakeViewer(owner);
+    auto* browser = viewer->findChild<QTextBrowser*>();
     QUrl contents = QUrl::fromLocalFile(file.absoluteFilePath());
     contents.setFragment(ContentsAnchor);
     // The extension does not tell the browser that the file is HTML.
     browser->setSource(contents, QTextDocument::HtmlResource);
-    Viewer()->show();
-    Viewer()->raise();
-    Viewer()->activateWindow();
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
 }
 
 }  // namespace book_ui

@@ -24,8 +24,6 @@
 
 namespace book_ui {
 
-int16_t LastRightClickedButton = 0;
-
 namespace {
 const QColor White(255, 255, 255);
 const QColor DarkGrey(128, 128, 128);
@@ -113,7 +111,6 @@ void SummaryButton::openMenuFromKeyboard() {
 
 void SummaryButton::askForMenu(QPoint screenPosition) {
     if (quickView_) {
-        LastRightClickedButton = static_cast<int16_t>(id_);
         emit quickViewRequested(id_, screenPosition);
     } else if (!helpReference_.empty() && helpReference_ != "0") {
         platform::ShowHelp(parentWidget(), helpReference_);

@@ -18,10 +18,6 @@
 
 namespace book_ui {
 
-// The control id of the summary button last pressed with the right mouse button
-// while it offered the quick record view; the table of contents reads it.
-extern int16_t LastRightClickedButton;
-
 class SummaryButton : public QWidget, public appearance::ColorPairControl {
     Q_OBJECT
 public:

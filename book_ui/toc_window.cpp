@@ -299,6 +299,7 @@ void TocWindow::runDetailWindow(const std::function<void()>& run) {
 }
 
 void TocWindow::showQuickMenu(int buttonId, const QPoint& screenPosition) {
+    LastRightClickedButton = static_cast<int16_t>(buttonId);
     const int index = TopIndex + buttonId - TocRecordPage::FirstButton;
     if (index < 0 || index >= Book->Records.Count()) return;
     PopupRecord = static_cast<int16_t>(index);
@@ -409,7 +410,7 @@ void TocWindow::LoadBook() {
             entry_aids::MergePickListsFromBook(*Book);
             return;
         }
-        Book->Records.takeAll();
+        Book->Records.TakeAll();
         Book->OpenBook(name);
         if (!sameBook && Book->FileName == name) bookLock_ = std::move(next);
         TopIndex = 0;

@@ -134,6 +134,8 @@ private:
     int16_t TopIndex = 0;
     QString TitleText;
     int16_t PopupRecord = -1;
+    // The summary button whose quick view was asked for last: what Delete deletes.
+    int16_t LastRightClickedButton = 0;
     QMenu* QuickMenu = nullptr;
     QMenu* QuickViewMenu = nullptr;
     QMenu* SortMenu = nullptr;

@@ -53,21 +53,19 @@ BookLockAnswer TakeWindowBookLock(platform::BookLock& lock, const std::string& b
 
 PasswordAskedFirst::PasswordAskedFirst(const std::string& bookPath) {
     if (!core::BookAsksForPassword(bookPath)) return;
-    core::PasswordEntry entry = core::SetPasswordEntry({});
+    const core::PasswordEntry* installed = core::ScopedPasswordEntry::Installed();
+    core::PasswordEntry entry = installed != nullptr ? *installed : core::PasswordEntry{};
     auto typed = std::make_shared<std::optional<core::SecureText>>(entry ? entry() : std::nullopt);
     auto answered = std::make_shared<bool>(false);
-    core::SetPasswordEntry([entry, typed, answered]() -> std::optional<core::SecureText> {
+    first_.emplace([entry, typed, answered]() -> std::optional<core::SecureText> {
         if (!*answered) {
             *answered = true;
             return std::exchange(*typed, std::nullopt);
         }
         return entry ? entry() : std::nullopt;
     });
-    previous_ = std::move(entry);
 }
 
-PasswordAskedFirst::~PasswordAskedFirst() {
-    if (previous_) core::SetPasswordEntry(std::move(*previous_));
-}
+PasswordAskedFirst::~PasswordAskedFirst() = default;
 
 }  // namespace book_ui

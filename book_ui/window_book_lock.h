@@ -35,7 +35,7 @@ public:
     PasswordAskedFirst& operator=(const PasswordAskedFirst&) = delete;
 
 private:
-    std::optional<core::PasswordEntry> previous_;
+    std::optional<core::ScopedPasswordEntry> first_;
 };
 
 }  // namespace book_ui

@@ -51,11 +51,11 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     std::filesystem::path path = bookPath.empty() ? DefaultBookPath() : bookPath;
     path_ = std::filesystem::absolute(path, error).lexically_normal().string();
     // A box that logic shows without a sink goes to standard error as well.
-    previousPresenter_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
+    presenter_.emplace([this](const platform::MessageRequest& request) {
         tellBox(request.text);
         return platform::SafeAnswer(request.buttons);
     });
-    previousEntry_ = core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
+    entry_.emplace([this]() -> std::optional<core::SecureText> {
         if (quiet_) return std::nullopt;
         if (askedFirst_) return std::exchange(askedFirst_, std::nullopt);
         return askPassword();
@@ -80,10 +80,7 @@ std::optional<core::SecureText> BookSession::askPassword() {
     return typed;
 }
 
-BookSession::~BookSession() {
-    platform::SetMessagePresenter(std::move(previousPresenter_));
-    core::SetPasswordEntry(std::move(previousEntry_));
-}
+BookSession::~BookSession() = default;
 
 void BookSession::tell(const std::string& text) {
     if (quiet_) return;

@@ -68,8 +68,8 @@ private:
 
     platform::BookLock lock_;
     std::optional<core::SecureText> askedFirst_;  // the password asked before the lock
-    platform::MessagePresenter previousPresenter_;
-    core::PasswordEntry previousEntry_;
+    std::optional<platform::ScopedMessagePresenter> presenter_;
+    std::optional<core::ScopedPasswordEntry> entry_;
     bool stdinRead_ = false;      // standard input gives one password only
     bool noPasswordTold_ = false;
     bool creating_ = false;

@@ -66,7 +66,7 @@ std::optional<std::vector<std::unique_ptr<core::CardRecord>>> RecordsOf(Context&
             context.fail(file + " is no Kivrolen book or KeePass database, or it is damaged");
             return std::nullopt;
     }
-    records = copy.takeAll();
+    records = copy.TakeAll();
     return records;
 }
 
@@ -107,7 +107,7 @@ int Merge(Context& context, const MergeOptions& options) {
             entry_aids::LearnPickListValue(1, record->Field(core::TypeField));
             entry_aids::LearnPickListValue(2, record->Field(core::CategoryField));
         }
-        const std::size_t taken = book.insertAll(missing);
+        const std::size_t taken = book.InsertAll(missing);
         if (taken < missing.size()) full = true;
         plans.push_back(std::move(plan));
     }

@@ -85,9 +85,9 @@ std::string IsoDate(std::string_view stored, int thisYear) {
 }
 
 std::string SummaryJson(int number, const core::CardRecord& record) {
-    // One object, its keys made once, takes each record in turn: a listing of the whole
-    // book costs no more than its values.
-    thread_local nlohmann::ordered_json json = [] {
+    // The keys are made once; each record fills a copy of them in their order, so no
+    // record's texts stay behind in a hidden object.
+    static const nlohmann::ordered_json summaryKeys = [] {
         nlohmann::ordered_json keys;
         keys["number"] = 0;
         for (int field = 0; field < core::CardFieldCount; ++field) {
@@ -97,6 +97,7 @@ std::string SummaryJson(int number, const core::CardRecord& record) {
         }
         return keys;
     }();
+    nlohmann::ordered_json json = summaryKeys;
     auto value = json.begin();
     *value++ = number;
     for (int field = 0; field < core::CardFieldCount; ++field) {

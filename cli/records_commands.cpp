@@ -241,7 +241,7 @@ int Add(Context& context, const FieldOptions& given) {
     int status = ExitDone;
     if (!TakeFieldOptions(context, given, fields, status)) return status;
     core::CardFile& book = session->book();
-    if (book.Records.full()) return context.fail("the book is full: it holds " + std::to_string(book.Records.Count()) + " records");
+    if (book.Records.Full()) return context.fail("the book is full: it holds " + std::to_string(book.Records.Count()) + " records");
     const int number = Store(book, std::make_unique<core::CardRecord>(), fields);
     if (!session->save()) return ExitFailure;
     context.print("Added record " + std::to_string(number) + "\n");

@@ -83,23 +83,11 @@ bool VerifierMatches(const Verifier& verifier, const SecureText& typed) {
 }
 
 namespace {
-PasswordEntry& Entry() {
-    static PasswordEntry entry;
-    return entry;
-}
-}  // namespace
-
-PasswordEntry SetPasswordEntry(PasswordEntry entry) {
-    PasswordEntry previous = std::move(Entry());
-    Entry() = std::move(entry);
-    return previous;
-}
-
-namespace {
 // One prompt; Wrong after Esc as well, without a message.
 PasswordCheck PromptOnce(const PasswordChecker& check, const platform::MessageSink& tell) {
     std::optional<SecureText> typed;
-    if (Entry()) typed = Entry()();
+    const PasswordEntry* entry = ScopedPasswordEntry::Installed();
+    if (entry != nullptr && *entry) typed = (*entry)();
     if (!typed) return PasswordCheck::Wrong;
     PasswordCheck answer = check(*typed);
     typed.reset();

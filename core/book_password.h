@@ -12,6 +12,7 @@
 #include "core/book_key.h"
 #include "core/secure_text.h"
 #include "platform/message_box.h"
+#include "platform/state_binding.h"
 
 namespace core {
 
@@ -53,8 +54,9 @@ bool VerifierMatches(const Verifier& verifier, const SecureText& typed);
 // way other than OK. The windowed layer installs it; without one, every prompt is
 // answered with none.
 using PasswordEntry = std::function<std::optional<SecureText>()>;
-// Installs the prompt; returns the one it replaces.
-PasswordEntry SetPasswordEntry(PasswordEntry entry);
+// Installs a prompt while it lives.
+struct PasswordEntryTag;
+using ScopedPasswordEntry = platform::ScopedHook<PasswordEntryTag, PasswordEntry>;
 
 // What a check of a typed password found.
 enum class PasswordCheck {

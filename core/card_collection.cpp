@@ -11,7 +11,7 @@ CardCollection::CardCollection(int room, int growth)
     items_.reserve(static_cast<std::size_t>(std::clamp(room, 0, MaxCount)));
 }
 
-int CardCollection::orderedPlace(const CardRecord& record) const {
+int CardCollection::OrderedPlace(const CardRecord& record) const {
     auto place = std::partition_point(items_.begin(), items_.end(), [&](const auto& existing) {
         return CompareRecords(*existing, record) < 0;
     });
@@ -19,11 +19,11 @@ int CardCollection::orderedPlace(const CardRecord& record) const {
 }
 
 bool CardCollection::Insert(std::unique_ptr<CardRecord>& record) {
-    return insertAt(orderedPlace(*record), record);
+    return InsertAt(OrderedPlace(*record), record);
 }
 
-bool CardCollection::insertAt(int index, std::unique_ptr<CardRecord>& record) {
-    if (full()) return false;
+bool CardCollection::InsertAt(int index, std::unique_ptr<CardRecord>& record) {
+    if (Full()) return false;
     index = std::clamp(index, 0, Count());
     items_.insert(items_.begin() + index, std::move(record));
     return true;
@@ -36,7 +36,7 @@ std::unique_ptr<CardRecord> CardCollection::Remove(int index) {
     return record;
 }
 
-int CardCollection::indexOf(const CardRecord* record) const {
+int CardCollection::IndexOf(const CardRecord* record) const {
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].get() == record) return static_cast<int>(i);
     }
@@ -69,7 +69,7 @@ int CompareFirstKeys(const SortEntry& a, const SortEntry& b) {
 
 }  // namespace
 
-void CardCollection::sortAsReinserted() {
+void CardCollection::SortAsReinserted() {
     // Each insertion goes before the equal records already placed: equal records end
     // up in reverse order, which the later place coming first reproduces.
     const OrderingState& ordering = Ordering();
@@ -99,7 +99,7 @@ void CardCollection::sortAsReinserted() {
     items_.swap(sorted);
 }
 
-void CardCollection::insertEach(std::vector<std::unique_ptr<CardRecord>> records) {
+void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records) {
     if (!std::is_sorted(items_.begin(), items_.end(), Lower) ||
         !std::is_sorted(records.begin(), records.end(), Lower)) {
         for (std::unique_ptr<CardRecord>& record : records) Insert(record);
@@ -121,7 +121,7 @@ void CardCollection::insertEach(std::vector<std::unique_ptr<CardRecord>> records
     items_.swap(merged);
 }
 
-std::vector<std::unique_ptr<CardRecord>> CardCollection::takeOut(
+std::vector<std::unique_ptr<CardRecord>> CardCollection::TakeOut(
     const std::function<bool(const CardRecord&)>& take, int most) {
     std::vector<std::unique_ptr<CardRecord>> taken;
     std::size_t kept = 0;

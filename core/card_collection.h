@@ -19,8 +19,8 @@ public:
     explicit CardCollection(int room = 0, int growth = 5);
 
     int Count() const { return static_cast<int>(items_.size()); }
-    bool full() const { return Count() >= MaxCount; }
-    int16_t growth() const { return growth_; }
+    bool Full() const { return Count() >= MaxCount; }
+    int16_t Growth() const { return growth_; }
     // Callers check 0 <= index < Count() first.
     CardRecord& At(int index) { return *items_[static_cast<std::size_t>(index)]; }
     const CardRecord& At(int index) const { return *items_[static_cast<std::size_t>(index)]; }
@@ -30,34 +30,34 @@ public:
     // the caller.
     bool Insert(std::unique_ptr<CardRecord>& record);
     // Puts the record at `index` (clamped to 0..Count) without looking at the order.
-    bool insertAt(int index, std::unique_ptr<CardRecord>& record);
+    bool InsertAt(int index, std::unique_ptr<CardRecord>& record);
     // Takes the record out without destroying it.
     std::unique_ptr<CardRecord> Remove(int index);
     // Takes the record out and destroys it.
     void Free(int index) { Remove(index); }
-    void freeAll() { items_.clear(); }
+    void FreeAll() { items_.clear(); }
     // Takes every record out, in order, leaving the collection empty.
-    std::vector<std::unique_ptr<CardRecord>> takeAll() {
+    std::vector<std::unique_ptr<CardRecord>> TakeAll() {
         std::vector<std::unique_ptr<CardRecord>> all;
         all.swap(items_);
         return all;
     }
     // Position of that very record object, or -1.
-    int indexOf(const CardRecord* record) const;
+    int IndexOf(const CardRecord* record) const;
 
     // Re-orders all records as inserting them one after another, in their present
     // order, would: equal records end up in reverse order.
-    void sortAsReinserted();
+    void SortAsReinserted();
     // Inserts the records as Insert would, one after another in their order; the
     // collection has room for all of them.
-    void insertEach(std::vector<std::unique_ptr<CardRecord>> records);
+    void InsertEach(std::vector<std::unique_ptr<CardRecord>> records);
     // Takes out, in order, the records `take` answers true for, at most `most` of them;
     // the others keep their order.
-    std::vector<std::unique_ptr<CardRecord>> takeOut(const std::function<bool(const CardRecord&)>& take, int most);
+    std::vector<std::unique_ptr<CardRecord>> TakeOut(const std::function<bool(const CardRecord&)>& take, int most);
 
 private:
     // The first index whose record does not compare lower than `record`.
-    int orderedPlace(const CardRecord& record) const;
+    int OrderedPlace(const CardRecord& record) const;
 
     std::vector<std::unique_ptr<CardRecord>> items_;
     int16_t growth_;

@@ -33,14 +33,14 @@ InsertResult CardFile::Insert(std::unique_ptr<CardRecord>& record, int index) {
         record.reset();
         return InsertResult::Discarded;
     }
-    if (Records.full()) return InsertResult::BookFull;
+    if (Records.Full()) return InsertResult::BookFull;
     while (record->Fields.size() < FieldCount) record->Fields.emplace_back();
     if (Sorted) Records.Insert(record);
-    else Records.insertAt(index, record);
+    else Records.InsertAt(index, record);
     return InsertResult::Inserted;
 }
 
-std::size_t CardFile::insertAll(std::vector<std::unique_ptr<CardRecord>>& records) {
+std::size_t CardFile::InsertAll(std::vector<std::unique_ptr<CardRecord>>& records) {
     std::size_t next = 0;
     if (!Sorted) {
         while (next < records.size() && Insert(records[next]) != InsertResult::BookFull) ++next;
@@ -60,7 +60,7 @@ std::size_t CardFile::insertAll(std::vector<std::unique_ptr<CardRecord>>& record
         while (record->Fields.size() < FieldCount) record->Fields.emplace_back();
         accepted.push_back(std::move(record));
     }
-    Records.insertEach(std::move(accepted));
+    Records.InsertEach(std::move(accepted));
     return next;
 }
 
@@ -72,15 +72,15 @@ void CardFile::SetKeyRange(uint8_t start, uint8_t end) {
 void CardFile::Resort(uint8_t start, uint8_t end) {
     if (!Sorted) return;
     SetKeyRange(start, end);
-    std::vector<std::unique_ptr<CardRecord>> old = Records.takeAll();
+    std::vector<std::unique_ptr<CardRecord>> old = Records.TakeAll();
     Records = CardCollection(static_cast<int>(old.size()) - 1, 5);
     // What Insert does to each record, in the old order; then one sort places them all.
     for (std::unique_ptr<CardRecord>& record : old) {
         if (!Accepts(record.get())) continue;
         while (record->Fields.size() < FieldCount) record->Fields.emplace_back();
-        Records.insertAt(Records.Count(), record);
+        Records.InsertAt(Records.Count(), record);
     }
-    Records.sortAsReinserted();
+    Records.SortAsReinserted();
 }
 
 }  // namespace core

@@ -70,17 +70,14 @@ public:
     // Inserts the records as Insert does, one after another in their order, until one
     // is refused because the book is full. Answers how many were inserted or
     // discarded; those are left empty, the rest stay with the caller.
-    std::size_t insertAll(std::vector<std::unique_ptr<CardRecord>>& records);
+    std::size_t InsertAll(std::vector<std::unique_ptr<CardRecord>>& records);
 
     static void SetKeyRange(uint8_t start, uint8_t end);
     // Re-orders the book by a new key range exactly as re-inserting every record one
     // after another would; records without a Date are dropped on the way.
     void Resort(uint8_t start, uint8_t end);
 
-    int NextIndex(int index) const { return index + 1 < Records.Count() ? index + 1 : index; }
-    int PreviousIndex(int index) const { return index - 1 >= 0 ? index - 1 : index; }
-    int IndexOfRecord(const CardRecord* record) const { return Records.indexOf(record); }
-    CardRecord* FirstRecord() { return Records.Count() > 0 ? &Records.At(0) : nullptr; }
+    int IndexOfRecord(const CardRecord* record) const { return Records.IndexOf(record); }
 
     // Reads the book from FileName; Records is always present afterwards. Every
     // failure is told through `tell`, in the order it arose.
@@ -127,7 +124,7 @@ private:
     // Before a save: another program's version of the file, when one replaced what
     // this book last read or wrote, is kept beside it and the user told. False when
     // it could not be kept; the save must then not replace it.
-    bool keepOtherVersion(const std::string& target, const BookMessageSink& tell);
+    bool KeepOtherVersion(const std::string& target, const BookMessageSink& tell);
     // The file as the last Load or Save left it; none when that is not known.
     std::optional<DiskVersion> lastSeen_;
 

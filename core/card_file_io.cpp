@@ -447,7 +447,7 @@ public:
             std::unique_ptr<CardRecord> record = parseRecord();
             if (!record) return false;
             // The file's order is kept as it is.
-            records.insertAt(records.Count(), record);
+            records.InsertAt(records.Count(), record);
         }
         // The duplicates byte.
         return remaining() >= 1 || endsShort();
@@ -564,7 +564,7 @@ DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, Che
              }).parse(records);
     DecryptOutcome outcome = decryption.finish();
     if (!checksum.sound()) outcome = DecryptOutcome::Damaged;
-    if (outcome != DecryptOutcome::Records) records.freeAll();
+    if (outcome != DecryptOutcome::Records) records.FreeAll();
     return outcome;
 }
 
@@ -744,7 +744,7 @@ bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey*
     } else if (header != Header::Records || !reader.readRecords(older)) {
         return false;
     }
-    return EncryptedBookBytes(RecordsToWrite(older, nullptr), older.growth(), reader.KeyStart, reader.KeyEnd, key,
+    return EncryptedBookBytes(RecordsToWrite(older, nullptr), older.Growth(), reader.KeyStart, reader.KeyEnd, key,
                               bytes);
 }
 
@@ -787,7 +787,7 @@ bool EncryptOlderBook(const std::string& path, const std::string& backup, const 
     if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(file, older)) return true;
     std::vector<uint8_t> bytes;
     platform::OutStream out;
-    if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.growth(), reader.KeyStart, reader.KeyEnd, key,
+    if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.Growth(), reader.KeyStart, reader.KeyEnd, key,
                             bytes) ||
         !out.create(backup) ||
         !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
@@ -805,7 +805,7 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     const std::vector<const CardRecord*> all = RecordsToWrite(records, hidden);
     const BookPasswordState& password = BookPassword();
     if (password.PasswordRequired && password.Key) {
-        return EncryptedBookBytes(all, records.growth(), Ordering().KeyStart, Ordering().KeyEnd, *password.Key, bytes);
+        return EncryptedBookBytes(all, records.Growth(), Ordering().KeyStart, Ordering().KeyEnd, *password.Key, bytes);
     }
     // Without a key the verifier read from the file, if any, is kept.
     Verifier verifier{};
@@ -823,7 +823,7 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     const std::size_t at = bytes.size();
     bytes.resize(at + *size);
     Scrambler scrambler;
-    WriteRecordsBlock(bytes.data() + at, all, records.growth(), &scrambler);
+    WriteRecordsBlock(bytes.data() + at, all, records.Growth(), &scrambler);
     return true;
 }
 
@@ -946,7 +946,7 @@ LoadResult CardFile::load(const BookMessageSink& tell, std::optional<BookKey> kn
     if (header == Header::Foreign) keepAside_ = FileName;
     if (failed) {
         Tell(tell, BoxOwner::None, CorruptText, "ERROR", MessageIcon::Information);
-        Records.freeAll();
+        Records.FreeAll();
         keepAside_ = FileName;
     }
     if (!failed && in.good()) Status = StatusIdle;
@@ -1054,7 +1054,7 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
     return true;
 }
 
-bool CardFile::keepOtherVersion(const std::string& target, const BookMessageSink& tell) {
+bool CardFile::KeepOtherVersion(const std::string& target, const BookMessageSink& tell) {
     if (!lastSeen_) return true;
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.

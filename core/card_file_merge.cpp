@@ -45,7 +45,7 @@ uint64_t CardFile::fingerprintOf(const std::vector<const CardRecord*>& records) 
     const BookPasswordState& password = BookPassword();
     std::vector<std::string> rest{
         std::string{static_cast<char>(Ordering().KeyStart), static_cast<char>(Ordering().KeyEnd)},
-        std::to_string(Records.growth()), password.PasswordRequired ? "required" : "not required"};
+        std::to_string(Records.Growth()), password.PasswordRequired ? "required" : "not required"};
     if (password.PasswordVerifier) rest.emplace_back(password.PasswordVerifier->begin(), password.PasswordVerifier->end());
     if (password.Key) {
         const KeyParameters& parameters = password.Key->parameters();
@@ -70,7 +70,7 @@ CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMe
     CardCollection theirs(1, 1);
     const bool readable = lastBase_ &&
         ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs) == CopyRead::Read;
-    if (!readable) return keepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
+    if (!readable) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
 
     const std::vector<const CardRecord*> ours = RecordsToWrite(Records, hidden);
     const std::vector<RecordDigest> oursDigests =
@@ -95,13 +95,13 @@ CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMe
     std::unordered_set<const CardRecord*> leaving;
     for (std::size_t i : plan.goOut) leaving.insert(ours[i]);
     auto leaves = [&](const CardRecord& record) { return leaving.count(&record) != 0; };
-    Records.takeOut(leaves, INT_MAX);
-    if (hidden != nullptr) hidden->takeOut(leaves, INT_MAX);
-    std::vector<std::unique_ptr<CardRecord>> theirRecords = theirs.takeAll();
+    Records.TakeOut(leaves, INT_MAX);
+    if (hidden != nullptr) hidden->TakeOut(leaves, INT_MAX);
+    std::vector<std::unique_ptr<CardRecord>> theirRecords = theirs.TakeAll();
     std::vector<std::unique_ptr<CardRecord>> coming;
     for (std::size_t i : plan.comeIn) coming.push_back(std::move(theirRecords[i]));
     const int before = Records.Count();
-    insertAll(coming);
+    InsertAll(coming);
     const int cameIn = Records.Count() - before;
     merged_ = true;
     std::string text = "Another program changed the data file since Kivrolen read it. Kivrolen merged that "

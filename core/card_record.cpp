@@ -25,7 +25,7 @@ CardRecord::CardRecord(std::size_t room) {
 
 const std::string& CardRecord::Field(int index) const {
     static const std::string absent;
-    return hasField(index) ? Fields[static_cast<std::size_t>(index)] : absent;
+    return HasField(index) ? Fields[static_cast<std::size_t>(index)] : absent;
 }
 
 }  // namespace core

@@ -39,7 +39,7 @@ struct CardRecord {
     std::vector<std::string> Fields;
     int32_t SerialNumber = 0;
 
-    bool hasField(int index) const {
+    bool HasField(int index) const {
         return index >= 0 && static_cast<std::size_t>(index) < Fields.size();
     }
     // The field's text, or the empty text when the record lacks the field.

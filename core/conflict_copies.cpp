@@ -75,7 +75,7 @@ CopyMerge MergeCopy(CardFile& book, const CardCollection* hidden, const std::str
     merge.read = ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), copy);
     if (merge.read != CopyRead::Read) return merge;
     const std::vector<std::size_t> missing = MissingFromBook(book, hidden, DigestsOf(copy, book.digestKey()));
-    std::vector<std::unique_ptr<CardRecord>> all = copy.takeAll();
+    std::vector<std::unique_ptr<CardRecord>> all = copy.TakeAll();
     std::vector<std::unique_ptr<CardRecord>> coming;
     for (std::size_t i : missing) coming.push_back(std::move(all[i]));
     const int before = book.Records.Count();
@@ -84,7 +84,7 @@ CopyMerge MergeCopy(CardFile& book, const CardCollection* hidden, const std::str
         merge.bookFull = true;
         coming.resize(static_cast<std::size_t>(std::max(0, room)));
     }
-    book.insertAll(coming);
+    book.InsertAll(coming);
     merge.added = book.Records.Count() - before;
     return merge;
 }

@@ -13,7 +13,7 @@ void WipeRecords(CardCollection& records) {
     for (int i = 0; i < records.Count(); ++i) {
         for (std::string& field : records.At(i).Fields) WipeText(field);
     }
-    records.freeAll();
+    records.FreeAll();
 }
 
 }  // namespace core

@@ -42,15 +42,15 @@ bool RecordPassesFilters(const core::CardRecord& record) {
 void RestoreHiddenRecords(core::CardFile& book, const platform::MessageSink& tell) {
     std::unique_ptr<core::CardCollection>& hidden = Hidden();
     if (!hidden) return;
-    std::vector<std::unique_ptr<core::CardRecord>> waiting = hidden->takeAll();
-    const std::size_t returned = book.insertAll(waiting);
+    std::vector<std::unique_ptr<core::CardRecord>> waiting = hidden->TakeAll();
+    const std::size_t returned = book.InsertAll(waiting);
     if (returned == waiting.size()) {
         hidden.reset();
         return;
     }
     // Only records added while the filter was in force can have filled the book; the
     // rest keep their order and wait for room rather than being lost.
-    for (std::size_t i = returned; i < waiting.size(); ++i) hidden->insertAt(hidden->Count(), waiting[i]);
+    for (std::size_t i = returned; i < waiting.size(); ++i) hidden->InsertAt(hidden->Count(), waiting[i]);
     ReportRecordsKeptHidden(hidden->Count(), tell);
 }
 
@@ -66,7 +66,7 @@ void ApplyFilters(core::CardFile& book, const platform::MessageSink& tell) {
     // Records still waiting for room in the book stay in the collection.
     if (!hidden) hidden = std::make_unique<core::CardCollection>(1, 1);
     // Once the hidden collection is full, the remaining records stay in the book.
-    hidden->insertEach(book.Records.takeOut([](const core::CardRecord& record) { return !RecordPassesFilters(record); },
+    hidden->InsertEach(book.Records.TakeOut([](const core::CardRecord& record) { return !RecordPassesFilters(record); },
                                             core::CardCollection::MaxCount - hidden->Count()));
 }
 

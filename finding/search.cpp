@@ -55,7 +55,7 @@ bool FindText(const core::CardFile& book, const std::string& text, int from, int
 
     while (i < count) {
         const core::CardRecord& r = book.Records.At(i);
-        if (!r.hasField(f)) {
+        if (!r.HasField(f)) {
             p = 0;
             f = from;
             ++i;

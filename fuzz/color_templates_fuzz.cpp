@@ -8,8 +8,9 @@
 #include "platform/stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (appearance::RegisterAppearanceStoredTypes(), true);
-    (void)registered;
+    platform::StoredTypeRegistry types;
+    const platform::PartBinding<platform::StoredTypeRegistry> bound(types);
+    appearance::RegisterAppearanceStoredTypes();
     platform::InStream in(std::vector<uint8_t>(data, data + size));
     const platform::FileReading<appearance::ColorTemplateCollection> read = appearance::ReadColorTemplates(in);
     const appearance::ColorTemplateCollection& templates = read.value;

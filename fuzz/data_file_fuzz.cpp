@@ -23,20 +23,21 @@ namespace {
 int messages = 0;
 int prompts = 0;
 
+// For the whole run: the fuzzer gives no other place to keep them.
+const platform::ScopedMessagePresenter Counter([](const platform::MessageRequest&) {
+    ++messages;
+    return platform::MessageResult::Ok;
+});
+// The prompt is left with Esc every time.
+const core::ScopedPasswordEntry Escape([] {
+    ++prompts;
+    return std::optional<core::SecureText>();
+});
+
 const std::string& Directory() {
     static const std::string dir = [] {
         char pattern[] = "/tmp/kiv-fuzz-data-XXXXXX";
         if (mkdtemp(pattern) == nullptr) std::abort();
-        core::RegisterCoreStoredTypes();
-        platform::SetMessagePresenter([](const platform::MessageRequest&) {
-            ++messages;
-            return platform::MessageResult::Ok;
-        });
-        // The prompt is left with Esc every time.
-        core::SetPasswordEntry([] {
-            ++prompts;
-            return std::optional<core::SecureText>();
-        });
         return std::string(pattern);
     }();
     return dir;
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Each input starts from the program's initial state.
     program::ProgramState state;
+    core::RegisterCoreStoredTypes();
     messages = 0;
     // The question a writer asks before it takes the book's lock: a password asked
     // for means one the book's load asks for too.

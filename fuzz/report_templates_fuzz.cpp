@@ -10,11 +10,9 @@
 #include "reports/report_template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = [] {
-        reports::RegisterReportStoredTypes();
-        return true;
-    }();
-    (void)registered;
+    platform::StoredTypeRegistry types;
+    const platform::PartBinding<platform::StoredTypeRegistry> bound(types);
+    reports::RegisterReportStoredTypes();
     platform::InStream in(std::vector<uint8_t>(data, data + size));
     const platform::FileReading<reports::ReportTemplateList> read = reports::ReadReportTemplates(in);
     const reports::ReportTemplateList& templates = read.value;

@@ -1,20 +1,10 @@
 #include "installer/beep.h"
 
-#include <utility>
-
 namespace installer {
 
-namespace {
-SoundPlayer& Player() {
-    static SoundPlayer player;
-    return player;
-}
-}  // namespace
-
-SoundPlayer SetSoundPlayer(SoundPlayer player) { return std::exchange(Player(), std::move(player)); }
-
 void PlaySound(Sound sound) {
-    if (Player()) Player()(sound);
+    const SoundPlayer* player = ScopedSoundPlayer::Installed();
+    if (player != nullptr && *player) (*player)(sound);
 }
 
 }  // namespace installer

@@ -3,14 +3,17 @@
 // knowing any window toolkit; the program installs the player (tests may record).
 #include <functional>
 
+#include "platform/state_binding.h"
+
 namespace installer {
 
 enum class Sound { Stop, Exclamation, Information };
 
 using SoundPlayer = std::function<void(Sound)>;
 
-// Installs the player; returns the one it replaces.
-SoundPlayer SetSoundPlayer(SoundPlayer player);
+// Installs a player while it lives.
+struct SoundPlayerTag;
+using ScopedSoundPlayer = platform::ScopedHook<SoundPlayerTag, SoundPlayer>;
 // Plays the sound; silent without a player.
 void PlaySound(Sound sound);
 

@@ -4,13 +4,6 @@
 
 namespace platform {
 
-namespace {
-MessagePresenter& Presenter() {
-    static MessagePresenter presenter;
-    return presenter;
-}
-}  // namespace
-
 MessageResult SafeAnswer(MessageButtons buttons) {
     switch (buttons) {
         case MessageButtons::YesNo: return MessageResult::No;
@@ -20,14 +13,9 @@ MessageResult SafeAnswer(MessageButtons buttons) {
     return MessageResult::Ok;
 }
 
-MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
-    MessagePresenter previous = std::move(Presenter());
-    Presenter() = std::move(presenter);
-    return previous;
-}
-
 MessageResult Present(BoxOwner owner, const Message& message) {
-    if (Presenter()) return Presenter()({owner, message.text, message.caption, message.icon, message.buttons});
+    const MessagePresenter* presenter = ScopedMessagePresenter::Installed();
+    if (presenter != nullptr && *presenter) return (*presenter)({owner, message.text, message.caption, message.icon, message.buttons});
     return SafeAnswer(message.buttons);
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/state_binding.h"
+
 namespace platform {
 
 enum class MessageIcon { Information, Exclamation, Stop, Question };
@@ -36,8 +38,10 @@ MessageResult SafeAnswer(MessageButtons buttons);
 
 // Tells the messages that come without a sink; the windowed layer installs boxes.
 using MessagePresenter = std::function<MessageResult(const MessageRequest&)>;
-// Installs the presenter; returns the one it replaces.
-MessagePresenter SetMessagePresenter(MessagePresenter presenter);
+// Installs a presenter while it lives (the windowed layer's boxes, the command line's
+// standard error, a test's record).
+struct MessagePresenterTag;
+using ScopedMessagePresenter = ScopedHook<MessagePresenterTag, MessagePresenter>;
 
 // Tells the message through `sink`; without one, through the presenter as a box with
 // no owner.

@@ -11,13 +11,12 @@
 #include <cstring>
 #include <map>
 
+#include "platform/state_binding.h"
+
 namespace platform {
 
 namespace {
-std::map<uint16_t, std::string>& StoredTypes() {
-    static std::map<uint16_t, std::string> types;
-    return types;
-}
+std::map<uint16_t, std::string>& StoredTypes() { return BoundPart<StoredTypeRegistry>().names; }
 }  // namespace
 
 void RegisterStoredType(uint16_t number, const char* name) {

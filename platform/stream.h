@@ -6,6 +6,7 @@
 // bytes still unread can hold.
 #include <cerrno>
 #include <cstdint>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -154,7 +155,11 @@ std::string MakeTemporaryBeside(const std::string& target);
 // false (and `temporary` removed) when that fails.
 bool ReplaceWithTemporary(const std::string& temporary, const std::string& target);
 
-// Registry of stored object type numbers, filled at start-up before anything is read.
+// The stored object type numbers a program reads, registered at start-up before
+// anything is read: the platform's part of the program state (platform/state_binding.h).
+struct StoredTypeRegistry {
+    std::map<uint16_t, std::string> names;
+};
 void RegisterStoredType(uint16_t number, const char* name);
 bool IsStoredTypeRegistered(uint16_t number);
 

@@ -125,7 +125,7 @@ StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& 
     // Once a folder's book had a password, it is never saved readable unasked.
     const bool wasEncrypted = core::CurrentOptions().PasswordCheckState == 1 || entry_aids::AnyPickListSealed();
     if (result != core::LoadResult::Refused && !BookIsEncrypted() && wasEncrypted && !AskToEncryptAgain(tell)) {
-        book->Records.freeAll();
+        book->Records.FreeAll();
         book->NoSave = true;
         result = core::LoadResult::Refused;
     }

@@ -4,6 +4,7 @@
 
 #include "core/book_password.h"
 #include "core/ui/typed_password.h"
+#include "platform/ui/window_services.h"
 
 namespace core {
 
@@ -40,6 +41,8 @@ std::optional<SecureText> EnterBookPassword() {
     return dialog.takeTyped();
 }
 
-void InstallPasswordEntry() { SetPasswordEntry(EnterBookPassword); }
+void InstallPasswordEntry() {
+    platform::Services().keep(std::make_shared<ScopedPasswordEntry>(EnterBookPassword));
+}
 
 }  // namespace core

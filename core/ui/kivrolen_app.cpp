@@ -36,6 +36,7 @@
 #include "platform/ui/program_resources.h"
 #include "platform/ui/secret_clipboard.h"
 #include "platform/ui/session_end.h"
+#include "platform/ui/window_services.h"
 #include "resources/pictures/pictures.h"
 
 namespace core {
@@ -59,6 +60,7 @@ bool InstallProgramServices() {
 
 int KivrolenApp::Run(int argc, char** argv) {
     platform::ProtectProcess();
+    platform::WindowServices services;
     QApplication application(argc, argv);
     application.setApplicationName("kivrolen");
     if (!InstallProgramServices()) return 0;
@@ -82,12 +84,13 @@ int KivrolenApp::execute() {
         return close.requested();
     };
 
-    // 1. Stored object types, before anything is read.
+    // Stored object types, before anything is read: a stream names the types it holds.
     core::RegisterCoreStoredTypes();
     appearance::RegisterAppearanceStoredTypes();
     reports::RegisterReportStoredTypes();
 
-    // 3. One copy per user; the first loads the settings that windows need.
+    // One copy per user, so two never write the same book; the first loads the
+    // settings its windows are built with.
     platform::SingleInstance instance("kivrolen");
     platform::BookLock bookLock;
     std::optional<book_ui::PasswordAskedFirst> askedFirst;  // until the book is read
@@ -115,7 +118,7 @@ int KivrolenApp::execute() {
     }
     if (closed()) return 0;
 
-    // 4. The main window, which opens the book.
+    // The main window, which opens the book.
     std::unique_ptr<book_ui::MainWindow> frame;
     if (FirstInstance) {
         frame = std::make_unique<book_ui::MainWindow>("Kivrolen");
@@ -128,7 +131,8 @@ int KivrolenApp::execute() {
         }
     }
 
-    // 5. The accelerator table.
+    // The accelerator table, without which the book's keys do nothing: the first
+    // copy does not run without it.
     const platform::AcceleratorTable* hotkeys = platform::ProgramResources().acceleratorTable("HOTKEYS");
     if (frame && hotkeys == nullptr) {
         platform::ShowMessage(nullptr, "The accelerator table HOTKEYS cannot be loaded.", "ERROR",
@@ -136,7 +140,7 @@ int KivrolenApp::execute() {
         return 0;
     }
 
-    // 6. A second copy says so and ends; the first runs until it is closed.
+    // A second copy says so and ends; the first runs until it is closed.
     if (!FirstInstance) {
         platform::ShowMessage(nullptr, "Program is already running.", "INFO", platform::MessageIcon::Information);
         return 0;

@@ -14,7 +14,8 @@ class KivrolenApp {
 public:
     // The program: makes the QApplication and its services, then execute().
     static int Run(int argc, char** argv);
-    // Start-up steps 1 to 6 and the message loop, inside an existing QApplication.
+    // The start-up (see ARCHITECTURE.md) and the message loop, inside an existing
+    // QApplication.
     int execute();
 
     bool FirstInstance = false;

@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <chrono>
 
+#include "core/core_state.h"
 #include "platform/ui/program_settings.h"
 #include "platform/ui/secret_clipboard.h"
 
@@ -27,10 +28,7 @@ int ReadInt(const QSettings& file, const char* key, int low, int high, int fallb
     return ok && value >= low && value <= high ? value : fallback;
 }
 
-SecuritySettings& Current() {
-    static SecuritySettings settings;
-    return settings;
-}
+SecuritySettings& Current() { return platform::BoundPart<CoreState>().security; }
 
 }  // namespace
 

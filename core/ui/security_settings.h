@@ -5,25 +5,11 @@
 // ends with OK.
 #include <string>
 
+#include "core/security_settings.h"
+
 namespace core {
 
-struct SecuritySettings {
-    static constexpr int MaxIdleLockMinutes = 999;
-    static constexpr int MinClipboardClearSeconds = 1;
-    static constexpr int MaxClipboardClearSeconds = 999;
-
-    // Minutes without input before the book locks; 0 never.
-    int idleLockMinutes = 10;
-    // The book locks when the desktop locks the screen.
-    bool lockOnScreenLock = true;
-    // Seconds until a copied password is cleared from the clipboard.
-    int clipboardClearSeconds = 30;
-    // Password fields show dots until they have the focus; summary buttons and the
-    // quick record view never show a password.
-    bool hidePasswords = false;
-};
-
-// The settings the whole program reads.
+// The settings the whole program reads (the core's part of the program state).
 const SecuritySettings& CurrentSecuritySettings();
 // Makes them the program's: the clipboard and the lock follow at once.
 void PutInForce(const SecuritySettings& settings);

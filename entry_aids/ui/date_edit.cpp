@@ -8,6 +8,7 @@
 #include "entry_aids/stored_date.h"
 #include "entry_aids/ui/date_picture.h"
 #include "entry_aids/ui/field_edit.h"
+#include "platform/state_binding.h"
 #include "platform/ui/show_message.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog.h"
@@ -20,14 +21,16 @@ constexpr const char* PictureMessage = "Input does not conform to picture:\n    
 // Set while a date field tells the user of its text and takes the focus back. The box
 // and the focus coming back take the focus from other fields, and no field checks
 // itself for that: two bad dates would otherwise hand the focus to and fro forever.
-bool dateCheckShown = false;
-
 class DateCheckScope {
 public:
-    DateCheckScope() { dateCheckShown = true; }
-    ~DateCheckScope() { dateCheckShown = false; }
+    DateCheckScope() = default;
     DateCheckScope(const DateCheckScope&) = delete;
     DateCheckScope& operator=(const DateCheckScope&) = delete;
+
+    static bool Shown() { return platform::BoundPartIfAny<DateCheckScope>() != nullptr; }
+
+private:
+    platform::PartBinding<DateCheckScope> binding_{*this};
 };
 
 // The id of the control that `widget` is or is a part of (the edit of a combo box).
@@ -103,13 +106,13 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
 
 void DateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (dateCheckShown || checkPending_ || !focusWentToCheckedControl()) return;
+    if (DateCheckScope::Shown() || checkPending_ || !focusWentToCheckedControl()) return;
     // Checked once the focus change is over, so that the box does not open inside the
     // press that moves the focus (the pressed button would take the next release).
     checkPending_ = true;
     QTimer::singleShot(0, this, [this] {
         checkPending_ = false;
-        if (!dateCheckShown && isVisible()) validate();
+        if (!DateCheckScope::Shown() && isVisible()) validate();
     });
 }
 

@@ -3,12 +3,12 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextCursor>
 #include <functional>
 
 #include "core/card_file.h"
 #include "finding/canonical_text.h"
+#include "platform/state_binding.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/show_message.h"
 
@@ -86,8 +86,9 @@ void Select(QWidget* control, const std::string& find, int from) {
 class PendingSelection : public QObject {
 public:
     static void Replace(QWidget* control, std::function<void()> select) {
-        delete current_;
-        current_ = new PendingSelection(control, std::move(select));
+        // At most one waits, so the bindings come and go in order.
+        delete platform::BoundPartIfAny<PendingSelection>();
+        new PendingSelection(control, std::move(select));
     }
 
 protected:
@@ -106,8 +107,8 @@ private:
         control->installEventFilter(this);
     }
 
-    static inline QPointer<PendingSelection> current_;
     std::function<void()> select_;
+    platform::PartBinding<PendingSelection> binding_{*this};
 };
 
 }  // namespace

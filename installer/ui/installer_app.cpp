@@ -14,12 +14,13 @@
 #include "platform/ui/control_classes.h"
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/program_resources.h"
+#include "platform/ui/window_services.h"
 
 namespace installer {
 
 bool InstallInstallerServices() {
     platform::InstallMessageBoxWindows();
-    SetSoundPlayer([](Sound) { platform::Beep(); });
+    platform::Services().keep(std::make_shared<ScopedSoundPlayer>([](Sound) { platform::Beep(); }));
     RegisterProgressBarAccessible();
     platform::RegisterFrameAccessible(MainDialog::staticMetaObject.className());
     platform::RegisterControlClass("ProgressBar", [](const platform::ControlTemplate&, QWidget* host) -> QWidget* {
@@ -40,6 +41,7 @@ bool InstallInstallerServices() {
 }
 
 int RunInstaller(int argc, char** argv) {
+    platform::WindowServices services;
     QApplication application(argc, argv);
     application.setApplicationName("Install");
     if (!InstallInstallerServices()) return 0;

@@ -4,29 +4,28 @@
 #include <QAccessibleWidget>
 #include <QString>
 #include <QWidget>
-#include <map>
+
+#include "platform/ui/window_services.h"
 
 namespace platform {
 
 namespace {
 
-std::map<QString, AccessibleMaker>& Makers() {
-    static std::map<QString, AccessibleMaker> makers;
-    return makers;
-}
-
+// Qt calls it without a context: it finds the makers in the services that live.
 QAccessibleInterface* MakeAccessible(const QString& key, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (widget == nullptr) return nullptr;
-    const auto found = Makers().find(key);
-    return found == Makers().end() ? nullptr : found->second(widget);
+    const WindowServices* services = BoundPartIfAny<WindowServices>();
+    if (widget == nullptr || services == nullptr) return nullptr;
+    const auto found = services->accessibleMakers.find(key);
+    return found == services->accessibleMakers.end() ? nullptr : found->second(widget);
 }
 
 }  // namespace
 
 void RegisterAccessible(const char* className, AccessibleMaker make) {
-    if (Makers().empty()) QAccessible::installFactory(MakeAccessible);
-    Makers()[QString::fromLatin1(className)] = make;
+    std::map<QString, AccessibleMaker>& makers = Services().accessibleMakers;
+    if (makers.empty()) QAccessible::installFactory(MakeAccessible);
+    makers[QString::fromLatin1(className)] = make;
 }
 
 void RegisterFrameAccessible(const char* className) {

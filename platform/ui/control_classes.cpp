@@ -16,6 +16,7 @@
 #include "platform/ui/picture_button.h"
 #include "platform/ui/shade_control.h"
 #include "platform/ui/text_limit.h"
+#include "platform/ui/window_services.h"
 
 namespace platform {
 
@@ -114,40 +115,37 @@ QWidget* MakeButton(const ControlTemplate& control, QWidget* host) {
     return button;
 }
 
-std::map<std::string, ControlFactory>& Registry() {
-    static std::map<std::string, ControlFactory> registry = [] {
-        std::map<std::string, ControlFactory> classes;
-        classes["BORBTN"] = [](const ControlTemplate& c, QWidget* host) -> QWidget* {
-            return new PictureButton(c.id, Text(c), host);
-        };
-        classes["BORSHADE"] = MakeShade;
-        classes["BORRADIO"] = [](const ControlTemplate& c, QWidget* host) -> QWidget* {
-            return new RadioButton(Text(c), host);
-        };
-        classes["BORCHECK"] = [](const ControlTemplate& c, QWidget* host) -> QWidget* {
-            return new CheckBox(Text(c), host);
-        };
-        classes["EDIT"] = MakeEdit;
-        classes["COMBOBOX"] = MakeComboBox;
-        classes["LISTBOX"] = MakeListBox;
-        classes["STATIC"] = MakeStatic;
-        classes["BUTTON"] = MakeButton;
-        return classes;
-    }();
-    return registry;
-}
-
 }  // namespace
 
+std::map<std::string, ControlFactory> BuiltInControlClasses() {
+    std::map<std::string, ControlFactory> classes;
+    classes["BORBTN"] = [](const ControlTemplate& c, QWidget* host) -> QWidget* {
+        return new PictureButton(c.id, Text(c), host);
+    };
+    classes["BORSHADE"] = MakeShade;
+    classes["BORRADIO"] = [](const ControlTemplate& c, QWidget* host) -> QWidget* {
+        return new RadioButton(Text(c), host);
+    };
+    classes["BORCHECK"] = [](const ControlTemplate& c, QWidget* host) -> QWidget* {
+        return new CheckBox(Text(c), host);
+    };
+    classes["EDIT"] = MakeEdit;
+    classes["COMBOBOX"] = MakeComboBox;
+    classes["LISTBOX"] = MakeListBox;
+    classes["STATIC"] = MakeStatic;
+    classes["BUTTON"] = MakeButton;
+    return classes;
+}
+
 void RegisterControlClass(const std::string& name, ControlFactory factory) {
-    Registry()[FoldedText(name)] = std::move(factory);
+    Services().controlClasses[FoldedText(name)] = std::move(factory);
 }
 
 bool IsControlClassRegistered(const std::string& name) { return FindControlClass(name) != nullptr; }
 
 const ControlFactory* FindControlClass(const std::string& name) {
-    auto found = Registry().find(FoldedText(name));
-    return found == Registry().end() ? nullptr : &found->second;
+    auto found = Services().controlClasses.find(FoldedText(name));
+    return found == Services().controlClasses.end() ? nullptr : &found->second;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // a subsystem registers its own (for example "DATEEDIT") before building its windows.
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/resource_script.h"
@@ -13,9 +14,12 @@ namespace platform {
 // its id, geometry, visibility and enabled state afterwards.
 using ControlFactory = std::function<QWidget*(const ControlTemplate& control, QWidget* host)>;
 
+// Into the program's WindowServices (platform/ui/window_services.h).
 void RegisterControlClass(const std::string& name, ControlFactory factory);
 // Letter case is not significant in class names.
 bool IsControlClassRegistered(const std::string& name);
 const ControlFactory* FindControlClass(const std::string& name);
+// The built-in classes by folded name: what a WindowServices starts with.
+std::map<std::string, ControlFactory> BuiltInControlClasses();
 
 }  // namespace platform

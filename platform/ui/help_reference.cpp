@@ -10,15 +10,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/ui/window_services.h"
+
 namespace platform {
 
 namespace {
 constexpr const char* ReferenceProperty = "kivrolenHelpReference";
 
-HelpPresenter& Presenter() {
-    static HelpPresenter presenter;
-    return presenter;
-}
 
 // Opens the help of the control it watches on a right press on it or on its parts.
 class HelpWatcher : public QObject {
@@ -95,10 +93,10 @@ void WatchTree(HelpWatcher* watcher, QWidget* widget) {
 }
 }  // namespace
 
-void SetHelpPresenter(HelpPresenter presenter) { Presenter() = std::move(presenter); }
+void SetHelpPresenter(HelpPresenter presenter) { Services().helpPresenter = std::move(presenter); }
 
 void ShowHelp(QWidget* owner, const std::string& resourceName) {
-    if (Presenter()) Presenter()(owner, resourceName);
+    if (Services().helpPresenter) Services().helpPresenter(owner, resourceName);
 }
 
 void SetHelpReference(QWidget* control, const std::string& reference) {

@@ -24,9 +24,9 @@ QStringList InListOrder(QStringList items) {
 
 void KeepInListOrder(QListWidget* list) {
     QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
-                     [list](const QModelIndex& parent, int first, int last) {
-        // Set while entries are put back: their own insertions are in place already.
-        static bool placing = false;
+                     // Set while this list's entries are put back: their own insertions
+                     // are in place already. Each list has its own.
+                     [list, placing = false](const QModelIndex& parent, int first, int last) mutable {
         if (placing || parent.isValid()) return;
         placing = true;
         QList<QListWidgetItem*> added;

@@ -15,6 +15,7 @@
 
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/window_services.h"
 
 namespace platform {
 
@@ -29,7 +30,6 @@ QStyle::StandardPixmap IconOf(MessageIcon icon) {
     return QStyle::SP_MessageBoxInformation;
 }
 
-BoxAnswers Answers = BoxAnswers::User;
 
 constexpr const char* KeptBoxesKey = "close/keptBoxes";
 
@@ -139,21 +139,21 @@ void MessageBoxWindow::reject() {
 
 void InstallMessageBoxWindows() {
     SetBoxPresenter([](const BoxRequest& request) {
-        if (Answers != BoxAnswers::User) {
+        if (Services().boxAnswers != BoxAnswers::User) {
             WriteToStandardError(request);
-            if (Answers == BoxAnswers::NobodyKeep) KeepForNextStart(request);
+            if (Services().boxAnswers == BoxAnswers::NobodyKeep) KeepForNextStart(request);
             return SafeAnswer(request.buttons);
         }
         MessageBoxWindow box(request);
         NotifyModalStarted(&box, "MESSAGE_BOX");
         box.exec();
         // Ended by a signal during the save, before anyone read it.
-        if (Answers == BoxAnswers::NobodyKeep) KeepForNextStart(request);
+        if (Services().boxAnswers == BoxAnswers::NobodyKeep) KeepForNextStart(request);
         return box.result();
     });
 }
 
-void SetBoxAnswers(BoxAnswers answers) { Answers = answers; }
+void SetBoxAnswers(BoxAnswers answers) { Services().boxAnswers = answers; }
 
 void ShowKeptBoxes() {
     QSettings settings = ProgramSettings();

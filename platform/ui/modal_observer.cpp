@@ -2,17 +2,9 @@
 
 namespace platform {
 
-namespace {
-ModalObserver*& Observer() {
-    static ModalObserver* observer = nullptr;
-    return observer;
-}
-}  // namespace
-
-void SetModalObserver(ModalObserver* observer) { Observer() = observer; }
-
 void NotifyModalStarted(QDialog* dialog, const std::string& resourceName) {
-    if (Observer() != nullptr) Observer()->modalStarted(dialog, resourceName);
+    ModalObserver* const* observer = ScopedModalObserver::Installed();
+    if (observer != nullptr && *observer != nullptr) (*observer)->modalStarted(dialog, resourceName);
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // its modal run. The program itself installs none.
 #include <string>
 
+#include "platform/state_binding.h"
+
 class QDialog;
 
 namespace platform {
@@ -15,7 +17,9 @@ protected:
     ~ModalObserver() = default;
 };
 
-void SetModalObserver(ModalObserver* observer);
+// Observes the modal runs while it lives.
+struct ModalObserverTag;
+using ScopedModalObserver = ScopedHook<ModalObserverTag, ModalObserver*>;
 void NotifyModalStarted(QDialog* dialog, const std::string& resourceName);
 
 }  // namespace platform

@@ -7,12 +7,11 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_observer.h"
+#include "platform/ui/window_services.h"
 
 namespace platform {
 
 namespace {
-
-bool Barred = false;
 
 class ModalRunEnder : public QObject {
 public:
@@ -75,12 +74,12 @@ QObject* EndModalRuns(ModalEnding how, std::function<void(bool allEnded)> done) 
     return new ModalRunEnder(how, std::move(done));
 }
 
-void BarModalRuns(bool barred) { Barred = barred; }
+void BarModalRuns(bool barred) { Services().modalRunsBarred = barred; }
 
-bool ModalRunsBarred() { return Barred; }
+bool ModalRunsBarred() { return Services().modalRunsBarred; }
 
 int RunModal(QDialog& dialog, const std::string& name) {
-    if (Barred) return QDialog::Rejected;
+    if (ModalRunsBarred()) return QDialog::Rejected;
     NotifyModalStarted(&dialog, name);
     return dialog.exec();
 }

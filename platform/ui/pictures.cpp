@@ -1,31 +1,20 @@
 #include "platform/ui/pictures.h"
 
-#include <map>
+#include "platform/ui/window_services.h"
 
 namespace platform {
 
-namespace {
-PictureSource& Source() {
-    static PictureSource source;
-    return source;
-}
-std::map<int, QImage>& Cache() {
-    static std::map<int, QImage> cache;
-    return cache;
-}
-}  // namespace
-
 void SetPictureSource(PictureSource source) {
-    Source() = std::move(source);
-    Cache().clear();
+    Services().pictureSource = std::move(source);
+    Services().pictureCache.clear();
 }
 
 QImage Picture(int bitmapId) {
-    if (!Source()) return {};
-    auto found = Cache().find(bitmapId);
-    if (found != Cache().end()) return found->second;
-    QImage image = Source()(bitmapId);
-    Cache().emplace(bitmapId, image);
+    if (!Services().pictureSource) return {};
+    auto found = Services().pictureCache.find(bitmapId);
+    if (found != Services().pictureCache.end()) return found->second;
+    QImage image = Services().pictureSource(bitmapId);
+    Services().pictureCache.emplace(bitmapId, image);
     return image;
 }
 

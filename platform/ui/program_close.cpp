@@ -5,20 +5,15 @@
 
 namespace platform {
 
-namespace {
-ProgramClose* CurrentClose = nullptr;
-}
-
-ProgramClose::ProgramClose() { CurrentClose = this; }
+ProgramClose::ProgramClose() = default;
 
 ProgramClose::~ProgramClose() {
     delete ending_.data();
-    if (CurrentClose == this) CurrentClose = nullptr;
     BarModalRuns(false);
     SetBoxAnswers(BoxAnswers::User);
 }
 
-ProgramClose* ProgramClose::Current() { return CurrentClose; }
+ProgramClose* ProgramClose::Current() { return BoundPartIfAny<ProgramClose>(); }
 
 void ProgramClose::request(CloseOrigin origin) {
     if (origin == CloseOrigin::Unattended && !unattended_) {

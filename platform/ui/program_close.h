@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "platform/state_binding.h"
+
 namespace platform {
 
 enum class CloseOrigin { User, Unattended };
@@ -38,6 +40,8 @@ private:
     bool unattended_ = false;
     bool saving_ = false;
     QPointer<QObject> ending_;
+    // Current() while it lives; a nested one (a test's) gives the outer one back.
+    PartBinding<ProgramClose> binding_{*this};
 };
 
 }  // namespace platform

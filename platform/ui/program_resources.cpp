@@ -4,15 +4,11 @@
 #include <QFileInfo>
 
 #include "platform/ui/control_classes.h"
+#include "platform/ui/window_services.h"
 
 namespace platform {
 
 namespace {
-ResourceScript& Script() {
-    static ResourceScript script;
-    return script;
-}
-
 std::optional<std::string> ReadResource(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -36,10 +32,10 @@ bool LoadProgramResources(const std::string& resourcePath, std::string* error) {
         if (error != nullptr) *error = result.error;
         return false;
     }
-    Script() = std::move(*result.script);
+    Services().resources = std::move(*result.script);
     return true;
 }
 
-const ResourceScript& ProgramResources() { return Script(); }
+const ResourceScript& ProgramResources() { return Services().resources; }
 
 }  // namespace platform

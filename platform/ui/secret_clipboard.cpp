@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include "platform/ui/window_services.h"
+
 namespace platform {
 
 namespace {
@@ -104,11 +106,8 @@ void SecretClipboard::clearCopies() {
 }
 
 SecretClipboard& ProgramClipboard() {
-    static SecretClipboard* clipboard = nullptr;
-    if (clipboard == nullptr) {
-        clipboard = new SecretClipboard(QCoreApplication::instance());
-        QObject::connect(clipboard, &QObject::destroyed, [] { clipboard = nullptr; });
-    }
+    QPointer<SecretClipboard>& clipboard = Services().clipboard;
+    if (clipboard.isNull()) clipboard = new SecretClipboard(QCoreApplication::instance());
     return *clipboard;
 }
 

@@ -2,33 +2,17 @@
 
 #include <utility>
 
+#include "platform/ui/window_services.h"
+
 namespace platform {
 
-namespace {
-BoxPresenter& Presenter() {
-    static BoxPresenter presenter;
-    return presenter;
-}
-QWidget*& MainWindowSlot() {
-    static QWidget* window = nullptr;
-    return window;
-}
-}  // namespace
-
-BoxPresenter SetBoxPresenter(BoxPresenter presenter) {
-    BoxPresenter previous = std::move(Presenter());
-    Presenter() = std::move(presenter);
-    SetMessagePresenter([](const MessageRequest& request) {
-        return ShowMessage(request.owner == BoxOwner::MainWindow ? MainWindow() : nullptr, request.text,
-                           request.caption, request.icon, request.buttons);
-    });
-    return previous;
-}
+void SetBoxPresenter(BoxPresenter presenter) { Services().boxPresenter = std::move(presenter); }
 
 MessageResult ShowMessage(QWidget* owner, const std::string& text, const std::string& caption,
                           MessageIcon icon, MessageButtons buttons) {
     BoxRequest request{owner, text, caption, icon, buttons};
-    if (Presenter()) return Presenter()(request);
+    const BoxPresenter& presenter = Services().boxPresenter;
+    if (presenter) return presenter(request);
     return SafeAnswer(buttons);
 }
 
@@ -38,7 +22,7 @@ MessageSink BoxesOwnedBy(QWidget* owner) {
     };
 }
 
-void SetMainWindow(QWidget* window) { MainWindowSlot() = window; }
-QWidget* MainWindow() { return MainWindowSlot(); }
+void SetMainWindow(QWidget* window) { Services().mainWindow = window; }
+QWidget* MainWindow() { return Services().mainWindow; }
 
 }  // namespace platform

@@ -18,10 +18,10 @@ struct BoxRequest {
 };
 
 using BoxPresenter = std::function<MessageResult(const BoxRequest&)>;
-// Installs the function that shows boxes; returns the one it replaces. Messages that
-// logic tells without a sink become boxes through it as well, owned by no window or
-// by MainWindow().
-BoxPresenter SetBoxPresenter(BoxPresenter presenter);
+// Installs the function that shows boxes in the WindowServices that live. Messages
+// that logic tells without a sink become boxes through it as well, owned by no window
+// or by MainWindow().
+void SetBoxPresenter(BoxPresenter presenter);
 
 // Shows a modal box and answers the button pressed. Without a presenter the box
 // cannot be shown and the answer is SafeAnswer.

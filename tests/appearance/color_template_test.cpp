@@ -52,7 +52,7 @@ ColorTemplateCollection Read(const std::vector<uint8_t>& bytes) { return ReadWit
 
 class ColorTemplatesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterAppearanceStoredTypes(); }
+    void SetUp() override { RegisterAppearanceStoredTypes(); }
 };
 
 class ColorTemplateFileTest : public ColorTemplatesTest {

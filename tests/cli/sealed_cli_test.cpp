@@ -133,12 +133,10 @@ TEST_F(SealedCliTest, APasswordChangeWritesTheBackupUnderTheNewPassword) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Err();
     auto opens = [&](const char* name, const char* password) {
-        core::SetPasswordEntry([password]() { return std::optional<core::SecureText>(core::SecureText(password)); });
+        const core::ScopedPasswordEntry entry([password]() { return std::optional<core::SecureText>(core::SecureText(password)); });
         core::CardFile book(true, false, 1);
         book.FileName = folder_.file(name);
-        const bool loaded = book.Load([](const platform::Message&, core::BoxOwner) {}) == core::LoadResult::Loaded;
-        core::SetPasswordEntry(nullptr);
-        return loaded;
+        return book.Load([](const platform::Message&, core::BoxOwner) {}) == core::LoadResult::Loaded;
     };
     ASSERT_TRUE(std::filesystem::exists(folder_.file("DATA.$$$")));
     EXPECT_TRUE(opens("DATA.dat", "Brand New"));

@@ -220,7 +220,7 @@ TEST_F(BookMergeTest, ASaveOfTheSameContentWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));
     // The order is content.
     std::unique_ptr<core::CardRecord> first = book.Records.Remove(0);
-    book.Records.insertAt(1, first);
+    book.Records.InsertAt(1, first);
     ASSERT_TRUE(book.Save());
     EXPECT_FALSE(unchanged());
     ASSERT_EQ(::stat(Path("DATA.dat").c_str(), &before), 0);

@@ -170,7 +170,7 @@ TEST_F(ProtectedBookTest, OpenBookOfARefusedBookReturnsToThePreviousName) {
 }
 
 TEST_F(ProtectedBookTest, WithoutAPromptInstalledTheBookStaysClosed) {
-    core::SetPasswordEntry(nullptr);
+    core::ScopedPasswordEntry none{nullptr};
     core::CardFile book = NewBook();
     book.Load();
     EXPECT_TRUE(book.NoSave);

@@ -136,22 +136,6 @@ class BookTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::RegisterCoreStoredTypes();
-        platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
-            messages.push_back(request);
-            return platform::MessageResult::Ok;
-        });
-        core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
-            ++prompts;
-            if (answers.empty()) return std::nullopt;
-            std::optional<std::string> answer = answers.front();
-            answers.erase(answers.begin());
-            if (!answer) return std::nullopt;
-            return core::SecureText(*answer);
-        });
-    }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        core::SetPasswordEntry(nullptr);
     }
 
     std::string Path(const std::string& name) const { return workDir.file(name); }
@@ -167,6 +151,20 @@ protected:
     std::vector<platform::MessageRequest> messages;
     std::vector<std::optional<std::string>> answers;  // none: the prompt left with Esc
     int prompts = 0;
+
+private:
+    platform::ScopedMessagePresenter presenter_{[this](const platform::MessageRequest& request) {
+        messages.push_back(request);
+        return platform::MessageResult::Ok;
+    }};
+    core::ScopedPasswordEntry entry_{[this]() -> std::optional<core::SecureText> {
+        ++prompts;
+        if (answers.empty()) return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.erase(answers.begin());
+        if (!answer) return std::nullopt;
+        return core::SecureText(*answer);
+    }};
 };
 
 inline constexpr const char* CorruptText = "Data file corrupted or in the wrong format!\rFile not loaded.";

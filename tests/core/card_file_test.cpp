@@ -79,20 +79,12 @@ TEST_F(BookTest, AFullBookRefusesARecordAndHandsItBack) {
     EXPECT_NE(messages[0].text.find("16380"), std::string::npos);
 }
 
-TEST_F(BookTest, IndexOperations) {
+TEST_F(BookTest, IndexOfRecord) {
     core::CardFile book = NewBook();
-    EXPECT_EQ(book.FirstRecord(), nullptr);
-    EXPECT_EQ(book.NextIndex(0), 0);
     for (const char* date : {"1", "2", "3"}) {
         auto record = MakeRecord({date});
         book.Insert(record);
     }
-    EXPECT_EQ(book.NextIndex(0), 1);
-    EXPECT_EQ(book.NextIndex(2), 2);
-    EXPECT_EQ(book.PreviousIndex(0), 0);
-    EXPECT_EQ(book.PreviousIndex(2), 1);
-    ASSERT_NE(book.FirstRecord(), nullptr);
-    EXPECT_EQ(book.FirstRecord()->Field(0), "1");
     EXPECT_EQ(book.IndexOfRecord(&book.Records.At(2)), 2);
     core::CardRecord stranger;
     EXPECT_EQ(book.IndexOfRecord(&stranger), -1);

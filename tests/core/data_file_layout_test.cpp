@@ -23,7 +23,7 @@ TEST_F(BookTest, SaveWritesTheCurrentLayoutByteForByte) {
     core::CardFile book = NewBook();
     for (const auto& fields : SampleCards) {
         auto record = MakeRecord(fields);
-        book.Records.insertAt(book.Records.Count(), record);
+        book.Records.InsertAt(book.Records.Count(), record);
     }
     core::CardFile::SetKeyRange(2, 3);
     book.Save();

@@ -231,7 +231,7 @@ TEST_F(BookTest, OpenBookFallsBackToThePreviousBookWhenTheNewOneIsDamaged) {
     AddRecord(book, "25/01/01", "previous");
     book.Save();
     WriteFileBytes(Path("BROKEN.dat"), {0x01, 0x00, 0x01, 0x00});
-    book.Records.freeAll();
+    book.Records.FreeAll();
     book.OpenBook(Path("BROKEN.dat"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, CorruptText);

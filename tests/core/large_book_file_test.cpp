@@ -129,7 +129,7 @@ TEST_F(BookTest, SaveWritesAFullBookByteForByteAsTheLayoutSays) {
     core::CardFile::SetKeyRange(2, 7);
     for (const auto& fields : cards) {
         auto record = MakeRecord(fields);
-        book.Records.insertAt(book.Records.Count(), record);
+        book.Records.InsertAt(book.Records.Count(), record);
     }
     book.Save();
     ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
@@ -143,7 +143,7 @@ TEST_F(BookTest, AnEncryptedFullBookReadsBackAsItWasSaved) {
     core::CardFile book = NewBook();
     for (const auto& fields : cards) {
         auto record = MakeRecord(fields);
-        book.Records.insertAt(book.Records.Count(), record);
+        book.Records.InsertAt(book.Records.Count(), record);
     }
     core::BookPassword().Key = CheapKey("large");
     core::BookPassword().PasswordRequired = true;
@@ -268,7 +268,7 @@ TEST_P(EncryptedLayoutByHand, SaveAndLoadAgreeWithTheLayoutDoneStepByStep) {
     core::CardFile::SetKeyRange(1, 4);
     for (const auto& fields : cards) {
         auto record = MakeRecord(fields);
-        book.Records.insertAt(book.Records.Count(), record);
+        book.Records.InsertAt(book.Records.Count(), record);
     }
     core::BookPassword().Key = CheapKey("large");
     core::BookPassword().PasswordRequired = true;

@@ -100,7 +100,7 @@ TEST_P(LargeBookOrder, ResortGivesTheOrderOfInsertingEachRecordInTurn) {
     for (auto& record : GeneratedRecords(6000, 3)) {
         before[record->SerialNumber] = record->Fields;
         if (core::CardFile::Accepts(record.get())) ReferenceInsert(expected, record.get());
-        book.Records.insertAt(book.Records.Count(), record);
+        book.Records.InsertAt(book.Records.Count(), record);
     }
     book.Resort(GetParam().keyStart, GetParam().keyEnd);
     ASSERT_EQ(Order(book.Records), expected);
@@ -111,7 +111,7 @@ TEST_P(LargeBookOrder, ResortGivesTheOrderOfInsertingEachRecordInTurn) {
 // against inserting them one at a time.
 void ExpectInsertAllAsOneByOne(int inBook, int batch, bool batchInOrder, bool bookInOrder) {
     auto fill = [&](core::CardFile& book) {
-        for (auto& record : GeneratedRecords(inBook, 5)) book.Records.insertAt(book.Records.Count(), record);
+        for (auto& record : GeneratedRecords(inBook, 5)) book.Records.InsertAt(book.Records.Count(), record);
         if (bookInOrder) book.Resort(core::Ordering().KeyStart, core::Ordering().KeyEnd);
     };
     auto records = [&] {
@@ -130,7 +130,7 @@ void ExpectInsertAllAsOneByOne(int inBook, int batch, bool batchInOrder, bool bo
     std::vector<std::unique_ptr<core::CardRecord>> fastBatch = records();
     std::vector<std::unique_ptr<core::CardRecord>> slowBatch = records();
 
-    const std::size_t handled = fast.insertAll(fastBatch);
+    const std::size_t handled = fast.InsertAll(fastBatch);
     std::size_t expectedHandled = 0;
     while (expectedHandled < slowBatch.size() &&
            oneByOne.Insert(slowBatch[expectedHandled]) != core::InsertResult::BookFull) {

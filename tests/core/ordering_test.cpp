@@ -185,8 +185,8 @@ TEST_F(BookTest, ResortMatchesReinsertingOneAtATime) {
             auto a = MakeRecord(fields);
             auto b = MakeRecord(fields);
             b->SerialNumber = a->SerialNumber;
-            resorted.Records.insertAt(resorted.Records.Count(), a);
-            expected.Records.insertAt(expected.Records.Count(), b);
+            resorted.Records.InsertAt(resorted.Records.Count(), a);
+            expected.Records.InsertAt(expected.Records.Count(), b);
         }
         resorted.Resort(1, 3);
         core::CardCollection old(0, 5);

@@ -31,12 +31,7 @@ protected:
         core::Ordering().SerialTieBreak = true;
         Select(1, {"Unknown", "ONLINE", "BANK CARD"});
         Select(2, {"Unknown", "Home", "Work"});
-        previous_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
-            messages.push_back(request.text);
-            return platform::MessageResult::Ok;
-        });
     }
-    void TearDown() override { platform::SetMessagePresenter(previous_); }
 
     static void Select(int list, entry_aids::PickItems items) { PickListNumber(list).selectedItems = std::move(items); }
 
@@ -55,7 +50,10 @@ protected:
     std::vector<std::string> messages;
 
 private:
-    platform::MessagePresenter previous_;
+    platform::ScopedMessagePresenter presenter_{[this](const platform::MessageRequest& request) {
+        messages.push_back(request.text);
+        return platform::MessageResult::Ok;
+    }};
 };
 
 TEST_F(FiltersTest, ARecordPassesOnlyWhenBothListsSelectItsExactTexts) {
@@ -168,7 +166,7 @@ TEST_F(FiltersTest, RestoredRecordsTakeTheBooksCurrentOrder) {
 TEST_F(FiltersTest, AHiddenRecordWithoutDateIsDiscardedOnItsWayBack) {
     Add("25/01/01", "Lock", "Home");
     auto undated = Record("", "Lock", "Home");  // only a data file holds such a record
-    book.Records.insertAt(0, undated);
+    book.Records.InsertAt(0, undated);
     finding::ApplyFilters(book);
     EXPECT_EQ(finding::HiddenRecords()->Count(), 2);
     finding::RestoreHiddenRecords(book);

@@ -26,17 +26,17 @@ Contents ContentsOf(const core::CardCollection& records) {
 
 // Returning the hidden records one at a time, then hiding failing records one at a time.
 void ReferenceRestore(core::CardFile& book, core::CardCollection& hidden) {
-    std::vector<std::unique_ptr<core::CardRecord>> waiting = hidden.takeAll();
+    std::vector<std::unique_ptr<core::CardRecord>> waiting = hidden.TakeAll();
     std::size_t next = 0;
     while (next < waiting.size() && book.Insert(waiting[next]) != core::InsertResult::BookFull) ++next;
-    for (; next < waiting.size(); ++next) hidden.insertAt(hidden.Count(), waiting[next]);
+    for (; next < waiting.size(); ++next) hidden.InsertAt(hidden.Count(), waiting[next]);
 }
 
 void ReferenceApply(core::CardFile& book, core::CardCollection& hidden) {
     ReferenceRestore(book, hidden);
     int index = 0;
     while (index < book.Records.Count()) {
-        if (finding::RecordPassesFilters(book.Records.At(index)) || hidden.full()) {
+        if (finding::RecordPassesFilters(book.Records.At(index)) || hidden.Full()) {
             ++index;
             continue;
         }
@@ -49,19 +49,17 @@ class LargeBookFinding : public ::testing::Test {
 protected:
     void SetUp() override {
         core::Ordering().SerialTieBreak = true;
-        previous_ = platform::SetMessagePresenter([](const platform::MessageRequest&) { return platform::MessageResult::Ok; });
         // Every other common text and "Unknown" selected; generated texts never are.
         for (int number : {1, 2}) {
             entry_aids::PickListNumber(number).selectedItems = {"Unknown", "Bank", "BANK", "shop list", " ", "\x80",
                                                                "www.example.com/a"};
         }
     }
-    void TearDown() override { platform::SetMessagePresenter(previous_); }
 
     // The same records in both books, in the book's order unless `inOrder` is false.
     void Fill(int count, bool inOrder) {
         for (core::CardFile* book : {&fast, &reference}) {
-            for (auto& record : GeneratedRecords(count, 21)) book->Records.insertAt(book->Records.Count(), record);
+            for (auto& record : GeneratedRecords(count, 21)) book->Records.InsertAt(book->Records.Count(), record);
             if (inOrder) book->Resort(0, 0);
         }
     }
@@ -72,7 +70,7 @@ protected:
             for (auto& record : records) record->SerialNumber += 50000;
             std::stable_sort(records.begin(), records.end(),
                              [](const auto& a, const auto& b) { return core::CompareRecords(*a, *b) < 0; });
-            book->insertAll(records);
+            book->InsertAll(records);
         }
     }
     void ExpectSame(const char* step) {
@@ -99,7 +97,7 @@ protected:
     core::CardFile fast{true, false, 1};
     core::CardFile reference{true, false, 1};
     std::unique_ptr<core::CardCollection> referenceHidden;
-    platform::MessagePresenter previous_;
+    platform::ScopedMessagePresenter presenter_{[](const platform::MessageRequest&) { return platform::MessageResult::Ok; }};
 };
 
 class LargeBookFilters : public LargeBookFinding, public ::testing::WithParamInterface<bool> {};
@@ -126,7 +124,7 @@ TEST_F(LargeBookFinding, RecordsReturnedToAFullBookStopWhereOneAtATimeStops) {
     Apply();
     ASSERT_GT(finding::HiddenRecords()->Count(), 1000);
     AddToBoth(core::CardCollection::MaxCount, 23);
-    ASSERT_TRUE(fast.Records.full());
+    ASSERT_TRUE(fast.Records.Full());
     fast.Records.Free(0);
     fast.Records.Free(fast.Records.Count() - 1);
     reference.Records.Free(0);
@@ -152,7 +150,7 @@ bool ReferenceFindText(const core::CardFile& book, const std::string& text, int 
     int i = record, f = field, p = position;
     while (i < count) {
         const core::CardRecord& r = book.Records.At(i);
-        if (!r.hasField(f)) {
+        if (!r.HasField(f)) {
             p = 0;
             f = from;
             ++i;

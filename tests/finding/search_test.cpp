@@ -37,16 +37,14 @@ protected:
         books.Add(Card("95/12/31", "First Bank", "bob", "bank notes"));
         books.Add(Card("96/01/01", "Shop", "BANKER", "aaa"));
         books.Add(Card("97/02/02", "\xC3\x89lan", "", "\xC3\xA9lan \xF0\x9F\x94\x91 key"));
-        previous_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
-            messages.push_back(request);
-            return platform::MessageResult::Ok;
-        });
     }
-    void TearDown() override { platform::SetMessagePresenter(previous_); }
 
     Book books;
     std::vector<platform::MessageRequest> messages;
-    platform::MessagePresenter previous_;
+    platform::ScopedMessagePresenter presenter_{[this](const platform::MessageRequest& request) {
+        messages.push_back(request);
+        return platform::MessageResult::Ok;
+    }};
 };
 
 TEST_F(SearchTest, FindTextGoesForwardFieldByFieldFromTheStartingPoint) {

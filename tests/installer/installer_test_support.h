@@ -79,14 +79,7 @@ inline std::string Szdd(const std::string& content, char missing) {
 // Records every box (answering from a script, else Ok or Cancel) and every beep.
 class MessageRecorder {
 public:
-    MessageRecorder() {
-        previous_ = platform::SetMessagePresenter([this](const platform::MessageRequest& request) { return record(request); });
-        previousSounds_ = installer::SetSoundPlayer([this](installer::Sound sound) { sounds.push_back(sound); });
-    }
-    ~MessageRecorder() {
-        platform::SetMessagePresenter(std::move(previous_));
-        installer::SetSoundPlayer(std::move(previousSounds_));
-    }
+    MessageRecorder() = default;
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
@@ -119,8 +112,8 @@ private:
                                                                : platform::MessageResult::Cancel;
     }
 
-    platform::MessagePresenter previous_;
-    installer::SoundPlayer previousSounds_;
+    platform::ScopedMessagePresenter presenter_{[this](const platform::MessageRequest& request) { return record(request); }};
+    installer::ScopedSoundPlayer player_{[this](installer::Sound sound) { sounds.push_back(sound); }};
 };
 
 }  // namespace installer_testing

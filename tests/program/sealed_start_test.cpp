@@ -50,12 +50,12 @@ class SealedStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::RegisterCoreStoredTypes();
-        platform::SetMessagePresenter([this](const platform::MessageRequest& request) {
+        presenter_.emplace([this](const platform::MessageRequest& request) {
             boxes.push_back(request.text);
             if (request.buttons == platform::MessageButtons::Ok) return platform::MessageResult::Ok;
             return boxAnswer;
         });
-        core::SetPasswordEntry([this]() -> std::optional<core::SecureText> {
+        entry_.emplace([this]() -> std::optional<core::SecureText> {
             ++prompts;
             if (typed.empty()) return std::nullopt;
             const std::string next = typed.front();
@@ -63,15 +63,15 @@ protected:
             return core::SecureText(next);
         });
     }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        core::SetPasswordEntry(nullptr);
-    }
+
+    std::optional<platform::ScopedMessagePresenter> presenter_;
+    std::optional<core::ScopedPasswordEntry> entry_;
 
     // A book with a password ("pw") whose record has the distinctive Type and Category,
     // and its lists, as the program leaves them at exit; in a state of its own.
     static void WriteEncryptedFolder() {
         program::ProgramState writing;
+        core::RegisterCoreStoredTypes();  // a state of its own: a program of its own
         core::CardFile book(true, false, 1);
         core::BookPassword().Key = CheapKey("pw");
         core::BookPassword().PasswordRequired = true;
@@ -85,6 +85,7 @@ protected:
     // A readable book in its place (an old copy a sync engine restored).
     static void WriteReadableBook() {
         program::ProgramState writing;
+        core::RegisterCoreStoredTypes();  // a state of its own: a program of its own
         core::CardFile book(true, false, 1);
         AddRecord(book, "Old Type", "Old Category");
         ASSERT_TRUE(book.Save());
@@ -132,6 +133,7 @@ TEST_F(SealedStartTest, WithoutThePasswordEveryFileStaysByteForByte) {
     for (const std::vector<std::string>& answers : {std::vector<std::string>{}, {"a", "b", "c"}}) {
         SCOPED_TRACE(answers.size());
         program::ProgramState run;
+        core::RegisterCoreStoredTypes();  // a state of its own: a program of its own
         typed = answers;
         program::StartedBook started = program::StartBook();
         EXPECT_EQ(started.result, core::LoadResult::Refused);
@@ -165,6 +167,7 @@ TEST_F(SealedStartTest, AReadableBookInPlaceOfAnEncryptedOneAsksForThePassword) 
         WriteReadableBook();
         const Bytes readable = ReadFileBytes(workDir.file("DATA.dat"));
         program::ProgramState run;
+        core::RegisterCoreStoredTypes();  // a state of its own: a program of its own
         boxes.clear();
         boxAnswer = c.answer;
         typed = c.typed;
@@ -205,6 +208,7 @@ TEST_F(SealedStartTest, WhenOnlyTheOptionsSaySoThePasswordIsConfirmed) {
         WriteReadableBook();
         const Bytes readable = ReadFileBytes(workDir.file("DATA.dat"));
         program::ProgramState run;
+        core::RegisterCoreStoredTypes();  // a state of its own: a program of its own
         core::CurrentOptions().PasswordCheckState = 1;
         boxes.clear();
         typed = c.typed;
@@ -229,6 +233,7 @@ TEST_F(SealedStartTest, WhenOnlyTheOptionsSaySoThePasswordIsConfirmed) {
 TEST_F(SealedStartTest, ReadableListsAreSealedAtTheFirstEncryptedSave) {
     {
         program::ProgramState writing;
+        core::RegisterCoreStoredTypes();  // a state of its own: a program of its own
         core::CardFile book(true, false, 1);
         AddRecord(book, TypeText, CategoryText);
         entry_aids::MergePickListsFromBook(book);

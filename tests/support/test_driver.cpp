@@ -62,11 +62,9 @@ void DialogHandle::press(int key, Qt::KeyboardModifiers modifiers) {
 
 TestDriver::TestDriver() {
     platform::InstallMessageBoxWindows();
-    platform::SetModalObserver(this);
 }
 
 TestDriver::~TestDriver() {
-    platform::SetModalObserver(nullptr);
     EXPECT_TRUE(dialogs_.empty()) << dialogs_.size() << " expected dialog(s) never opened, first "
                                   << (dialogs_.empty() ? "" : dialogs_.front().name);
 }

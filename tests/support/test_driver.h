@@ -73,6 +73,7 @@ private:
     std::vector<RecordedMessage> messages_;
     std::deque<platform::MessageResult> answers_;
     std::deque<ExpectedDialog> dialogs_;
+    platform::ScopedModalObserver observing_{this};
 };
 
 }  // namespace testing_driver

@@ -1,21 +1,24 @@
-// Window suites run headless on Qt's offscreen platform.
+// Window suites run headless on Qt's offscreen platform, each test on a fresh state of
+// its suite's parts (KIV_SUITE_STATE, see tests/CMakeLists.txt).
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "program/program_state.h"
-#include "tests/support/fresh_program_state.h"
+#include "platform/ui/window_services.h"
 #include "tests/support/temp_dir.h"
+#include KIV_SUITE_STATE
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings the program keeps (QSettings) stay out of the user's own.
     testing_support::TempDir config;
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    // Outlives the application, whose windows may still read it as they go.
-    program::ProgramState state;
+    // Outlive the application, whose windows may still read them as they go. The
+    // services are the process's, as the program's are; the state is fresh per test.
+    platform::WindowServices services;
+    [[maybe_unused]] testing_support::SuiteState state;
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    testing_support::GiveEachTestAFreshState();
+    testing_support::GiveEachTestAFresh<testing_support::SuiteState>();
     return RUN_ALL_TESTS();
 }

@@ -364,7 +364,7 @@ TEST_F(DetailWindowTest, NewGoesToTheFirstBlankPageAndATypedRecordGetsTodaysDate
     };
     for (const Case& c : {Case{5, 4, 205, "Echo"}, Case{4, 4, 204, ""}}) {
         SCOPED_TRACE(c.records);
-        book->Records.freeAll();
+        book->Records.FreeAll();
         AddRecords({"Alpha", "Bravo", "Charlie", "Delta", "Echo"});
         if (c.records == 4) book->Records.Free(4);
         Run(0, [&](DetailWindow& pages, DialogHandle& handle) {

@@ -84,7 +84,7 @@ protected:
 
     // The Locked Destinations a fresh read of the data file finds, with the password.
     std::vector<std::string> NamesOnDisk() {
-        core::SetPasswordEntry([] { return std::optional<core::SecureText>(core::SecureText(Password)); });
+        core::ScopedPasswordEntry entry([] { return std::optional<core::SecureText>(core::SecureText(Password)); });
         // Another book object would clear the open book's password state: keep it.
         std::optional<core::BookKey> key = std::move(core::BookPassword().Key);
         const bool required = core::BookPassword().PasswordRequired;
@@ -97,7 +97,6 @@ protected:
         }
         core::BookPassword().Key = std::move(key);
         core::BookPassword().PasswordRequired = required;
-        core::SetPasswordEntry(nullptr);
         return names;
     }
 

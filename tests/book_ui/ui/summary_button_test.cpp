@@ -189,10 +189,8 @@ TEST_F(SummaryButtonTest, RendersNoTextBeyondTheClipLimit) {
 
 TEST_F(SummaryButtonTest, RightPressWithQuickViewAsksForThePopupAtTheScreenPosition) {
     button->setQuickView(true);
-    LastRightClickedButton = 0;
     QSignalSpy requests(button, &SummaryButton::quickViewRequested);
     QTest::mousePress(button, Qt::RightButton, Qt::NoModifier, QPoint(30, 5));
-    EXPECT_EQ(LastRightClickedButton, 160);
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests.front().at(0).toInt(), 160);
     EXPECT_EQ(requests.front().at(1).toPoint(), button->mapToGlobal(QPoint(30, 5)));

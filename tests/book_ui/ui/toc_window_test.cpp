@@ -84,6 +84,16 @@ protected:
     TocWindow* toc = nullptr;
 };
 
+void RunQuickMenu(TocWindow* toc, int buttonId, const std::function<void(QMenu*)>& actions) {
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        actions(menu);
+        if (menu->isVisible()) menu->close();
+    });
+    toc->showQuickMenu(buttonId, QPoint(10, 10));
+}
+
 TEST_F(TocWindowTest, SpreadPagingAndPageNumbers) {
     struct Case {
         int records;
@@ -124,7 +134,7 @@ TEST_F(TocWindowTest, SpreadPagingAndPageNumbers) {
 TEST_F(TocWindowTest, DeletingTheOnlyRecordOfTheLastSpreadGoesBackOneSpread) {
     Open(29);
     toc->command(123);
-    LastRightClickedButton = 160;
+    RunQuickMenu(toc, 160, [](QMenu*) {});
     driver.answerMessages({MessageResult::No, MessageResult::Yes});
     toc->command(148);  // No: nothing changes
     EXPECT_EQ(toc->book().Records.Count(), 29);
@@ -142,7 +152,7 @@ TEST_F(TocWindowTest, DeletingTheOnlyRecordOfTheLastSpreadGoesBackOneSpread) {
 
 TEST_F(TocWindowTest, DeleteFromABlankButtonDoesNothing) {
     Open(3);
-    LastRightClickedButton = 170;
+    toc->showQuickMenu(170, QPoint(10, 10));  // a blank button: no menu
     toc->command(148);
     EXPECT_TRUE(driver.messages().empty());
     EXPECT_EQ(toc->book().Records.Count(), 3);
@@ -194,16 +204,6 @@ TEST_F(TocWindowTest, QuickRecordViewListsNineFieldsAndBlankButtonsShowNoMenu) {
 
 // Runs the pop-up menu of a summary button; `actions` runs on the menu once it shows
 // and the menu is closed afterwards if still open.
-void RunQuickMenu(TocWindow* toc, int buttonId, const std::function<void(QMenu*)>& actions) {
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        actions(menu);
-        if (menu->isVisible()) menu->close();
-    });
-    toc->showQuickMenu(buttonId, QPoint(10, 10));
-}
-
 QAction* MenuItem(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions()) {
         if (action->text() == text) return action;
@@ -286,7 +286,7 @@ TEST_F(TocWindowTest, EveryChangeReachesTheDiskSoonAndTheBackupStaysTheRunsStart
     ExpectOnDiskSoon(path, {"Site 0", "Site 1", "Site 2", "Site new"});
 
     // A delete from the pop-up menu.
-    LastRightClickedButton = 160;
+    RunQuickMenu(toc, 160, [](QMenu*) {});
     driver.answerMessages({MessageResult::Yes});
     toc->command(148);
     ExpectOnDiskSoon(path, {"Site 1", "Site 2", "Site new"});

@@ -27,7 +27,6 @@ protected:
         static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
     }
-    void TearDown() override { core::SetPasswordEntry(nullptr); }
 
     testing_driver::TestDriver driver_;
 };

@@ -46,10 +46,7 @@ struct Step {
 // Runs the steps on the program's modal runs as they start, and notes every run.
 class ModalScript : public platform::ModalObserver {
 public:
-    explicit ModalScript(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
-        platform::SetModalObserver(this);
-    }
-    ~ModalScript() { platform::SetModalObserver(nullptr); }
+    explicit ModalScript(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {}
 
     void modalStarted(QDialog* dialog, const std::string& name) override {
         seen.push_back(name);
@@ -64,6 +61,7 @@ public:
 
 private:
     std::deque<Step> steps_;
+    platform::ScopedModalObserver observing_{this};
 };
 
 void Terminate(QDialog*) { raise(SIGTERM); }

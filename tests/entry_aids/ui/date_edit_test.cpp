@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "platform/ui/help_reference.h"
+#include "platform/ui/window_services.h"
 #include "tests/entry_aids/ui/field_dialog.h"
 
 namespace entry_aids_test {
@@ -164,16 +165,16 @@ TEST_F(FieldDialogTest, TwoBadDatesDoNotLoopWhileTheDialogStaysActive) {
     // A box that leaves the dialog active: giving the focus back takes it from the
     // other field at once.
     int boxes = 0;
-    platform::BoxPresenter boxWindows = platform::SetBoxPresenter([&](const platform::BoxRequest&) {
-        ++boxes;
-        return platform::MessageResult::Ok;
-    });
+    platform::ScopedService<platform::BoxPresenter> counted(&platform::WindowServices::boxPresenter,
+                                                           [&](const platform::BoxRequest&) {
+                                                               ++boxes;
+                                                               return platform::MessageResult::Ok;
+                                                           });
     date(LeftDate)->setText("12");
     date(RightDate)->setText("34");
     focus(LeftDate);
     focus(RightDate);
     for (int i = 0; i < 5; ++i) settle();
-    platform::SetBoxPresenter(boxWindows);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(QApplication::focusWidget(), date(LeftDate));
 }

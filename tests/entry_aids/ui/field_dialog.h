@@ -44,7 +44,6 @@ END
 class FieldDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedFormat_ = core::CurrentOptions().DateFormat;
         entry_aids::RegisterEntryAidControls();
         auto parsed = platform::ParseResourceScript(FieldsTemplate, "fields.rc", [](const std::string& name) {
             return platform::IsControlClassRegistered(name);
@@ -58,7 +57,6 @@ protected:
         QApplication::setActiveWindow(&dialog_);
         QApplication::processEvents();
     }
-    void TearDown() override { core::CurrentOptions().DateFormat = savedFormat_; }
 
     QWidget* control(int id) const { return platform::FindControl(&dialog_, id); }
     entry_aids::DateEdit* date(int id = LeftDate) const {
@@ -85,9 +83,6 @@ protected:
 
     testing_driver::TestDriver driver_;
     QDialog dialog_;
-
-private:
-    int16_t savedFormat_ = 1;
 };
 
 }  // namespace entry_aids_test

@@ -7,6 +7,7 @@
 #include "appearance/ui/qt_color.h"
 #include "platform/ui/control_text.h"
 #include "platform/ui/help_reference.h"
+#include "platform/ui/window_services.h"
 #include "tests/entry_aids/ui/field_dialog.h"
 
 namespace entry_aids_test {
@@ -150,7 +151,8 @@ TEST_F(FieldDialogTest, FocusLossIsSentWithTheId) {
 
 TEST_F(FieldDialogTest, RightPressShowsTheFieldsHelp) {
     std::vector<std::string> shown;
-    platform::SetHelpPresenter([&](QWidget*, const std::string& name) { shown.push_back(name); });
+    platform::ScopedService<platform::HelpPresenter> help(
+        &platform::WindowServices::helpPresenter, [&](QWidget*, const std::string& name) { shown.push_back(name); });
     auto* own = new QLineEdit(&dialog_);
     platform::SetControlId(own, 300);
     FieldEdit::Attach(own, 10, "PASSWORD_HLP");
@@ -160,7 +162,6 @@ TEST_F(FieldDialogTest, RightPressShowsTheFieldsHelp) {
         QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, target->rect().center());
         QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, target->rect().center());
     }
-    platform::SetHelpPresenter({});
     EXPECT_EQ(shown, (std::vector<std::string>{"206", "222", "PASSWORD_HLP"}));
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+// Every test starts from the initial state of the parts its suite's libraries keep: a
+// listener gives each test a state of its own, made before the fixture and gone after
+// it; suite set-ups run on the one `main` owns. A logic suite owns only its own
+// folder's parts (tests/support/states/), so a test or library that reaches for a part
+// of another folder fails to link; the window suites that start the whole program own
+// a program::ProgramState.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/state_binding.h"
+
+namespace testing_support {
+
+// One part, bound while it lives.
+template <typename Part>
+class OwnedPart {
+private:
+    Part part_;
+    platform::PartBinding<Part> binding_{part_};
+};
+
+// Parts made and bound in the order given, gone in the reverse order.
+template <typename... Parts>
+class PartsState : private OwnedPart<Parts>... {};
+
+template <typename State>
+class FreshState : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { state_.emplace(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { state_.reset(); }
+
+private:
+    std::optional<State> state_;
+};
+
+// Call once, after InitGoogleTest.
+template <typename State>
+void GiveEachTestAFresh() {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshState<State>);
+}
+
+}  // namespace testing_support
