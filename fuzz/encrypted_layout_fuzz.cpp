@@ -12,20 +12,9 @@
 
 #include "core/book_key.h"
 #include "core/encrypted_layout.h"
+#include "fuzz/fixed_key.h"
 
 namespace {
-
-const core::BookKey& FixedKey() {
-    static const core::BookKey key = [] {
-        core::KeyParameters parameters;
-        parameters.opsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
-        parameters.memLimit = crypto_pwhash_argon2id_MEMLIMIT_MIN;
-        std::optional<core::BookKey> derived = core::BookKey::Derive(core::SecureText("fuzz"), parameters);
-        if (!derived) std::abort();
-        return std::move(*derived);
-    }();
-    return key;
-}
 
 std::vector<uint8_t> WithChecksum(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file(data, data + size);
@@ -47,7 +36,7 @@ std::optional<std::vector<uint8_t>> Decrypted(const core::EncryptedBook& book, c
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const core::BookKey& key = FixedKey();
+    const core::BookKey& key = fuzzing::FixedKey();
     core::EncryptedBook book;
     if (!core::ParseEncryptedBook(WithChecksum(data, size), 0, book)) return 0;
     const std::optional<std::vector<uint8_t>> recordsBlock = Decrypted(book, key);

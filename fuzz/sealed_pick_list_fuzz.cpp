@@ -12,21 +12,10 @@
 #include "core/encrypted_layout.h"
 #include "core/sealed_side_file.h"
 #include "entry_aids/pick_list.h"
+#include "fuzz/fixed_key.h"
 #include "platform/stream.h"
 
 namespace {
-
-const core::BookKey& FixedKey() {
-    static const core::BookKey key = [] {
-        core::KeyParameters parameters;
-        parameters.opsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
-        parameters.memLimit = crypto_pwhash_argon2id_MEMLIMIT_MIN;
-        std::optional<core::BookKey> derived = core::BookKey::Derive(core::SecureText("fuzz"), parameters);
-        if (!derived) std::abort();
-        return std::move(*derived);
-    }();
-    return key;
-}
 
 std::vector<uint8_t> Sealed(const uint8_t* data, size_t size) {
     std::vector<uint8_t> file = {core::SealedSideFileMarker & 0xFF, core::SealedSideFileMarker >> 8};
@@ -40,7 +29,7 @@ std::vector<uint8_t> Sealed(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const core::BookKey& key = FixedKey();
+    const core::BookKey& key = fuzzing::FixedKey();
     std::vector<uint8_t> plain;
     if (core::UnsealSideFile(Sealed(data, size), core::SideFileKind::PickList1, key, plain) !=
         core::UnsealOutcome::Opened) {
