@@ -62,4 +62,8 @@ std::optional<int> OpenAtRecord(Context& context, BookSession& session, const st
     return PickRecord(context, session.book(), operand, status);
 }
 
+std::string RecordLabel(int index, const core::CardRecord& record) {
+    return "record " + std::to_string(index + 1) + " (" + record.Field(core::LockedDestinationField) + ")";
+}
+
 }  // namespace cli

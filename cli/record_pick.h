@@ -18,4 +18,7 @@ std::optional<int> PickRecord(Context& context, const core::CardFile& book, cons
 std::optional<int> OpenAtRecord(Context& context, BookSession& session, const std::string& operand, bool forChange,
                                 int& status);
 
+// How a message names the record at `index`: "record 3 (Mail)".
+std::string RecordLabel(int index, const core::CardRecord& record);
+
 }  // namespace cli

@@ -26,8 +26,7 @@ int Totp(Context& context, const TotpOptions& options) {
     std::optional<int> index = OpenAtRecord(context, *session, options.record, false, status);
     if (!index) return status;
     const core::CardRecord& record = session->book().Records.At(*index);
-    const std::string name =
-        "record " + std::to_string(*index + 1) + " (" + record.Field(core::LockedDestinationField) + ")";
+    const std::string name = RecordLabel(*index, record);
     const TotpSource source = TotpFromNotes(record.Field(core::NotesField));
     if (!source.secret) return context.fail(name + ": " + source.problem);
     const std::time_t now = std::time(nullptr);
@@ -81,8 +80,7 @@ int Clip(Context& context, const ClipOptions& options) {
     std::optional<int> index = OpenAtRecord(context, *session, options.record, false, status);
     if (!index) return status;
     const core::CardRecord& record = session->book().Records.At(*index);
-    const std::string name =
-        "record " + std::to_string(*index + 1) + " (" + record.Field(core::LockedDestinationField) + ")";
+    const std::string name = RecordLabel(*index, record);
     const std::string& text = record.Field(*field);
     if (text.empty()) return context.fail(core::FieldName(*field) + " of " + name + " is empty");
     if (!clipboard->put(text, problem)) return context.fail(problem);
