@@ -1,6 +1,8 @@
 #include "book_ui/toc_window.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +28,7 @@
 #include "core/ui/security_settings.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
+#include "exchange/kdbx_sync_state.h"
 #include "finding/filters.h"
 #include "finding/sorting.h"
 #include "finding/search.h"
@@ -453,6 +456,12 @@ void TocWindow::encryptionChanged(const core::BookKey* previous) {
     saveBook();
     Book->encryptBackup(previous);
     entry_aids::SavePickLists();
+    if (!exchange::ForgetKdbxSyncState(Book->FileName)) {
+        platform::ShowMessage(this, "The KeePass sync state \"" + exchange::KdbxSyncStatePath(Book->FileName) +
+                                        "\" could not be removed: " + std::strerror(errno) +
+                                        ". Delete it before the next sync.",
+                              "PASSWORD", platform::MessageIcon::Exclamation);
+    }
 }
 
 void TocWindow::dropBook() {

@@ -1,10 +1,13 @@
 // init, passwd: the book itself.
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "cli/command_set.h"
 #include "cli/terminal.h"
 #include "core/book_options.h"
 #include "core/book_password.h"
+#include "exchange/kdbx_sync_state.h"
 #include "platform/text_codec.h"
 
 namespace cli {
@@ -93,6 +96,10 @@ int Passwd(Context& context, bool remove) {
     // No earlier password opens the backup either.
     if (!session->book().encryptBackup(previous ? &*previous : nullptr)) {
         return context.fail("the backup could not be written under the new password");
+    }
+    if (!exchange::ForgetKdbxSyncState(session->path())) {
+        return context.fail("could not remove " + exchange::KdbxSyncStatePath(session->path()) + ": " +
+                            std::strerror(errno));
     }
     context.print(had ? "Changed the book's password\n" : "The book has a password now; it is encrypted\n");
     return ExitDone;

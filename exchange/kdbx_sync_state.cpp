@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -113,6 +115,10 @@ std::vector<uint8_t> WriteKdbxSyncState(const KdbxSyncState& state, const Secure
     crypto_aead_xchacha20poly1305_ietf_encrypt(out.data() + header + NonceSize, nullptr, body.data(), body.size(),
                                                out.data(), header, nullptr, out.data() + header, key->data());
     return out;
+}
+
+bool ForgetKdbxSyncState(const std::string& bookPath) {
+    return std::remove(KdbxSyncStatePath(bookPath).c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace exchange

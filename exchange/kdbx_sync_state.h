@@ -38,4 +38,9 @@ SecureBytes KdbxSyncStateKey(const unsigned char* bookKey);
 std::optional<KdbxSyncState> ReadKdbxSyncState(std::span<const uint8_t> bytes, const SecureBytes* key);
 std::vector<uint8_t> WriteKdbxSyncState(const KdbxSyncState& state, const SecureBytes* key);
 
+// After the book's password changed, its state can no longer be opened, and one written
+// readable before the book had a password would keep the book's secret in the clear: it
+// is removed, and the next sync is two-way. False, with errno, when it stays.
+bool ForgetKdbxSyncState(const std::string& bookPath);
+
 }  // namespace exchange

@@ -765,23 +765,24 @@ TEST_F(CliTest, ClipPutsAFieldOnTheClipboardAndClearsItUnlessChanged) {
     };
     // The field is there during the wait and gone after it.
     const std::string here = "cd " + dir_.path() + " || exit 1; ";
-    EXPECT_EQ(Shell(here + "kivrolen-cli clip Mail --timeout 2 >clip1.out & " + copied("clip1.out") + clipboard +
+    EXPECT_EQ(Shell(here + "kivrolen-cli clip Mail --timeout 3 >clip1.out & " + copied("clip1.out") + clipboard +
                     "; echo; wait $! && " + clipboard + "; echo \"|\"; cat clip1.out"),
-              "pw1\n|\nPassword 1 of record 2 (Mail) is on the clipboard; it is cleared in 2 seconds, or at Ctrl+C\n"
+              "pw1\n|\nPassword 1 of record 2 (Mail) is on the clipboard; it is cleared in 3 seconds, or at Ctrl+C\n"
               "Cleared the clipboard\n");
-    // Something copied meanwhile stays; the delay is the window program's setting.
+    // Something copied meanwhile stays; the delay is the window program's setting (long
+    // enough for the copy to land first on a loaded machine).
     std::filesystem::create_directories(dir_.file("config/kivrolen"));
-    WriteText(dir_.file("config/kivrolen/kivrolen.ini"), "[General]\nx=1\n\n[Security]\nClipboardClearSeconds=1\n");
+    WriteText(dir_.file("config/kivrolen/kivrolen.ini"), "[General]\nx=1\n\n[Security]\nClipboardClearSeconds=3\n");
     testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", dir_.file("config"));
     EXPECT_EQ(Shell(here + "kivrolen-cli clip 1 --field user >clip2.out & " + copied("clip2.out") +
                     "printf mine | xclip -selection clipboard >/dev/null 2>&1; "
                     "wait $! && " + clipboard + "; echo; cat clip2.out"),
-              "mine\nUser Name of record 1 (Bank) is on the clipboard; it is cleared in 1 seconds, or at Ctrl+C\n"
+              "mine\nUser Name of record 1 (Bank) is on the clipboard; it is cleared in 3 seconds, or at Ctrl+C\n"
               "The clipboard changed meanwhile; it is left as it is\n");
     // A clipboard left empty meanwhile (its owner gone) is no error, and is left so.
     EXPECT_EQ(Shell(here + "kivrolen-cli clip 1 --field user >clip3.out 2>clip3.err & " + copied("clip3.out") +
                     "printf x | timeout 0.3 xclip -selection clipboard -quiet >/dev/null 2>&1; wait $!; cat clip3.out clip3.err"),
-              "User Name of record 1 (Bank) is on the clipboard; it is cleared in 1 seconds, or at Ctrl+C\n"
+              "User Name of record 1 (Bank) is on the clipboard; it is cleared in 3 seconds, or at Ctrl+C\n"
               "The clipboard changed meanwhile; it is left as it is\n");
     Check({"an empty field", {}, 1, "", "Password 2 of record 1 (Bank) is empty"}, Cli({"clip", "1", "--field", "password2"}));
     {

@@ -144,6 +144,19 @@ TEST_F(KdbxCli, SyncWithAPhone) {
     EXPECT_EQ(std::filesystem::last_write_time(dir_.file("phone.kdbx")), stamp);
 }
 
+// The sync state of a book synced before it had a password holds the book's secret in
+// the clear: a password change removes it, and the next sync starts afresh.
+TEST_F(KdbxCli, APasswordChangeForgetsTheSyncState) {
+    MakeBook({"--destination Alpha"});
+    ASSERT_EQ(Cli("--password-stdin sync phone.kdbx", "phone\nphone\n").status, 0);
+    ASSERT_TRUE(std::filesystem::exists(dir_.file("DATA.kdbx-sync")));
+    ASSERT_EQ(Cli("--password-stdin passwd", "book\n").status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("DATA.kdbx-sync")));
+    const Result again = Cli("--password-stdin sync phone.kdbx", "book\nphone\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out.rfind("First sync, two-way", 0), 0u) << again.out;
+}
+
 }  // namespace
 
 namespace {
