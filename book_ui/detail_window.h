@@ -10,15 +10,12 @@
 #include <string>
 
 #include "book_ui/book_window_colors.h"
+#include "core/card_file.h"
 #include "finding/ui/searchable_pages.h"
 #include "platform/state_binding.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/shade_control.h"
 
-namespace core {
-class CardFile;
-struct CardRecord;
-}  // namespace core
 namespace entry_aids {
 class DateEdit;
 }
@@ -138,6 +135,8 @@ private:
     void setFieldText(int position, const std::string& text);
 
     core::CardFile& Book;
+    // The pages hold pointers to the records they show: no save merges one away.
+    core::CardFile::MergeHold mergeHold_{Book};
     int16_t FirstIndex;
     int16_t FoundField = -1;
     std::optional<std::string> FoundText;

@@ -104,6 +104,19 @@ public:
     // True when the last Save merged another program's version into the book, which
     // must then be shown anew.
     bool merged() const { return merged_; }
+    // While one lives, no save merges records out from under a window that shows them:
+    // another program's version is kept beside the book instead (ConflictName), to be
+    // offered for a merge at the next start, and ours is written.
+    class MergeHold {
+    public:
+        explicit MergeHold(CardFile& book) : book_(book) { ++book_.mergeHolds_; }
+        ~MergeHold() { --book_.mergeHolds_; }
+        MergeHold(const MergeHold&) = delete;
+        MergeHold& operator=(const MergeHold&) = delete;
+
+    private:
+        CardFile& book_;
+    };
     // The run's key for the digests of records.
     const DigestKey& digestKey() const { return digestKey_; }
     // While the book is encrypted: writes its backup again under the key in force, when
@@ -155,6 +168,7 @@ private:
     // The last Load read an older layout, which the next save replaces.
     bool olderLayout_ = false;
     bool merged_ = false;
+    int mergeHolds_ = 0;
 };
 
 // The folder beside the book where merged copies of it go, never to be offered again.

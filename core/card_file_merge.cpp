@@ -67,6 +67,8 @@ CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMe
     if (!now || !now->exists) return Reconciled::Replaced;
     // Without a change of ours, their version is the book as it stands.
     if (!ChangedSince(*lastSeen_, *now) || !changedHere) return Reconciled::Unchanged;
+    // Records shown on the detail pages must not go out from under them.
+    if (mergeHolds_ > 0) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
     CardCollection theirs(1, 1);
     const bool readable = lastBase_ &&
         ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs) == CopyRead::Read;

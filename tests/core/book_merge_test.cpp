@@ -118,6 +118,35 @@ TEST_F(BookMergeTest, EachSidesChangesStayAndTheOtherVersionGoesToMerged) {
     EXPECT_EQ(Merged().size(), 2u);
 }
 
+TEST_F(BookMergeTest, WhileAWindowHoldsItsRecordsTheOtherVersionIsKeptAsideAndOursWritten) {
+    WriteBook({"a", "b"});
+    core::CardFile book = NewBook();
+    book.Load();
+    const core::CardRecord* shown = &book.Records.At(0);
+    Add(book, "n");
+    TheyEdit([](core::CardFile& theirs) {
+        Remove(theirs, "a");
+        Add(theirs, "m");
+    });
+    const Bytes theirs = ReadFileBytes(Path("DATA.dat"));
+    {
+        core::CardFile::MergeHold hold(book);
+        ASSERT_TRUE(book.Save());
+    }
+    EXPECT_FALSE(book.merged());
+    EXPECT_EQ(&book.Records.At(0), shown);
+    EXPECT_EQ(NamesOf(book.Records), (Names{"a", "b", "n"}));
+    core::CardFile reread = NewBook();
+    reread.Load();
+    EXPECT_EQ(NamesOf(reread.Records), (Names{"a", "b", "n"}));
+    EXPECT_TRUE(Merged().empty());
+    std::vector<Bytes> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(Path(""))) {
+        if (entry.path().filename().string().rfind("DATA.conflict-", 0) == 0) kept.push_back(ReadFileBytes(entry.path().string()));
+    }
+    EXPECT_EQ(kept, std::vector<Bytes>{theirs});
+}
+
 TEST_F(BookMergeTest, WithoutAChangeOfOursTheirVersionStandsAndNothingIsWritten) {
     WriteBook({"a", "b"});
     core::CardFile book = NewBook();
