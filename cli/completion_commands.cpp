@@ -179,14 +179,15 @@ std::string ZshAction(Completion kind) {
     return " ";
 }
 
-std::string ZshSpecs(const std::vector<CompletedOption>& options) {
-    std::string specs;
+// The _arguments words of the options: "--name[what it does]:value:action".
+std::string ZshArguments(const std::vector<CompletedOption>& options) {
+    std::string words;
     for (const CompletedOption& option : options) {
-        std::string spec = option.name + "[" + ZshDescription(option.description) + "]";
-        if (option.takesValue) spec += ":" + option.name.substr(2) + ":" + ZshAction(option.value);
-        specs += " \\\n        " + Quoted(spec);
+        std::string word = option.name + "[" + ZshDescription(option.description) + "]";
+        if (option.takesValue) word += ":" + option.name.substr(2) + ":" + ZshAction(option.value);
+        words += " \\\n        " + Quoted(word);
     }
-    return specs;
+    return words;
 }
 
 std::string ZshScript(const CompletedProgram& program) {
@@ -205,7 +206,7 @@ std::string ZshScript(const CompletedProgram& program) {
         "_kivrolen-cli() {\n"
         "    local curcontext=$curcontext state line\n"
         "    local -A opt_args\n"
-        "    _arguments -C" + ZshSpecs(program.options) + " \\\n"
+        "    _arguments -C" + ZshArguments(program.options) + " \\\n"
         "        '1:command:->command' \\\n"
         "        '*::argument:->argument'\n"
         "    case $state in\n"
@@ -221,7 +222,7 @@ std::string ZshScript(const CompletedProgram& program) {
         "        _kivrolen_cli_book=${opt_args[--book]}\n"
         "        case $words[1] in\n";
     for (const CompletedCommand& command : program.commands) {
-        script += "        " + command.name + ")\n            _arguments" + ZshSpecs(command.options);
+        script += "        " + command.name + ")\n            _arguments" + ZshArguments(command.options);
         if (command.operand != Completion::Nothing) {
             script += " \\\n        " + Quoted("1:operand:" + ZshAction(command.operand));
         }
