@@ -102,11 +102,10 @@ void AddAnalyzeCommands(CommandSet& commands) {
     auto options = std::make_shared<AnalyzeOptions>();
     CLI::App* analyze = commands.add("analyze", "find weak, reused, expiring and breached passwords",
                                      [options](Context& c) { return Analyze(c, *options); });
-    analyze->footer(
+    SetFooter(*analyze,
         "Weak: below 65 bits of entropy as zxcvbn rates it. Reused: one password in more than one record.\n"
         "Expiry: passed, or passing within 30 days (YYYY-MM-DD, a date as the Date field shows it, MM/YY).\n"
-        "Exit status 1 when anything is found.\n"
-        "The global options --book PATH and --password-stdin go before or after the command.");
+        "Exit status 1 when anything is found.");
     analyze
         ->add_option("--hibp", options->hibp,
                      "also look each password up in this Pwned Passwords file (SHA-1, HASH:COUNT lines sorted by hash)")

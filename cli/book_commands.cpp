@@ -113,11 +113,10 @@ void AddBookCommands(CommandSet& commands) {
     auto remove = std::make_shared<bool>(false);
     CLI::App* passwd = commands.add("passwd", "give the book a password, change it or remove it",
                                     [remove](Context& c) { return Passwd(c, *remove); });
-    passwd->footer(
+    SetFooter(*passwd,
         "On a terminal the current password is asked first (when the book has one), then the new one twice.\n"
         "With --password-stdin: the current password on the first line (when the book has one), the new one\n"
-        "on the next. The book is then encrypted, as by the password in the Options dialog.\n"
-        "The global options --book PATH and --password-stdin go before or after the command.");
+        "on the next. The book is then encrypted, as by the password in the Options dialog.");
     passwd->add_flag("--remove", *remove, "remove the password: the records are then only scrambled");
 }
 

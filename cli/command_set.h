@@ -58,6 +58,11 @@ private:
 
 using CommandRun = std::function<int(Context&)>;
 
+// A command's text after its options, followed by where the global options go.
+void SetFooter(CLI::App& command, const std::string& text);
+// The record operand R of a command that works on one record.
+CLI::Option* AddRecordOperand(CLI::App& command, std::string& record);
+
 class CommandSet {
 public:
     explicit CommandSet(CLI::App& program) : program_(program) {}

@@ -69,6 +69,9 @@ void DefineProgram(CLI::App& program, GlobalOptions& global) {
     program.set_version_flag("--version", "kivrolen-cli " KIV_VERSION, "print the program's version");
 }
 
+constexpr const char* GlobalOptionsNote =
+    "The global options --book PATH and --password-stdin go before or after the command.";
+
 void Write(std::FILE* stream, const std::string& text) {
     std::fputs(text.c_str(), stream);
 }
@@ -98,10 +101,23 @@ std::unique_ptr<BookSession> Context::session() const {
     return std::make_unique<BookSession>(global.book, global.passwordStdin, err);
 }
 
+void SetFooter(CLI::App& command, const std::string& text) {
+    command.footer(text + "\n" + GlobalOptionsNote);
+}
+
+CLI::Option* AddRecordOperand(CLI::App& command, std::string& record) {
+    return command
+        .add_option("R", record,
+                    "the record: its number, or its Locked Destination (the whole of it, else a part only it "
+                    "holds; =TEXT for one that is a number)")
+        ->type_name("")
+        ->required();
+}
+
 CLI::App* CommandSet::add(const std::string& name, const std::string& summary, CommandRun run) {
     CLI::App* command = program_.add_subcommand(name, summary);
     command->group("Commands");
-    command->footer("The global options --book PATH and --password-stdin go before or after the command.");
+    command->footer(GlobalOptionsNote);
     runs_.emplace_back(command, std::move(run));
     return command;
 }

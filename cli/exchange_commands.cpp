@@ -210,10 +210,8 @@ void AddExchangeCommands(CommandSet& commands) {
             ->required();
         import->add_flag("--apply", options->apply,
                          "add them to the book (without it, only show what would be added, skipped and refused)");
-        import->footer(
-            "Records the book holds already are skipped. Exit status 1 when a record is refused (with --apply\n"
-            "the others are added). The global options --book PATH and --password-stdin go before or after\n"
-            "the command.");
+        SetFooter(*import, "Records the book holds already are skipped. Exit status 1 when a record is refused (with\n"
+                           "--apply the others are added).");
         import->add_option("--key-file", options->keyFile, "the KeePass database's key file")->type_name("K");
     }
 }

@@ -295,12 +295,11 @@ void AddKdbxCommands(CommandSet& commands) {
         ->type_name("")
         ->required();
     sync->add_option("--key-file", options->keyFile, "the file's key file")->type_name("K");
-    sync->footer(
+    SetFooter(*sync,
         "Three-way with what this book last wrote to FILE as the base: the edits and deletions made\n"
         "in the file come in, the book's go out, a record changed on both sides stays in both\n"
         "versions. The first sync of a file only adds what each side lacks. The file is rewritten\n"
-        "as by \"export --format kdbx\", with the same password, when it differs from the book.\n"
-        "The global options --book PATH and --password-stdin go before or after the command.");
+        "as by \"export --format kdbx\", with the same password, when it differs from the book.");
 }
 
 }  // namespace cli

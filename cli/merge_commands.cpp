@@ -145,7 +145,7 @@ void AddMergeCommands(CommandSet& commands) {
                     "add them to the book and move the book's conflict copies into the merged folder beside it "
                     "(without it, only show what would be added)");
     merge->add_option("--key-file", options->keyFile, "a KeePass database's key file")->type_name("K");
-    merge->footer(
+    SetFooter(*merge,
         "Two-way: nothing is removed from the book. A copy encrypted under the book's password opens with it;\n"
         "one under another password is refused.");
 }

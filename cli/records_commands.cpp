@@ -284,10 +284,6 @@ int Remove(Context& context, const std::string& operand) {
     return ExitDone;
 }
 
-constexpr const char* RecordOperandHelp =
-    "the record: its number, or its Locked Destination (the whole of it, else a part only it holds; "
-    "=TEXT for one that is a number)";
-
 }  // namespace
 
 void AddRecordCommands(CommandSet& commands) {
@@ -321,7 +317,7 @@ void AddRecordCommands(CommandSet& commands) {
         auto options = std::make_shared<ShowOptions>();
         CLI::App* show = commands.add("show", "show every field of record R",
                                       [options](Context& c) { return Show(c, *options); });
-        show->add_option("R", options->record, RecordOperandHelp)->type_name("")->required();
+        AddRecordOperand(*show, options->record);
         show->add_option("--field", options->field,
                          "print this field alone, as stored (a password too): date, destination, type, category, "
                          "user, password1, password2, password3, expiry or notes")
@@ -339,13 +335,13 @@ void AddRecordCommands(CommandSet& commands) {
         auto options = std::make_shared<FieldOptions>();
         CLI::App* edit = commands.add("edit", "change fields of record R (an empty value empties the field)",
                                       [options](Context& c) { return Edit(c, *options); });
-        edit->add_option("R", options->record, RecordOperandHelp)->type_name("")->required();
+        AddRecordOperand(*edit, options->record);
         DefineFieldOptions(*edit, *options);
     }
     {
         auto record = std::make_shared<std::string>();
         CLI::App* rm = commands.add("rm", "remove record R", [record](Context& c) { return Remove(c, *record); });
-        rm->add_option("R", *record, RecordOperandHelp)->type_name("")->required();
+        AddRecordOperand(*rm, *record);
     }
 }
 

@@ -108,15 +108,11 @@ void AddSecretCommands(CommandSet& commands) {
         auto options = std::make_shared<ClipOptions>();
         CLI::App* clip = commands.add("clip", "put a field of record R on the clipboard, and clear it after a while",
                                       [options](Context& c) { return Clip(c, *options); });
-        clip->footer(
+        SetFooter(*clip,
             "Uses wl-copy and wl-paste (package wl-clipboard) on Wayland, xclip (package xclip) on X11, and waits\n"
             "in the foreground; the clipboard is cleared unless something else was copied meanwhile. The hint the\n"
-            "window program gives clipboard managers, to keep a password out of their history, cannot be carried.\n"
-            "The global options --book PATH and --password-stdin go before or after the command.");
-        clip->add_option("R", options->record,
-                         "the record: its number, or its Locked Destination (=TEXT for one that is a number)")
-            ->type_name("")
-            ->required();
+            "window program gives clipboard managers, to keep a password out of their history, cannot be carried.");
+        AddRecordOperand(*clip, options->record);
         clip->add_option("--field", options->field, "the field to copy (default password1)")->type_name("FIELD");
         clip->add_option("--timeout", options->timeout,
                          "clear it after S seconds (default: the Security setting of the window program, 30 unless "
@@ -127,15 +123,11 @@ void AddSecretCommands(CommandSet& commands) {
     auto totpOptions = std::make_shared<TotpOptions>();
     CLI::App* totp = commands.add("totp", "print the current one-time code of record R",
                                   [totpOptions](Context& c) { return Totp(c, *totpOptions); });
-    totp->footer(
+    SetFooter(*totp,
         "The secret comes from the record's Notes: a \"TOTP: otpauth://...\", \"otp: otpauth://...\" or\n"
         "\"login_totp: ...\" line (an otpauth URI, a base32 secret or steam://SECRET), or KeePass's\n"
-        "\"TimeOtp-Secret-Base32: ...\" line with its TimeOtp-Length, -Period and -Algorithm.\n"
-        "The global options --book PATH and --password-stdin go before or after the command.");
-    totp->add_option("R", totpOptions->record,
-                     "the record: its number, or its Locked Destination (=TEXT for one that is a number)")
-        ->type_name("")
-        ->required();
+        "\"TimeOtp-Secret-Base32: ...\" line with its TimeOtp-Length, -Period and -Algorithm.");
+    AddRecordOperand(*totp, totpOptions->record);
     totp->add_flag("--json", totpOptions->json, "a JSON object with the code, the seconds it has left and the period");
 }
 
