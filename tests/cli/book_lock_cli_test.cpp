@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -25,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadFileBytes;
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class CliWritersTest : public ::testing::Test {
 protected:
@@ -52,7 +44,7 @@ protected:
         const std::string command = "cd " + dir_.path() + " && " + session + KIV_CLI + " " + book + args + " >" +
                                     dir_.file("out") + " 2>" + dir_.file("err") + " </dev/null";
         const int status = std::system(command.c_str());
-        if (err != nullptr) *err = ReadText(dir_.file("err"));
+        if (err != nullptr) *err = testing_support::ReadFileText(dir_.file("err"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Book(const char* name = "DATA.dat") const { return dir_.file(name); }
@@ -78,8 +70,8 @@ TEST_F(CliWritersTest, TwoSessionsAddingAtOnceLoseNothing) {
     ASSERT_EQ(Cli(Session("first"), "init"), 0);
     ASSERT_EQ(Cli(Session("first"), "add --destination first --date 01/02/24"), 0);
     ASSERT_EQ(std::system(both.c_str()), 0);
-    EXPECT_EQ(ReadText(dir_.file("a.out")), "");
-    EXPECT_EQ(ReadText(dir_.file("b.out")), "");
+    EXPECT_EQ(testing_support::ReadFileText(dir_.file("a.out")), "");
+    EXPECT_EQ(testing_support::ReadFileText(dir_.file("b.out")), "");
     const std::set<std::string> names = Destinations();
     EXPECT_EQ(names.size(), 2u * Adds + 1);
     for (int i = 1; i <= Adds; ++i) {
@@ -205,7 +197,7 @@ TEST_F(CliWritersTest, AnExportReplacesAFileCrashSafelyAndMakesItPrivate) {
     struct stat info {};
     ASSERT_EQ(::stat(dir_.file("out.csv").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    const std::string csv = ReadText(dir_.file("out.csv"));
+    const std::string csv = testing_support::ReadFileText(dir_.file("out.csv"));
     EXPECT_NE(csv.find("First"), std::string::npos);
     EXPECT_EQ(csv.find("xxx"), std::string::npos);
 }
@@ -225,7 +217,7 @@ TEST_F(CliWritersTest, ImportingAnImportedFileAgainChangesNothing) {
     const auto book = ReadFileBytes(Book());
     const auto backup = ReadFileBytes(Book("DATA.$$$"));
     ASSERT_EQ(Cli(session, "import --apply in.csv"), 0);
-    EXPECT_NE(ReadText(dir_.file("out")).find("it is unchanged"), std::string::npos) << ReadText(dir_.file("out"));
+    EXPECT_NE(testing_support::ReadFileText(dir_.file("out")).find("it is unchanged"), std::string::npos) << testing_support::ReadFileText(dir_.file("out"));
     struct stat bookAfter {}, backupAfter {};
     ASSERT_EQ(::stat(Book().c_str(), &bookAfter), 0);
     ASSERT_EQ(::stat(Book("DATA.$$$").c_str(), &backupAfter), 0);

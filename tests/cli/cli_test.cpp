@@ -14,7 +14,6 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,13 +39,6 @@ struct CliRun {
     std::string out;
     std::string err;
 };
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -108,8 +100,8 @@ protected:
         }
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
-        run.out = ReadText(out);
-        run.err = ReadText(err);
+        run.out = testing_support::ReadFileText(out);
+        run.err = testing_support::ReadFileText(err);
         return run;
     }
 
@@ -430,7 +422,7 @@ TEST_F(CliTest, ExportThenImportIntoANewBookGivesTheSameRecords) {
     CliRun imported = Cli({"--book", "copy.dat", "import", "--apply", "book.csv"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     ASSERT_EQ(Cli({"--book", "copy.dat", "export", "copy.csv"}).status, 0);
-    EXPECT_EQ(ReadText(dir_.file("copy.csv")), ReadText(dir_.file("book.csv")));
+    EXPECT_EQ(testing_support::ReadFileText(dir_.file("copy.csv")), testing_support::ReadFileText(dir_.file("book.csv")));
     EXPECT_EQ(Cli({"--book", "copy.dat", "show", "3", "--json", "--show-passwords"}).out,
               Cli({"show", "3", "--json", "--show-passwords"}).out);
 }

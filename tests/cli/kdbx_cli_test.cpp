@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/scoped_environment.h"
@@ -22,13 +21,6 @@ struct Result {
     std::string err;
 };
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class KdbxCli : public testing::Test {
 protected:
     // A command line in the test's directory, without a terminal, `input` on standard input.
@@ -36,7 +28,7 @@ protected:
         std::ofstream(dir_.file(".in"), std::ios::binary) << input;
         const std::string line = "cd " + dir_.path() + " && setsid " + command + " <.in >.out 2>.err";
         const int status = std::system(line.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir_.file(".out")), ReadText(dir_.file(".err"))};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing_support::ReadFileText(dir_.file(".out")), testing_support::ReadFileText(dir_.file(".err"))};
     }
     Result Cli(const std::string& args, const std::string& input = "") {
         return Shell(std::string(KIV_CLI) + " " + args, input);

@@ -23,6 +23,12 @@ inline Bytes ReadFileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Empty when the file cannot be read.
+inline std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The calls chain; a builder for one file format derives from it with its own
 // pieces (LittleEndianBuilder<ThatBuilder>) and keeps the chain in its own type.
 template <typename Self>
