@@ -30,15 +30,18 @@ std::string RegexQuoted(const std::string& text) {
     return std::regex_replace(text, special, R"(\$&)");
 }
 
+// The names of a book's conflict copies; made once for a folder's listing, since a
+// pattern costs far more to build than to match.
+std::regex ConflictCopyPattern(const std::string& bookPath) {
+    return std::regex(RegexQuoted(StemOf(bookPath)) + R"((\.sync-conflict-\d{8}-\d{6}-[0-9A-Z]{7})" +
+                      R"(| \(conflicted copy \d{4}-\d{2}-\d{2} \d{6}\))" +
+                      R"(| \([^()/]+'s conflicted copy \d{4}-\d{2}-\d{2}\))" + R"(|\.conflict-[^/]*)\.dat)");
+}
+
 }  // namespace
 
 bool IsConflictCopyName(const std::string& bookPath, const std::string& name) {
-    const std::string stem = RegexQuoted(StemOf(bookPath));
-    const std::regex pattern(stem + R"((\.sync-conflict-\d{8}-\d{6}-[0-9A-Z]{7})" +
-                             R"(| \(conflicted copy \d{4}-\d{2}-\d{2} \d{6}\))" +
-                             R"(| \([^()/]+'s conflicted copy \d{4}-\d{2}-\d{2}\))" +
-                             R"(|\.conflict-[^/]*)\.dat)");
-    return std::regex_match(name, pattern);
+    return std::regex_match(name, ConflictCopyPattern(bookPath));
 }
 
 std::vector<std::string> FindConflictCopies(const std::string& bookPath) {
@@ -46,9 +49,11 @@ std::vector<std::string> FindConflictCopies(const std::string& bookPath) {
     const std::string folder = FolderOf(bookPath);
     DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
     if (listing == nullptr) return copies;
+    const std::string stem = StemOf(bookPath);
+    const std::regex pattern = ConflictCopyPattern(bookPath);
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
-        if (!IsConflictCopyName(bookPath, name)) continue;
+        if (name.compare(0, stem.size(), stem) != 0 || !std::regex_match(name, pattern)) continue;
         struct stat info {};
         if (::lstat((folder + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) copies.push_back(folder + name);
     }
