@@ -30,7 +30,7 @@ void BM_TextReport(benchmark::State& state, bool inColumns) {
     const QFont font = reports::MakeReportFont(
         reports::DefaultReportFont(printer.printerResolutionY, printer.screenResolutionY));
     reports::ReportLayout layout;
-    layout.options = reports::PrintSettings{}.options;
+    layout.options = reports::PrintSettings{}.PrintOptions;
     layout.pageWidth = printer.PageWidth;
     layout.width = reports::PrinterTextWidth(font, printer.printer());
     if (inColumns) {
@@ -42,15 +42,15 @@ void BM_TextReport(benchmark::State& state, bool inColumns) {
         if (columns.status != reports::ColumnCheck::Fits) state.SkipWithError("the columns do not fit");
         layout.columnList = columns.columns;
     } else {
-        layout.groupByField = reports::GroupByType;
-        layout.orderByField = core::LockedDestinationField;
+        layout.GroupByField = reports::GroupByType;
+        layout.OrderByField = core::LockedDestinationField;
         layout.groups = {realistic::Types().begin(), realistic::Types().end()};
         layout.groups.insert(entry_aids::UnknownPickItem);
     }
     std::size_t size = 0;
     for (auto _ : state) {
         const std::vector<const core::CardRecord*> ordered =
-            reports::ReportOrder(realistic::InBookOrder(*book), layout.groupByField, layout.orderByField);
+            reports::ReportOrder(realistic::InBookOrder(*book), layout.GroupByField, layout.OrderByField);
         const std::string text = reports::ReportText(reports::BuildBookReport(ordered, layout));
         size = text.size();
     }

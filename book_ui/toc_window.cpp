@@ -444,7 +444,7 @@ void TocWindow::saveBook() {
     // Lists written before the book had a password are sealed at its first encrypted save.
     if (Book->Save({}, finding::HiddenRecords())) entry_aids::SealReadablePickLists();
     // Another machine's records came in, or some of ours went out.
-    if (!Book->merged()) return;
+    if (!Book->Merged()) return;
     TopIndex = static_cast<int16_t>(std::min<int>(TopIndex, std::max(0, Book->Records.Count() - 1) / SpreadSize * SpreadSize));
     RefreshContents();
     entry_aids::MergePickListsFromBook(*Book);
@@ -454,7 +454,7 @@ void TocWindow::encryptionChanged(const core::BookKey* previous) {
     // No earlier password may open anything in the folder: the book, its backup and the
     // lists are written under the new key now.
     saveBook();
-    Book->encryptBackup(previous);
+    Book->EncryptBackup(previous);
     entry_aids::SavePickLists();
     if (!exchange::ForgetKdbxSyncState(Book->FileName)) {
         platform::ShowMessage(this, "The KeePass sync state \"" + exchange::KdbxSyncStatePath(Book->FileName) +
@@ -484,7 +484,7 @@ void TocWindow::dropBook() {
 
 void TocWindow::readBookAgain() {
     entry_aids::LoadPickLists();
-    Book->reload();
+    Book->Reload();
     finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*Book);
 }

@@ -94,7 +94,7 @@ int Passwd(Context& context, bool remove) {
     }
     if (int saved = SaveWithPassword(context, *session, true); saved != ExitDone) return saved;
     // No earlier password opens the backup either.
-    if (!session->book().encryptBackup(previous ? &*previous : nullptr)) {
+    if (!session->book().EncryptBackup(previous ? &*previous : nullptr)) {
         return context.fail("the backup could not be written under the new password");
     }
     if (!exchange::ForgetKdbxSyncState(session->path())) {

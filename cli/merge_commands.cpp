@@ -88,7 +88,7 @@ int Merge(Context& context, const MergeOptions& options) {
             RecordsOf(context, file, options.keyFile);
         if (!records) return ExitFailure;
         std::vector<core::RecordDigest> digests;
-        for (const auto& record : *records) digests.push_back(book.digestKey().digest(*record));
+        for (const auto& record : *records) digests.push_back(book.RecordDigestKey().digest(*record));
         CopyPlan plan;
         plan.file = file;
         const std::filesystem::path path(file);

@@ -33,25 +33,25 @@ int Report(Context& context, const ReportOptions& options) {
         std::optional<std::size_t> found = templates.find(templateName);
         if (!found && read.outcome.failed()) return context.fail(platform::Describe(read.outcome));
         if (!found) return context.fail("there is no report template \"" + templateName + "\" in data.rpt");
-        settings.options = templates[*found].options;
-        settings.groupByField = templates[*found].groupByField;
-        settings.orderByField = templates[*found].orderByField;
+        settings.PrintOptions = templates[*found].options;
+        settings.GroupByField = templates[*found].GroupByField;
+        settings.OrderByField = templates[*found].OrderByField;
     }
     // As show does, the passwords stay hidden unless asked for.
     if (!options.showPasswords) {
-        for (int field : {core::Password1Field, core::Password2Field, core::Password3Field}) settings.options[field] = 0;
+        for (int field : {core::Password1Field, core::Password2Field, core::Password3Field}) settings.PrintOptions[field] = 0;
     }
-    core::SetPrintFieldSet(reports::PrintedFields(settings.options));
+    core::SetPrintFieldSet(reports::PrintedFields(settings.PrintOptions));
     reports::ReportLayout layout;
-    layout.options = settings.options;
-    layout.groupByField = settings.groupByField;
-    layout.orderByField = settings.orderByField;
-    layout.separatePages = settings.options[reports::SeparatePagesWord] == 1;
-    if (settings.groupByField == reports::GroupByType || settings.groupByField == reports::GroupByCategory) {
-        layout.groups = entry_aids::PickListNumber(settings.groupByField == reports::GroupByType ? 1 : 2).selectedItems;
+    layout.options = settings.PrintOptions;
+    layout.GroupByField = settings.GroupByField;
+    layout.OrderByField = settings.OrderByField;
+    layout.separatePages = settings.PrintOptions[reports::SeparatePagesWord] == 1;
+    if (settings.GroupByField == reports::GroupByType || settings.GroupByField == reports::GroupByCategory) {
+        layout.groups = entry_aids::PickListNumber(settings.GroupByField == reports::GroupByType ? 1 : 2).selectedItems;
     }
     std::array<bool, 10> checked{};
-    for (std::size_t field = 0; field < checked.size(); ++field) checked[field] = settings.options[field] == 1;
+    for (std::size_t field = 0; field < checked.size(); ++field) checked[field] = settings.PrintOptions[field] == 1;
     reports::ColumnCheckResult columns = reports::BuildColumnList(checked, 1, 0);
     if (columns.status == reports::ColumnCheck::NoField) return context.fail(reports::SelectOneFieldMessage);
     layout.columnList = std::move(columns.columns);
@@ -60,7 +60,7 @@ int Report(Context& context, const ReportOptions& options) {
     const core::CardFile& book = session->book();
     std::vector<const core::CardRecord*> records;
     for (int i = 0; i < book.Records.Count(); ++i) records.push_back(&book.Records.At(i));
-    records = reports::ReportOrder(std::move(records), settings.groupByField, settings.orderByField);
+    records = reports::ReportOrder(std::move(records), settings.GroupByField, settings.OrderByField);
     context.print(reports::ReportText(reports::BuildBookReport(records, layout)));
     return ExitDone;
 }

@@ -85,7 +85,7 @@ public:
     // Load after the book was locked, with the key in force: a file encrypted under it
     // is read without asking; another file is read as Load reads it, and a book that is
     // not encrypted afterwards stays under the key (it is saved encrypted).
-    LoadResult reload(const BookMessageSink& tell = {});
+    LoadResult Reload(const BookMessageSink& tell = {});
     // Writes the book to FileName, with `hidden` (records the filters took out of the
     // book, ordered like it) at their places; true when it was written. The first save
     // after a Load keeps the previous file as BackupName(FileName); later saves leave
@@ -103,7 +103,7 @@ public:
     bool Save(const BookMessageSink& tell = {}, CardCollection* hidden = nullptr);
     // True when the last Save merged another program's version into the book, which
     // must then be shown anew.
-    bool merged() const { return merged_; }
+    bool Merged() const { return merged_; }
     // While one lives, no save merges records out from under a window that shows them:
     // another program's version is kept beside the book instead (ConflictName), to be
     // offered for a merge at the next start, and ours is written.
@@ -118,18 +118,18 @@ public:
         CardFile& book_;
     };
     // The run's key for the digests of records.
-    const DigestKey& digestKey() const { return digestKey_; }
+    const DigestKey& RecordDigestKey() const { return digestKey_; }
     // While the book is encrypted: writes its backup again under the key in force, when
     // it holds a book readable or encrypted under `previous` (the key just replaced), so
     // that no earlier password opens it. True when there was nothing to do or it was
     // written; a failure is told.
-    bool encryptBackup(const BookKey* previous, const BookMessageSink& tell = {});
+    bool EncryptBackup(const BookKey* previous, const BookMessageSink& tell = {});
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read.
     void OpenBook(const std::string& name, const BookMessageSink& tell = {});
 
 private:
-    LoadResult load(const BookMessageSink& tell, std::optional<BookKey> known);
+    LoadResult LoadWith(const BookMessageSink& tell, std::optional<BookKey> known);
     // A file that failed to load or belongs to another product; the first save that
     // would replace it moves it aside first (see Save).
     std::string keepAside_;
@@ -142,7 +142,7 @@ private:
     std::optional<DiskVersion> lastSeen_;
 
     // What the file holds of `records` and the rest of the book (key range, password).
-    uint64_t fingerprintOf(const std::vector<const CardRecord*>& records) const;
+    uint64_t FingerprintOf(const std::vector<const CardRecord*>& records) const;
     // What a save that found another program's version did about it.
     enum class Reconciled {
         Unchanged,  // the file is as the last Load or Save left it, or nothing of ours differs
@@ -155,7 +155,7 @@ private:
     // what this book last read or wrote, else keeps it aside (keepOtherVersion).
     // `changedHere`: this run changed the book since; without that, another program's
     // version stands as it is and nothing needs writing.
-    Reconciled reconcile(const std::string& target, const BookMessageSink& tell, CardCollection* hidden,
+    Reconciled Reconcile(const std::string& target, const BookMessageSink& tell, CardCollection* hidden,
                          bool changedHere);
 
     DigestKey digestKey_;

@@ -896,15 +896,15 @@ std::string BackupName(const std::string& path) {
     return path.substr(0, dot + 1) + "$$$";
 }
 
-LoadResult CardFile::Load(const BookMessageSink& tell) { return load(tell, std::nullopt); }
+LoadResult CardFile::Load(const BookMessageSink& tell) { return LoadWith(tell, std::nullopt); }
 
-LoadResult CardFile::reload(const BookMessageSink& tell) {
+LoadResult CardFile::Reload(const BookMessageSink& tell) {
     std::optional<BookKey> known = std::move(BookPassword().Key);
     BookPassword().Key.reset();
-    return load(tell, std::move(known));
+    return LoadWith(tell, std::move(known));
 }
 
-LoadResult CardFile::load(const BookMessageSink& tell, std::optional<BookKey> known) {
+LoadResult CardFile::LoadWith(const BookMessageSink& tell, std::optional<BookKey> known) {
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
@@ -960,7 +960,7 @@ LoadResult CardFile::load(const BookMessageSink& tell, std::optional<BookKey> kn
     lastBase_.reset();
     if (Status == StatusIdle && header == Header::Records) {
         const std::vector<const CardRecord*> all = RecordsToWrite(Records, nullptr);
-        lastFingerprint_ = fingerprintOf(all);
+        lastFingerprint_ = FingerprintOf(all);
         lastBase_ = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
         // A book of a readable layout that now holds its key is saved encrypted.
         const BookPasswordState& password = BookPassword();
@@ -999,10 +999,10 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
     std::vector<const CardRecord*> all = RecordsToWrite(Records, hidden);
-    uint64_t fingerprint = fingerprintOf(all);
+    uint64_t fingerprint = FingerprintOf(all);
     const bool changedHere = olderLayout_ || lastFingerprint_ != fingerprint;
     const Reconciled reconciled =
-        keepAside_.empty() ? reconcile(target, tell, hidden, changedHere) : Reconciled::Replaced;
+        keepAside_.empty() ? Reconcile(target, tell, hidden, changedHere) : Reconciled::Replaced;
     if (reconciled == Reconciled::Failed) return false;
     if (reconciled == Reconciled::Unchanged && !changedHere) {
         // What the file holds already, or another program's newer version of it: it
@@ -1012,7 +1012,7 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
     }
     if (reconciled == Reconciled::Merged) {
         all = RecordsToWrite(Records, hidden);
-        fingerprint = fingerprintOf(all);
+        fingerprint = FingerprintOf(all);
     }
     // The digests of what is written, the base of a later merge, are made while the
     // bytes are built and synced; nothing changes the records meanwhile.
@@ -1072,7 +1072,7 @@ bool CardFile::KeepOtherVersion(const std::string& target, const BookMessageSink
     return true;
 }
 
-bool CardFile::encryptBackup(const BookKey* previous, const BookMessageSink& tell) {
+bool CardFile::EncryptBackup(const BookKey* previous, const BookMessageSink& tell) {
     const BookPasswordState& password = BookPassword();
     if (NoSave || !password.PasswordRequired || !password.Key) return true;
     const std::string target = platform::SaveTarget(FileName);

@@ -40,7 +40,7 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-uint64_t CardFile::fingerprintOf(const std::vector<const CardRecord*>& records) const {
+uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records) const {
     // Everything else the file holds, as texts of a record no book has.
     const BookPasswordState& password = BookPassword();
     std::vector<std::string> rest{
@@ -58,7 +58,7 @@ uint64_t CardFile::fingerprintOf(const std::vector<const CardRecord*>& records) 
     return Fingerprint(records, fingerprintSeed_ ^ seed);
 }
 
-CardFile::Reconciled CardFile::reconcile(const std::string& target, const BookMessageSink& tell,
+CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookMessageSink& tell,
                                          CardCollection* hidden, bool changedHere) {
     if (!lastSeen_) return Reconciled::Replaced;
     std::string bytes;

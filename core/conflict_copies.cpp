@@ -65,7 +65,7 @@ std::vector<std::string> FindConflictCopies(const std::string& bookPath) {
 std::vector<std::size_t> MissingFromBook(const CardFile& book, const CardCollection* hidden,
                                          std::span<const RecordDigest> copy) {
     const std::vector<const CardRecord*> ours = RecordsToWrite(book.Records, hidden);
-    const DigestKey& key = book.digestKey();
+    const DigestKey& key = book.RecordDigestKey();
     const std::vector<RecordDigest> oursDigests =
         DigestEach(ours.size(), [&](std::size_t i) { return key.digest(*ours[i]); });
     return MergeAdditions(oursDigests, copy).comeIn;
@@ -79,7 +79,7 @@ CopyMerge MergeCopy(CardFile& book, const CardCollection* hidden, const std::str
     CardCollection copy(1, 1);
     merge.read = ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), copy);
     if (merge.read != CopyRead::Read) return merge;
-    const std::vector<std::size_t> missing = MissingFromBook(book, hidden, DigestsOf(copy, book.digestKey()));
+    const std::vector<std::size_t> missing = MissingFromBook(book, hidden, DigestsOf(copy, book.RecordDigestKey()));
     std::vector<std::unique_ptr<CardRecord>> all = copy.TakeAll();
     std::vector<std::unique_ptr<CardRecord>> coming;
     for (std::size_t i : missing) coming.push_back(std::move(all[i]));

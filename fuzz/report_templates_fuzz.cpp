@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint16_t word : item.options) {
             if (word > 1) std::abort();
         }
-        if (reports::CheckedGrouping(item.groupByField) != item.groupByField) std::abort();
-        if (reports::CheckedOrdering(item.orderByField) != item.orderByField) std::abort();
+        if (reports::CheckedGrouping(item.GroupByField) != item.GroupByField) std::abort();
+        if (reports::CheckedOrdering(item.OrderByField) != item.OrderByField) std::abort();
     }
     return 0;
 }

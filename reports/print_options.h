@@ -26,10 +26,10 @@ inline constexpr int16_t GroupByCategory = 3;
 
 struct PrintSettings {
     // All fields, field names, portrait, in rows.
-    PrintOptionWords options = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1};
-    int16_t groupByField = NoGrouping;
-    int16_t orderByField = 0;
-    bool portraitMode = true;
+    PrintOptionWords PrintOptions = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1};
+    int16_t GroupByField = NoGrouping;
+    int16_t OrderByField = 0;
+    bool PortraitMode = true;
 };
 
 // The program's settings.

@@ -38,7 +38,7 @@ public:
     }
 
     ReportSections build() {
-        if (!Grouping(layout_.groupByField)) {
+        if (!Grouping(layout_.GroupByField)) {
             emitRecords(nullptr);
             return std::move(report_);
         }
@@ -62,7 +62,7 @@ private:
     }
 
     bool takes(const core::CardRecord& record, const std::string& group) const {
-        const std::string& value = record.Field(layout_.groupByField);
+        const std::string& value = record.Field(layout_.GroupByField);
         if (value.empty()) return group == " ";
         return EqualFolded(value, group);
     }
@@ -93,7 +93,7 @@ private:
         }
         // In group order a group's records are one run (the empty values, the group
         // " " takes too, are a run of their own before it).
-        const int16_t field = layout_.groupByField;
+        const int16_t field = layout_.GroupByField;
         if (*group == " ") {
             emitRun(ordered_.begin(), std::partition_point(ordered_.begin(), ordered_.end(), [&](const core::CardRecord* r) {
                         return r->Field(field).empty();
@@ -112,7 +112,7 @@ private:
 
     bool inGroupOrder() {
         if (!groupOrder_) {
-            const int16_t field = layout_.groupByField;
+            const int16_t field = layout_.GroupByField;
             groupOrder_ = std::is_sorted(ordered_.begin(), ordered_.end(), [&](const core::CardRecord* a, const core::CardRecord* b) {
                 return platform::CompareFolded(a->Field(field), b->Field(field)) < 0;
             });
@@ -135,7 +135,7 @@ private:
         if (current().size() > SectionLineLimit) report_.sections.emplace_back();
         ReportLines& lines = current();
         for (int j = 0; j < static_cast<int>(record.Fields.size()); ++j) {
-            if (!Printed(layout_.options, j) || (grouped && j == layout_.groupByField)) continue;
+            if (!Printed(layout_.options, j) || (grouped && j == layout_.GroupByField)) continue;
             if (layout_.options[FieldNamesWord] == 1) lines.push_back(FieldNameStyle + indent + core::FieldName(j));
             const std::string& value = record.Field(j);
             if (value.empty()) {
@@ -158,14 +158,14 @@ private:
 }  // namespace
 
 std::vector<const core::CardRecord*> ReportOrder(std::vector<const core::CardRecord*> records,
-                                                 int16_t groupByField, int16_t orderByField) {
-    const bool grouping = Grouping(groupByField);
+                                                 int16_t GroupByField, int16_t OrderByField) {
+    const bool grouping = Grouping(GroupByField);
     std::stable_sort(records.begin(), records.end(), [&](const core::CardRecord* a, const core::CardRecord* b) {
         if (grouping) {
-            const int byGroup = platform::CompareFolded(a->Field(groupByField), b->Field(groupByField));
+            const int byGroup = platform::CompareFolded(a->Field(GroupByField), b->Field(GroupByField));
             if (byGroup != 0) return byGroup < 0;
         }
-        const int byOrder = platform::CompareFolded(a->Field(orderByField), b->Field(orderByField));
+        const int byOrder = platform::CompareFolded(a->Field(OrderByField), b->Field(OrderByField));
         if (byOrder != 0) return byOrder < 0;
         return a->SerialNumber < b->SerialNumber;
     });

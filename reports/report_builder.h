@@ -16,8 +16,8 @@ namespace reports {
 // What a build needs to know besides the records.
 struct ReportLayout {
     PrintOptionWords options{};
-    int16_t groupByField = NoGrouping;
-    int16_t orderByField = 0;
+    int16_t GroupByField = NoGrouping;
+    int16_t OrderByField = 0;
     bool separatePages = false;
     // The group entries in order (the selection of the grouped field's pick list).
     entry_aids::PickItems groups;
@@ -29,7 +29,7 @@ struct ReportLayout {
 // The records in report order: by the grouping field (when grouping), then the
 // ordering field, then the serial number.
 std::vector<const core::CardRecord*> ReportOrder(std::vector<const core::CardRecord*> records,
-                                                 int16_t groupByField, int16_t orderByField);
+                                                 int16_t GroupByField, int16_t OrderByField);
 
 // The whole book's report over records already in report order.
 ReportSections BuildBookReport(const std::vector<const core::CardRecord*>& ordered, const ReportLayout& layout);

@@ -55,11 +55,11 @@ bool ReadTemplate(platform::InStream& in, ReportTemplate& out, bool& damaged) {
     uint16_t grouping = 0;
     int16_t ordering = 0;
     if (!in.readU16(grouping) || !in.readS16(ordering)) return false;
-    out.groupByField = CheckedGrouping(grouping);
-    out.orderByField = CheckedOrdering(ordering);
+    out.GroupByField = CheckedGrouping(grouping);
+    out.OrderByField = CheckedOrdering(ordering);
     // No grouping is stored as its low byte.
-    const uint16_t storedGrouping = static_cast<uint8_t>(out.groupByField);
-    damaged = damaged || grouping != storedGrouping || ordering != out.orderByField;
+    const uint16_t storedGrouping = static_cast<uint8_t>(out.GroupByField);
+    damaged = damaged || grouping != storedGrouping || ordering != out.OrderByField;
     return ReadFont(in, out.font, damaged);
 }
 }  // namespace
@@ -94,8 +94,8 @@ platform::FileOutcome SaveReportTemplates(const ReportTemplateList& templates) {
         out.writeU16(ReportTemplateType);
         out.writeText16(item.name);
         for (uint16_t word : item.options) out.writeU16(word);
-        out.writeU16(static_cast<uint16_t>(static_cast<uint8_t>(item.groupByField)));
-        out.writeS16(item.orderByField);
+        out.writeU16(static_cast<uint16_t>(static_cast<uint8_t>(item.GroupByField)));
+        out.writeS16(item.OrderByField);
         WriteFont(out, item.font);
     }
     out.writeU8(0);

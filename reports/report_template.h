@@ -23,8 +23,8 @@ void RegisterReportStoredTypes();
 struct ReportTemplate {
     std::string name;
     PrintOptionWords options{};
-    int16_t groupByField = NoGrouping;
-    int16_t orderByField = 0;
+    int16_t GroupByField = NoGrouping;
+    int16_t OrderByField = 0;
     ReportFontDescription font;
 };
 

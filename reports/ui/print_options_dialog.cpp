@@ -58,10 +58,10 @@ void PrintOptionsDialog::setupWindow() {
         for (const char* entry : GroupEntries) groups->addItem(QString::fromUtf8(entry));
         for (const char* entry : OrderEntries) orders->addItem(QString::fromUtf8(entry));
     }
-    NotesWanted = CurrentPrintSettings().options[9];
+    NotesWanted = CurrentPrintSettings().PrintOptions[9];
     applyLayoutMode(!isChecked(InRowsButton));
-    showGrouping(CurrentPrintSettings().groupByField);
-    showOrdering(CurrentPrintSettings().orderByField);
+    showGrouping(CurrentPrintSettings().GroupByField);
+    showOrdering(CurrentPrintSettings().OrderByField);
 }
 
 void PrintOptionsDialog::applyLayoutMode(bool columns) {
@@ -158,8 +158,8 @@ void PrintOptionsDialog::okPressed() {
             return;
         }
     }
-    CurrentPrintSettings().groupByField = grouping;
-    CurrentPrintSettings().orderByField = ordering;
+    CurrentPrintSettings().GroupByField = grouping;
+    CurrentPrintSettings().OrderByField = ordering;
     const std::vector<uint16_t> states = transferFromControls(ExchangedControls);
     std::copy(states.begin(), states.end(), working_.begin());
     endDialog(platform::IdOk);
@@ -176,8 +176,8 @@ void PrintOptionsDialog::saveTemplate() {
         made.name = name;
         const std::vector<uint16_t> states = transferFromControls(ExchangedControls);
         std::copy(states.begin(), states.end(), made.options.begin());
-        made.groupByField = groupingCode();
-        made.orderByField = orderingCode();
+        made.GroupByField = groupingCode();
+        made.OrderByField = orderingCode();
         made.font = CurrentReportFont();
         return made;
     });
@@ -191,8 +191,8 @@ void PrintOptionsDialog::loadTemplate() {
 
 void PrintOptionsDialog::applyTemplate(const ReportTemplate& chosen) {
     transferToControls(ExchangedControls, {chosen.options.begin(), chosen.options.end()});
-    showGrouping(chosen.groupByField);
-    showOrdering(chosen.orderByField);
+    showGrouping(chosen.GroupByField);
+    showOrdering(chosen.OrderByField);
     CurrentReportFont() = chosen.font;
     printer_.SetOrientation(chosen.options[LandscapeWord] == 0);
     NotesWanted = chosen.options[9];

@@ -16,25 +16,25 @@ namespace reports {
 namespace {
 // Runs the dialog on a working copy; on OK the copy becomes the program's options.
 std::optional<ColumnList> ConfirmOptions(QWidget* owner, const std::string& bookFileName, bool oneRecord) {
-    PrintOptionWords working = CurrentPrintSettings().options;
+    PrintOptionWords working = CurrentPrintSettings().PrintOptions;
     PrintOptionsDialog dialog(owner, working, bookFileName);
     dialog.OneRecordMode = oneRecord;
     if (dialog.execute() != platform::IdOk) return std::nullopt;
-    CurrentPrintSettings().options = working;
+    CurrentPrintSettings().PrintOptions = working;
     core::SetPrintFieldSet(PrintedFields(working));
-    CurrentPrintSettings().portraitMode = working[PortraitWord] == 1;
+    CurrentPrintSettings().PortraitMode = working[PortraitWord] == 1;
     return dialog.columnList();
 }
 
 ReportLayout LayoutFor(ReportPrinter& printer, ColumnList columns, const QFont& font) {
     const PrintSettings& settings = CurrentPrintSettings();
     ReportLayout layout;
-    layout.options = settings.options;
-    layout.groupByField = settings.groupByField;
-    layout.orderByField = settings.orderByField;
-    layout.separatePages = settings.options[SeparatePagesWord] == 1;
-    if (settings.groupByField == GroupByType || settings.groupByField == GroupByCategory) {
-        layout.groups = entry_aids::PickListNumber(settings.groupByField == GroupByType ? 1 : 2).selectedItems;
+    layout.options = settings.PrintOptions;
+    layout.GroupByField = settings.GroupByField;
+    layout.OrderByField = settings.OrderByField;
+    layout.separatePages = settings.PrintOptions[SeparatePagesWord] == 1;
+    if (settings.GroupByField == GroupByType || settings.GroupByField == GroupByCategory) {
+        layout.groups = entry_aids::PickListNumber(settings.GroupByField == GroupByType ? 1 : 2).selectedItems;
     }
     layout.columnList = std::move(columns);
     layout.pageWidth = printer.PageWidth;
@@ -64,7 +64,7 @@ void PrintBook(QWidget* owner, const core::CardFile& book) {
     for (int i = 0; i < book.Records.Count(); ++i) records.push_back(&book.Records.At(i));
     const PrintSettings& settings = CurrentPrintSettings();
     const std::vector<const core::CardRecord*> ordered =
-        ReportOrder(std::move(records), settings.groupByField, settings.orderByField);
+        ReportOrder(std::move(records), settings.GroupByField, settings.OrderByField);
     ReportPrinter printer(book.FileName);
     const QFont font = MakeReportFont(CurrentReportFont());
     const ReportSections report = BuildBookReport(ordered, LayoutFor(printer, std::move(*columns), font));

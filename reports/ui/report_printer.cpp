@@ -117,7 +117,7 @@ ReportPrinter::ReportPrinter(const std::string& bookPath) : printer_(QPrinter::H
     printerResolutionY = printer_.logicalDpiY();
     screenResolutionY = ScreenDotsPerInchY();
     readPageWidth();
-    if (!CurrentPrintSettings().portraitMode) SetOrientation(false);
+    if (!CurrentPrintSettings().PortraitMode) SetOrientation(false);
 }
 
 ReportPrinter::~ReportPrinter() { discardPdf(); }
@@ -158,7 +158,7 @@ bool ReportPrinter::SetOrientation(bool portrait) {
     if (!CanSetOrientation()) return false;
     printer_.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
     readPageWidth();
-    CurrentPrintSettings().portraitMode = portrait;
+    CurrentPrintSettings().PortraitMode = portrait;
     return portrait;
 }
 

@@ -88,7 +88,7 @@ TEST_F(BookMergeTest, EachSidesChangesStayAndTheOtherVersionGoesToMerged) {
     messages.clear();
 
     ASSERT_TRUE(book.Save());
-    EXPECT_TRUE(book.merged());
+    EXPECT_TRUE(book.Merged());
     const Names expected{"b ours", "c theirs", "d theirs", "m", "n"};
     EXPECT_EQ(NamesOf(book.Records), expected);
     core::CardFile reread = NewBook();
@@ -108,12 +108,12 @@ TEST_F(BookMergeTest, EachSidesChangesStayAndTheOtherVersionGoesToMerged) {
     // What was merged is the base of the next merge: their next edit alone comes in.
     messages.clear();
     book.Save();
-    EXPECT_FALSE(book.merged());
+    EXPECT_FALSE(book.Merged());
     EXPECT_TRUE(messages.empty());
     TheyEdit([](core::CardFile& again) { Remove(again, "m"); });
     Add(book, "o");
     ASSERT_TRUE(book.Save());
-    EXPECT_TRUE(book.merged());
+    EXPECT_TRUE(book.Merged());
     EXPECT_EQ(NamesOf(book.Records), (Names{"b ours", "c theirs", "d theirs", "n", "o"}));
     EXPECT_EQ(Merged().size(), 2u);
 }
@@ -133,7 +133,7 @@ TEST_F(BookMergeTest, WhileAWindowHoldsItsRecordsTheOtherVersionIsKeptAsideAndOu
         core::CardFile::MergeHold hold(book);
         ASSERT_TRUE(book.Save());
     }
-    EXPECT_FALSE(book.merged());
+    EXPECT_FALSE(book.Merged());
     EXPECT_EQ(&book.Records.At(0), shown);
     EXPECT_EQ(NamesOf(book.Records), (Names{"a", "b", "n"}));
     core::CardFile reread = NewBook();
@@ -155,14 +155,14 @@ TEST_F(BookMergeTest, WithoutAChangeOfOursTheirVersionStandsAndNothingIsWritten)
     const Bytes theirs = ReadFileBytes(Path("DATA.dat"));
     messages.clear();
     ASSERT_TRUE(book.Save());
-    EXPECT_FALSE(book.merged());
+    EXPECT_FALSE(book.Merged());
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), theirs);
     EXPECT_TRUE(Merged().empty());
     EXPECT_TRUE(messages.empty());
     // A change of ours later merges against the version this run read.
     Remove(book, "a");
     ASSERT_TRUE(book.Save());
-    EXPECT_TRUE(book.merged());
+    EXPECT_TRUE(book.Merged());
     EXPECT_EQ(NamesOf(book.Records), (Names{"b", "c"}));
 }
 
@@ -201,7 +201,7 @@ TEST_F(BookMergeTest, AnEncryptedVersionOpensWithTheBooksKeyAndOneUnderAnotherPa
     }
     Add(book, "ours again");
     ASSERT_TRUE(book.Save());
-    EXPECT_TRUE(book.merged());
+    EXPECT_TRUE(book.Merged());
     EXPECT_EQ(NamesOf(book.Records), (Names{"a", "ours", "ours again", "theirs"}));
 
     // Under another password it cannot be read: kept beside the book, ours saved.
@@ -219,7 +219,7 @@ TEST_F(BookMergeTest, AnEncryptedVersionOpensWithTheBooksKeyAndOneUnderAnotherPa
     messages.clear();
     Add(book, "last");
     ASSERT_TRUE(book.Save());
-    EXPECT_FALSE(book.merged());
+    EXPECT_FALSE(book.Merged());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("keeps the other version as"), std::string::npos);
 }

@@ -110,7 +110,7 @@ TEST_F(SealedBookTest, APasswordChangeWritesTheBackupUnderTheNewKey) {
         std::optional<core::BookKey> previous = std::move(core::BookPassword().Key);
         core::BookPassword().Key = CheapKey("new");
         book.Save();
-        ASSERT_TRUE(book.encryptBackup(&*previous));
+        ASSERT_TRUE(book.EncryptBackup(&*previous));
     }
     EXPECT_EQ(Opened("DATA.$$$", "new"), (std::vector<std::string>{"Old Bank"}));
     EXPECT_EQ(Opened("DATA.$$$", "old"), std::nullopt);
@@ -137,7 +137,7 @@ TEST_F(SealedBookTest, AReadableBackupIsEncryptedAndAForeignOneLeftAlone) {
     book.Save();
     // Readable: it opens whatever is typed.
     ASSERT_EQ(Opened("DATA.$$$", "anything"), (std::vector<std::string>{"Plain Bank"}));
-    ASSERT_TRUE(book.encryptBackup(nullptr));
+    ASSERT_TRUE(book.EncryptBackup(nullptr));
     EXPECT_EQ(Opened("DATA.$$$", "anything"), std::nullopt);
     EXPECT_EQ(Opened("DATA.$$$", "new"), (std::vector<std::string>{"Plain Bank"}));
 
@@ -145,7 +145,7 @@ TEST_F(SealedBookTest, AReadableBackupIsEncryptedAndAForeignOneLeftAlone) {
     const Bytes before = ReadFileBytes(Path("DATA.$$$"));
     std::optional<core::BookKey> stranger = CheapKey("stranger");
     core::BookPassword().Key = CheapKey("newer");
-    ASSERT_TRUE(book.encryptBackup(&*stranger));
+    ASSERT_TRUE(book.EncryptBackup(&*stranger));
     EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), before);
 }
 
@@ -210,7 +210,7 @@ TEST_F(SealedBookTest, TheKeptCopyOfAnotherVersionIsEncrypted) {
 // book found in its place stays under the key.
 TEST_F(SealedBookTest, AReloadReadsWithTheKeyAndKeepsItForAReadableFile) {
     core::CardFile book = SaveBook({"Kept"}, "Secret");
-    EXPECT_EQ(book.reload(), core::LoadResult::Loaded);
+    EXPECT_EQ(book.Reload(), core::LoadResult::Loaded);
     EXPECT_EQ(prompts, 0);
     ASSERT_EQ(book.Records.Count(), 1);
     EXPECT_EQ(book.Records.At(0).Field(1), "Kept");
@@ -225,7 +225,7 @@ TEST_F(SealedBookTest, AReloadReadsWithTheKeyAndKeepsItForAReadableFile) {
     }
     core::BookPassword().Key = std::move(key);
     core::BookPassword().PasswordRequired = true;
-    EXPECT_EQ(book.reload(), core::LoadResult::Loaded);
+    EXPECT_EQ(book.Reload(), core::LoadResult::Loaded);
     EXPECT_EQ(prompts, 0);
     EXPECT_TRUE(core::BookPassword().Key);
     EXPECT_TRUE(core::BookPassword().PasswordRequired);

@@ -27,7 +27,7 @@ void ChangeEveryPart() {
     appearance::CurrentColorScheme().values[0] = 2;
     entry_aids::PickListNumber(1).allItems.insert("Bank");
     finding::CurrentSearch().SearchRecord = 7;
-    reports::CurrentPrintSettings().orderByField = 2;
+    reports::CurrentPrintSettings().OrderByField = 2;
     reports::CurrentReportFont().height = 99;
 }
 
@@ -35,7 +35,7 @@ bool EveryPartChanged() {
     return core::Ordering().KeyStart == 3 && core::BookPassword().PasswordRequired &&
            core::CurrentOptions().SortField == 4 && core::PrintFieldSet() == core::FieldSet{6} &&
            appearance::CurrentColorScheme().values[0] == 2 && entry_aids::PickListNumber(1).allItems.count("Bank") == 1 &&
-           finding::CurrentSearch().SearchRecord == 7 && reports::CurrentPrintSettings().orderByField == 2 &&
+           finding::CurrentSearch().SearchRecord == 7 && reports::CurrentPrintSettings().OrderByField == 2 &&
            reports::CurrentReportFont().height == 99;
 }
 
@@ -45,7 +45,7 @@ bool EveryPartInitial() {
            appearance::CurrentColorScheme().values == appearance::DefaultSlotValues &&
            entry_aids::PickListNumber(1).allItems.empty() && entry_aids::PickListNumber(2).fileName == std::string("LIST2.cmb") &&
            finding::CurrentSearch().SearchRecord == 0 && !finding::HasHiddenRecords() &&
-           reports::CurrentPrintSettings().orderByField == 0 &&
+           reports::CurrentPrintSettings().OrderByField == 0 &&
            reports::CurrentReportFont() == reports::DefaultReportFont(96, 96);
 }
 

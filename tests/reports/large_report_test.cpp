@@ -13,12 +13,12 @@ using Rows = std::vector<std::vector<std::string>>;
 // Fields 1 to 5 in columns.
 ReportLayout ColumnsGroupedBy(int16_t field) {
     ReportLayout layout;
-    layout.options = PrintSettings{}.options;
+    layout.options = PrintSettings{}.PrintOptions;
     for (std::size_t j = 0; j < 10; ++j) layout.options[j] = j >= 1 && j <= 5 ? 1 : 0;
     layout.options[InColumnsWord] = 1;
     layout.options[InRowsWord] = 0;
-    layout.groupByField = field;
-    layout.orderByField = 1;
+    layout.GroupByField = field;
+    layout.OrderByField = 1;
     layout.groups = {"Bank", "bank", "BANK", "Shop", " ", "[x]", "z", "\xC3\xA9t\xC3\xA9", "absent"};
     layout.pageWidth = 100000;
     layout.width = [](std::string_view text) { return static_cast<int>(text.size()); };
@@ -36,7 +36,7 @@ Rows ReferenceRows(const std::vector<const core::CardRecord*>& ordered, const Re
     for (const std::string& group : groups) {
         Rows taken;
         for (const core::CardRecord* record : ordered) {
-            const std::string& value = record->Field(layout.groupByField);
+            const std::string& value = record->Field(layout.GroupByField);
             if (value.empty() ? group != " " : folded(value) != folded(group)) continue;
             std::vector<std::string> row;
             for (int j = 0; j < static_cast<int>(record->Fields.size()); ++j) {
@@ -57,7 +57,7 @@ TEST(LargeReport, EachGroupTakesTheRecordsAScanOfTheBookFinds) {
     for (const auto& record : records) all.push_back(record.get());
     for (int16_t field : {GroupByType, GroupByCategory}) {
         const ReportLayout layout = ColumnsGroupedBy(field);
-        const std::vector<const core::CardRecord*> ordered = ReportOrder(all, field, layout.orderByField);
+        const std::vector<const core::CardRecord*> ordered = ReportOrder(all, field, layout.OrderByField);
         EXPECT_EQ(BuildBookReport(ordered, layout).rows, ReferenceRows(ordered, layout)) << "in report order";
         // Records handed over in some other order are grouped all the same.
         EXPECT_EQ(BuildBookReport(all, layout).rows, ReferenceRows(all, layout)) << "in no order";

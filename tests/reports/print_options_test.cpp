@@ -10,11 +10,11 @@ using namespace reports;
 
 TEST(PrintOptionsTest, TheFirstReportOfARunPrintsEveryFieldInRowsWithFieldNames) {
     const PrintSettings settings;
-    EXPECT_EQ(settings.options, (PrintOptionWords{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1}));
-    EXPECT_EQ(settings.groupByField, NoGrouping);
-    EXPECT_EQ(settings.orderByField, 0);
-    EXPECT_TRUE(settings.portraitMode);
-    EXPECT_EQ(PrintedFields(settings.options).count(), 10u);
+    EXPECT_EQ(settings.PrintOptions, (PrintOptionWords{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(settings.GroupByField, NoGrouping);
+    EXPECT_EQ(settings.OrderByField, 0);
+    EXPECT_TRUE(settings.PortraitMode);
+    EXPECT_EQ(PrintedFields(settings.PrintOptions).count(), 10u);
     PrintOptionWords some{};
     some[0] = 1;
     some[9] = 1;

@@ -23,7 +23,7 @@ class ReportLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::CurrentOptions().DateFormat = 1;  // MM/DD/YY
-        layout_.options = PrintSettings{}.options;
+        layout_.options = PrintSettings{}.PrintOptions;
         layout_.pageWidth = 1000;
         layout_.width = TenEach;
     }
@@ -52,13 +52,13 @@ protected:
     }
 
     void groupByType(int16_t order) {
-        layout_.groupByField = GroupByType;
-        layout_.orderByField = order;
+        layout_.GroupByField = GroupByType;
+        layout_.OrderByField = order;
         layout_.groups = {"Bank", "Mail", "Shop"};
     }
 
     ReportSections build() {
-        return BuildBookReport(ReportOrder(book(), layout_.groupByField, layout_.orderByField), layout_);
+        return BuildBookReport(ReportOrder(book(), layout_.GroupByField, layout_.OrderByField), layout_);
     }
 
     ReportLayout layout_;

@@ -21,8 +21,8 @@ ReportTemplate Sample(const std::string& name) {
     ReportTemplate item;
     item.name = name;
     item.options = {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 1, 0};
-    item.groupByField = GroupByCategory;
-    item.orderByField = 4;
+    item.GroupByField = GroupByCategory;
+    item.OrderByField = 4;
     item.font = DefaultReportFont(600, 96);
     item.font.italic = 1;
     return item;
@@ -53,7 +53,7 @@ TEST_F(ReportTemplatesTest, SavedTemplatesReadBackInNameOrderWithTheirLayout) {
     ReportTemplateList list;
     ASSERT_TRUE(list.insert(Sample("mail")));
     ReportTemplate none = Sample("Bank");
-    none.groupByField = NoGrouping;
+    none.GroupByField = NoGrouping;
     ASSERT_TRUE(list.insert(none));
     EXPECT_FALSE(list.insert(Sample("BANK")));
     ASSERT_EQ(SaveReportTemplates(list).status, platform::FileStatus::Written);
@@ -75,11 +75,11 @@ TEST_F(ReportTemplatesTest, SavedTemplatesReadBackInNameOrderWithTheirLayout) {
     const ReportTemplateList& loaded = read.value;
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0].name, "Bank");
-    EXPECT_EQ(loaded[0].groupByField, NoGrouping);
+    EXPECT_EQ(loaded[0].GroupByField, NoGrouping);
     EXPECT_EQ(loaded[1].name, "mail");
     EXPECT_EQ(loaded[1].options, Sample("x").options);
-    EXPECT_EQ(loaded[1].groupByField, GroupByCategory);
-    EXPECT_EQ(loaded[1].orderByField, 4);
+    EXPECT_EQ(loaded[1].GroupByField, GroupByCategory);
+    EXPECT_EQ(loaded[1].OrderByField, 4);
     EXPECT_EQ(loaded[1].font, Sample("x").font);
 }
 
@@ -115,8 +115,8 @@ TEST_F(ReportTemplatesTest, StoredValuesOutsideTheirRangeReadAsTheDefaults) {
     EXPECT_EQ(read.outcome.status, platform::FileStatus::Damaged);
     const ReportTemplateList& list = read.value;
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].groupByField, NoGrouping);  // 7 is no grouping code
-    EXPECT_EQ(list[0].orderByField, 0);           // 3 is no ordering code
+    EXPECT_EQ(list[0].GroupByField, NoGrouping);  // 7 is no grouping code
+    EXPECT_EQ(list[0].OrderByField, 0);           // 3 is no ordering code
     for (uint16_t word : list[0].options) EXPECT_EQ(word, 0);
     EXPECT_EQ(list[0].font.face(), "Arial");
     EXPECT_EQ(list[0].font.weight, 700);

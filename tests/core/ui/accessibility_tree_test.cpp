@@ -48,7 +48,7 @@ void PrintTo(const Window& row, std::ostream* out) { *out << row.name; }
 std::vector<Window> Windows() {
     using book_ui::TocWindow;
     static core::SecuritySettings security;
-    static reports::PrintOptionWords printOptions = reports::PrintSettings{}.options;
+    static reports::PrintOptionWords printOptions = reports::PrintSettings{}.PrintOptions;
     auto command = [](int id) { return [id](TocWindow* toc) { toc->command(id); }; };
     return {
         {"DETAIL_DLG", command(160)},

@@ -24,7 +24,7 @@ int RunDialog(PrintOptionWords& working, bool oneRecord = false) {
 }
 
 TEST_F(PrintOptionsDialogTest, TheFirstDialogShowsTheStartValuesAndOkKeepsThem) {
-    PrintOptionWords working = CurrentPrintSettings().options;
+    PrintOptionWords working = CurrentPrintSettings().PrintOptions;
     driver_.onDialog("PRINT_OPT", [](DialogHandle& d) {
         EXPECT_EQ(d.dialog()->windowTitle(), "PRINT OPTIONS");
         for (int id = 100; id <= 109; ++id) EXPECT_TRUE(d.isChecked(id)) << id;
@@ -47,28 +47,28 @@ TEST_F(PrintOptionsDialogTest, TheFirstDialogShowsTheStartValuesAndOkKeepsThem) 
         d.click(platform::IdOk);
     });
     ASSERT_EQ(RunDialog(working), platform::IdOk);
-    PrintOptionWords expected = PrintSettings{}.options;
+    PrintOptionWords expected = PrintSettings{}.PrintOptions;
     expected[SeparatePagesWord] = 1;
     EXPECT_EQ(working, expected);
-    EXPECT_EQ(CurrentPrintSettings().groupByField, GroupByType);
-    EXPECT_EQ(CurrentPrintSettings().orderByField, 4);
+    EXPECT_EQ(CurrentPrintSettings().GroupByField, GroupByType);
+    EXPECT_EQ(CurrentPrintSettings().OrderByField, 4);
     EXPECT_EQ(CurrentReportFont().face(), "Times New Roman");
 }
 
 TEST_F(PrintOptionsDialogTest, CancelLeavesTheWorkingCopyAndTheListsAsTheyWere) {
-    PrintOptionWords working = CurrentPrintSettings().options;
+    PrintOptionWords working = CurrentPrintSettings().PrintOptions;
     driver_.onDialog("PRINT_OPT", [](DialogHandle& d) {
         d.click(NoFieldsButton);
         Combo(d, GroupByList)->setCurrentIndex(2);
         d.click(platform::IdCancel);
     });
     EXPECT_EQ(RunDialog(working), platform::IdCancel);
-    EXPECT_EQ(working, PrintSettings{}.options);
-    EXPECT_EQ(CurrentPrintSettings().groupByField, NoGrouping);
+    EXPECT_EQ(working, PrintSettings{}.PrintOptions);
+    EXPECT_EQ(CurrentPrintSettings().GroupByField, NoGrouping);
 }
 
 TEST_F(PrintOptionsDialogTest, TheColumnLayoutLocksNotesNamesAndPagesAndChecksTheWidth) {
-    PrintOptionWords working = CurrentPrintSettings().options;
+    PrintOptionWords working = CurrentPrintSettings().PrintOptions;
     driver_.onDialog("PRINT_OPT", [](DialogHandle& d) {
         d.click(InColumnsButton);
         EXPECT_FALSE(d.isChecked(NotesBox));
@@ -114,7 +114,7 @@ TEST_F(PrintOptionsDialogTest, TheColumnLayoutLocksNotesNamesAndPagesAndChecksTh
 }
 
 TEST_F(PrintOptionsDialogTest, ATemplateSavedUnderAnExistingNameReplacesItAndLoadsBack) {
-    PrintOptionWords working = CurrentPrintSettings().options;
+    PrintOptionWords working = CurrentPrintSettings().PrintOptions;
     driver_.onDialog("PRINT_OPT", [this](DialogHandle& d) {
         driver_.onDialog("RPT_SAVE", [](DialogHandle& s) {
             s.type(101, "BANK");
@@ -140,7 +140,7 @@ TEST_F(PrintOptionsDialogTest, ATemplateSavedUnderAnExistingNameReplacesItAndLoa
     const ReportTemplateList stored = LoadReportTemplates().value;
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].name, "Bank");
-    EXPECT_EQ(stored[0].groupByField, GroupByCategory);
+    EXPECT_EQ(stored[0].GroupByField, GroupByCategory);
 
     driver_.onDialog("PRINT_OPT", [this](DialogHandle& d) {
         EXPECT_TRUE(d.isChecked(102));
@@ -155,13 +155,13 @@ TEST_F(PrintOptionsDialogTest, ATemplateSavedUnderAnExistingNameReplacesItAndLoa
     ASSERT_EQ(RunDialog(working), platform::IdOk);
     EXPECT_EQ(working[2], 0);
     EXPECT_EQ(working[SeparatePagesWord], 1);
-    EXPECT_EQ(CurrentPrintSettings().groupByField, GroupByCategory);
+    EXPECT_EQ(CurrentPrintSettings().GroupByField, GroupByCategory);
 }
 
 // The font dialog opens on the report font; OK without a change and Cancel after one
 // keep it exactly (face name included), and only a chosen font replaces it.
 TEST_F(PrintOptionsDialogTest, TheFontDialogStartsOnTheReportFontAndKeepsItUnlessOneIsChosen) {
-    PrintOptionWords working = CurrentPrintSettings().options;
+    PrintOptionWords working = CurrentPrintSettings().PrintOptions;
     ReportPrinter printer("DATA.dat");
     const ReportFontDescription standard = DefaultReportFont(printer.printerResolutionY, printer.screenResolutionY);
     const auto answerFont = [this](std::function<void(QFontDialog&)> actions) {
@@ -211,14 +211,14 @@ TEST_F(PrintOptionsDialogTest, InOneRecordModeTheListsStayEmptyAndATemplateSetsO
     ReportTemplateList list;
     ReportTemplate bank;
     bank.name = "Bank";
-    bank.options = PrintSettings{}.options;
+    bank.options = PrintSettings{}.PrintOptions;
     bank.options[0] = 0;
-    bank.groupByField = GroupByType;
+    bank.GroupByField = GroupByType;
     bank.font = DefaultReportFont(96, 96);
     bank.font.setFace("DejaVu Sans");
     list.insert(bank);
     ASSERT_EQ(SaveReportTemplates(list).status, platform::FileStatus::Written);
-    PrintOptionWords working = CurrentPrintSettings().options;
+    PrintOptionWords working = CurrentPrintSettings().PrintOptions;
     driver_.onDialog("PRINT_OPT", [this](DialogHandle& d) {
         EXPECT_FALSE(d.isEnabled(GroupByList));
         driver_.onDialog("RPT_LOAD", [](DialogHandle& l) { l.click(platform::IdOk); });
@@ -229,7 +229,7 @@ TEST_F(PrintOptionsDialogTest, InOneRecordModeTheListsStayEmptyAndATemplateSetsO
     });
     ASSERT_EQ(RunDialog(working, true), platform::IdOk);
     EXPECT_EQ(working[0], 0);
-    EXPECT_EQ(CurrentPrintSettings().groupByField, NoGrouping);
+    EXPECT_EQ(CurrentPrintSettings().GroupByField, NoGrouping);
     EXPECT_EQ(CurrentReportFont().face(), "DejaVu Sans");
 }
 

@@ -72,7 +72,7 @@ TEST_F(PrinterWidthsTest, QuickBoundsBreakTheLinesAsMeasuringEveryTextDoes) {
     for (const QFont& font : {defaultFont, sans, mono, serif}) {
         for (const int pageWidth : {printer.PageWidth, printer.PageWidth / 3}) {
             ReportLayout layout;
-            layout.options = PrintSettings{}.options;
+            layout.options = PrintSettings{}.PrintOptions;
             layout.pageWidth = pageWidth;
             layout.width = PrinterTextWidth(font, printer.printer());
             const std::string quick = ReportText(BuildBookReport(ordered, layout));
