@@ -35,8 +35,8 @@ MainWindow::~MainWindow() {
     platform::SetMainWindow(nullptr);
 }
 
-bool MainWindow::setupWindow() {
-    child_ = new TocWindow(this);
+bool MainWindow::setupWindow(program::BookReading* reading) {
+    child_ = new TocWindow(this, reading);
     if (!child_->create()) {
         delete child_;
         child_ = nullptr;

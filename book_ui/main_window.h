@@ -5,6 +5,10 @@
 // destroying the table of contents saves.
 #include <QWidget>
 
+namespace program {
+class BookReading;
+}
+
 namespace book_ui {
 
 class TocWindow;
@@ -15,8 +19,9 @@ public:
     explicit MainWindow(const QString& title);
     ~MainWindow() override;
 
-    // Creates and shows the table of contents; false when it cannot be made.
-    bool setupWindow();
+    // Creates and shows the table of contents, which starts on the book `reading`
+    // reads when given; false when it cannot be made.
+    bool setupWindow(program::BookReading* reading = nullptr);
     TocWindow* child() const { return child_; }
     // A command from the accelerators.
     void command(int id);

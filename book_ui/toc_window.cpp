@@ -57,7 +57,8 @@ constexpr const char* SortCommandTexts[] = {"Date",      "Locked Destination", "
 
 }  // namespace
 
-TocWindow::TocWindow(QWidget* mainWindow) : platform::ChildWindow(mainWindow, "BOOK_DLG") {
+TocWindow::TocWindow(QWidget* mainWindow, program::BookReading* reading)
+    : platform::ChildWindow(mainWindow, "BOOK_DLG"), reading_(reading) {
     // Creation 1: the first spread and the window's colours.
     TopIndex = 0;
     colors_ = BookWindowColors::OfTableOfContents();
@@ -70,7 +71,8 @@ void TocWindow::setupWindow() {
     // Creation 3 to 8, in this order: pick lists, the book and its load, the search,
     // the pick lists learning the book's values. Lists that cannot be read start
     // empty, untold.
-    Book = program::StartBook().book;
+    Book = (reading_ != nullptr ? reading_->finish() : program::StartBook()).book;
+    reading_ = nullptr;
     autosave_ = std::make_unique<BookAutosave>([this] { saveBook(); });
     // Creation 9: the pop-up menu of the summary buttons.
     QuickMenu = new QMenu(this);

@@ -20,6 +20,10 @@ class BookKey;
 class CardFile;
 }
 
+namespace program {
+class BookReading;
+}
+
 namespace book_ui {
 
 class BookAutosave;
@@ -57,7 +61,8 @@ public:
     // page numbers.
     static constexpr int TitleLabels[] = {225, 226, 227, 228, 229, 230};
 
-    explicit TocWindow(QWidget* mainWindow);
+    // Starts on the book `reading` reads when given, else reads it itself.
+    explicit TocWindow(QWidget* mainWindow, program::BookReading* reading = nullptr);
     ~TocWindow() override;
 
     void command(int id) override;
@@ -128,6 +133,7 @@ private:
     void sortBy(int16_t field);
     void showAbout();
 
+    program::BookReading* reading_;  // until the window starts on the book
     platform::BookLock bookLock_;  // goes after the book's last save
     std::unique_ptr<core::CardFile> Book;
     std::unique_ptr<TocRecordPage> Page;

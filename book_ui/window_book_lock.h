@@ -34,6 +34,9 @@ public:
     PasswordAskedFirst(const PasswordAskedFirst&) = delete;
     PasswordAskedFirst& operator=(const PasswordAskedFirst&) = delete;
 
+    // The book has a password: its load may prompt again.
+    bool asked() const { return first_.has_value(); }
+
 private:
     std::optional<core::ScopedPasswordEntry> first_;
 };

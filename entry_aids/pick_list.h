@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/sealed_side_file.h"
@@ -81,5 +82,11 @@ bool LearnPickListValue(int listNumber, const std::string& text);
 // Learns, for every record of the book in order, its Type into list 1 and its
 // Category into list 2.
 void MergePickListsFromBook(const core::CardFile& book);
+// The same in two steps, the first of which may run on another thread: the book's
+// distinct non-empty Types and Categories, each in the order of its first record
+// (views into the records, valid while they are), then learning them.
+using BookPickValues = std::array<std::vector<std::string_view>, PickListCount>;
+BookPickValues PickValuesOfBook(const core::CardFile& book);
+void LearnPickListValues(const BookPickValues& values);
 
 }  // namespace entry_aids

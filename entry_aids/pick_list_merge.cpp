@@ -6,17 +6,27 @@
 
 namespace entry_aids {
 
-void MergePickListsFromBook(const core::CardFile& book) {
-    // A full book repeats a few values thousands of times: each is learnt once.
+BookPickValues PickValuesOfBook(const core::CardFile& book) {
+    // A full book repeats a few values thousands of times: each is taken once.
+    BookPickValues values;
     std::unordered_set<std::string_view> seen[PickListCount];
     for (int index = 0; index < book.Records.Count(); ++index) {
         const core::CardRecord& record = book.Records.At(index);
         for (int number = 1; number <= PickListCount; ++number) {
             const std::string& value = record.Field(PickListNumber(number).fieldIndex);
             if (value.empty() || !seen[number - 1].insert(value).second) continue;
-            LearnPickListValue(number, value);
+            values[number - 1].push_back(value);
         }
     }
+    return values;
 }
+
+void LearnPickListValues(const BookPickValues& values) {
+    for (int number = 1; number <= PickListCount; ++number) {
+        for (std::string_view value : values[number - 1]) LearnPickListValue(number, std::string(value));
+    }
+}
+
+void MergePickListsFromBook(const core::CardFile& book) { LearnPickListValues(PickValuesOfBook(book)); }
 
 }  // namespace entry_aids

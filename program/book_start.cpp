@@ -110,31 +110,87 @@ bool AskToEncryptAgain(const core::BookMessageSink& tell) {
     return true;
 }
 
-}  // namespace
-
-StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& tell) {
+// Steps 1 and 2: the pick lists; the book, made and loaded.
+StartedBook ReadBook(const std::string& fileName, const core::BookMessageSink& tell) {
     entry_aids::PickListOutcomes pickLists = entry_aids::LoadPickLists();
     auto book = std::make_unique<core::CardFile>(true, false, 1);
+    if (!fileName.empty()) book->FileName = fileName;
+    core::LoadResult result = book->Load(tell);
+    return {std::move(book), result, std::move(pickLists)};
+}
+
+// What every start sets before the book is read: the order by the first field, ties
+// broken by serial number, every field printed.
+void SetBookDefaults() {
     core::CardFile::SetKeyRange(0, 0);
     core::FieldSet printed;
     for (int field = 0; field < core::CardFieldCount; ++field) printed.set(static_cast<std::size_t>(field));
     core::SetPrintFieldSet(printed);
     core::Ordering().SerialTieBreak = true;
-    if (!fileName.empty()) book->FileName = fileName;
-    core::LoadResult result = book->Load(tell);
+}
+
+// The steps after the load; `values` are the book's pick values when gathered already.
+void FinishStart(StartedBook& started, const core::BookMessageSink& tell, bool learn,
+                 const entry_aids::BookPickValues* values) {
+    core::CardFile& book = *started.book;
     // Once a folder's book had a password, it is never saved readable unasked.
     const bool wasEncrypted = core::CurrentOptions().PasswordCheckState == 1 || entry_aids::AnyPickListSealed();
-    if (result != core::LoadResult::Refused && !BookIsEncrypted() && wasEncrypted && !AskToEncryptAgain(tell)) {
-        book->Records.FreeAll();
-        book->NoSave = true;
-        result = core::LoadResult::Refused;
+    if (started.result != core::LoadResult::Refused && !BookIsEncrypted() && wasEncrypted && !AskToEncryptAgain(tell)) {
+        book.Records.FreeAll();
+        book.NoSave = true;
+        started.result = core::LoadResult::Refused;
+        values = nullptr;
     }
     // The options say so from now on, and the next start knows it too.
     if (BookIsEncrypted()) core::CurrentOptions().PasswordCheckState = 1;
-    entry_aids::OpenSealedPickLists(pickLists);
+    entry_aids::OpenSealedPickLists(started.pickLists);
     finding::ResetSearch();
-    entry_aids::MergePickListsFromBook(*book);
-    return {std::move(book), result, std::move(pickLists)};
+    if (!learn) return;
+    if (values != nullptr) entry_aids::LearnPickListValues(*values);
+    else entry_aids::MergePickListsFromBook(book);
+}
+
+}  // namespace
+
+StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& tell, bool learnPickLists) {
+    SetBookDefaults();
+    StartedBook started = ReadBook(fileName, tell);
+    FinishStart(started, tell, learnPickLists, nullptr);
+    return started;
+}
+
+BookReading::BookReading(const std::string& fileName) : fileName_(fileName) {
+    SetBookDefaults();
+    worker_.start([this] {
+        // No prompt can show here: one asked for is refused and noted.
+        const core::ScopedPasswordEntry noPrompt([this]() -> std::optional<core::SecureText> {
+            askedForPassword_ = true;
+            return std::nullopt;
+        });
+        read_ = ReadBook(fileName_, [this](const platform::Message& message, core::BoxOwner owner) {
+            told_.emplace_back(message, owner);
+        });
+        if (!askedForPassword_) values_ = entry_aids::PickValuesOfBook(*read_.book);
+    });
+}
+
+BookReading::~BookReading() = default;
+
+StartedBook BookReading::finish(const core::BookMessageSink& tell) {
+    worker_.join();
+    if (askedForPassword_) {
+        told_.clear();
+        read_ = ReadBook(fileName_, tell);
+        FinishStart(read_, tell, true, nullptr);
+        return std::move(read_);
+    }
+    for (const auto& [message, owner] : told_) {
+        if (tell) tell(message, owner);
+        else platform::Present(owner, message);
+    }
+    told_.clear();
+    FinishStart(read_, tell, true, &values_);
+    return std::move(read_);
 }
 
 }  // namespace program

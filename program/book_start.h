@@ -2,8 +2,11 @@
 // How both programs start on their book.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/card_file.h"
+#include "core/worker.h"
 #include "entry_aids/pick_list.h"
 
 namespace program {
@@ -20,7 +23,34 @@ struct StartedBook {
 // the options or a sealed pick list say it had a password, asks for the password to
 // encrypt it again (refused: the book is emptied and never saved, as after three wrong
 // passwords); opens the sealed pick lists with the book's key; starts the search from
-// the first record; lets the pick lists learn the book's types and categories.
-StartedBook StartBook(const std::string& fileName = {}, const core::BookMessageSink& tell = {});
+// the first record; lets the pick lists learn the book's types and categories, unless
+// the caller uses no pick list (`learnPickLists` false).
+StartedBook StartBook(const std::string& fileName = {}, const core::BookMessageSink& tell = {},
+                      bool learnPickLists = true);
+
+// StartBook with its reading done on a thread of its own, begun at once, while the
+// windows are built: the pick lists, the book's load and the book's types and
+// categories gathered there; the load's messages are kept for finish(), which tells
+// them in their order and does the rest in place. Only for a book that asks for no
+// password, since a prompt can only show on the window thread: should the file ask
+// for one all the same (replaced meanwhile), finish() reads it again in place.
+class BookReading {
+public:
+    explicit BookReading(const std::string& fileName = {});
+    ~BookReading();
+    BookReading(const BookReading&) = delete;
+    BookReading& operator=(const BookReading&) = delete;
+
+    // Once only.
+    StartedBook finish(const core::BookMessageSink& tell = {});
+
+private:
+    std::string fileName_;
+    StartedBook read_;
+    std::vector<std::pair<platform::Message, core::BoxOwner>> told_;
+    entry_aids::BookPickValues values_;
+    bool askedForPassword_ = false;
+    core::Worker worker_;  // last: joined before the rest goes
+};
 
 }  // namespace program

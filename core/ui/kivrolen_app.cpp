@@ -37,6 +37,7 @@
 #include "platform/ui/secret_clipboard.h"
 #include "platform/ui/session_end.h"
 #include "platform/ui/window_services.h"
+#include "program/book_start.h"
 #include "resources/pictures/pictures.h"
 
 namespace core {
@@ -94,6 +95,7 @@ int KivrolenApp::execute() {
     platform::SingleInstance instance("kivrolen");
     platform::BookLock bookLock;
     std::optional<book_ui::PasswordAskedFirst> askedFirst;  // until the book is read
+    std::optional<program::BookReading> reading;
     if (instance.first()) {
         FirstInstance = true;
         if (!instance.held()) {
@@ -115,6 +117,9 @@ int KivrolenApp::execute() {
         appearance::LoadColorScheme();
         core::LoadOptions();
         core::PutInForce(core::LoadSecuritySettings());
+        // The book is read while the windows are built; one with a password is read
+        // in its place, where the load's prompts can show.
+        if (!askedFirst->asked()) reading.emplace();
     }
     if (closed()) return 0;
 
@@ -122,7 +127,7 @@ int KivrolenApp::execute() {
     std::unique_ptr<book_ui::MainWindow> frame;
     if (FirstInstance) {
         frame = std::make_unique<book_ui::MainWindow>("Kivrolen");
-        if (!frame->setupWindow()) return 0;
+        if (!frame->setupWindow(reading ? &*reading : nullptr)) return 0;
         frame->child()->keepBookLock(std::move(bookLock));
         askedFirst.reset();
         if (closed()) {
