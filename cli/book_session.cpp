@@ -45,8 +45,9 @@ std::string DefaultBookPath() {
     return (std::filesystem::path(home) / "Kivrolen" / "DATA.dat").string();
 }
 
-BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* err)
-    : defaultPath_(bookPath.empty()), passwordStdin_(passwordStdin), err_(err) {
+BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* err,
+                         std::vector<std::unique_ptr<core::CardFile>>& finished)
+    : defaultPath_(bookPath.empty()), passwordStdin_(passwordStdin), err_(err), finished_(finished) {
     std::error_code error;
     std::filesystem::path path = bookPath.empty() ? DefaultBookPath() : bookPath;
     path_ = std::filesystem::absolute(path, error).lexically_normal().string();
@@ -80,7 +81,9 @@ std::optional<core::SecureText> BookSession::askPassword() {
     return typed;
 }
 
-BookSession::~BookSession() = default;
+BookSession::~BookSession() {
+    if (book_) finished_.push_back(std::move(book_));
+}
 
 void BookSession::tell(const std::string& text) {
     if (quiet_) return;
@@ -176,7 +179,7 @@ bool BookSession::load(bool exists) {
         return false;
     }
     tellFailure(core::LoadOptions());
-    program::StartedBook started = program::StartBook(path_, teller());
+    program::StartedBook started = program::StartBook(path_, teller(), learnPickLists_);
     for (const platform::FileOutcome& outcome : started.pickLists) tellFailure(outcome);
     book_ = std::move(started.book);
     if (started.result != core::LoadResult::Loaded && !(started.result == core::LoadResult::NewBook && !exists)) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/book_password.h"
 #include "core/card_file.h"
@@ -20,8 +21,11 @@ std::string DefaultBookPath();
 class BookSession {
 public:
     // Boxes the core would show go to `err`; the book password comes from standard
-    // input when `passwordStdin`, else from the terminal.
-    BookSession(std::string bookPath, bool passwordStdin, std::FILE* err);
+    // input when `passwordStdin`, else from the terminal. The book goes to `finished`
+    // when the session ends: freeing a full book record by record costs more than the
+    // rest of a command, and the process's end takes the memory back.
+    BookSession(std::string bookPath, bool passwordStdin, std::FILE* err,
+                std::vector<std::unique_ptr<core::CardFile>>& finished);
     ~BookSession();
     BookSession(const BookSession&) = delete;
     BookSession& operator=(const BookSession&) = delete;
@@ -36,6 +40,8 @@ public:
     bool create();
     // Nothing is told and no password asked for: a book with one is not opened.
     void beQuiet() { quiet_ = true; }
+    // The command uses no pick list: the lists need not learn the book's values.
+    void leavePickLists() { learnPickLists_ = false; }
     // Saves the pick lists and the book, as closing the window program does. False,
     // told, when the book or a pick list could not be written; the book is written
     // even when a list is not.
@@ -59,6 +65,7 @@ private:
     bool defaultPath_;  // no --book was given
     bool passwordStdin_;
     std::FILE* err_;
+    std::vector<std::unique_ptr<core::CardFile>>& finished_;
     std::unique_ptr<core::CardFile> book_;
     // The book password, from standard input or the terminal.
     std::optional<core::SecureText> askPassword();
@@ -74,6 +81,7 @@ private:
     bool noPasswordTold_ = false;
     bool creating_ = false;
     bool quiet_ = false;
+    bool learnPickLists_ = true;
     int wrongPasswords_ = 0;
 };
 

@@ -45,15 +45,20 @@ public:
 
     // Standard output is gathered and written once, at the end or at flush().
     void print(std::string_view text) { buffer_.append(text); }
+    // What was printed so far, for output appended in place.
+    std::string& output() { return buffer_; }
     // Writes what was printed; false, told with the system's reason, when it could not.
     bool flush();
     int fail(const std::string& text) const;
     int usage(const std::string& text) const;
-    std::unique_ptr<BookSession> session() const;
+    std::unique_ptr<BookSession> session();
+    // The books of the sessions that ended (see BookSession).
+    std::vector<std::unique_ptr<core::CardFile>> takeFinishedBooks() { return std::move(finishedBooks_); }
 
 private:
     std::FILE* out_;
     std::string buffer_;
+    std::vector<std::unique_ptr<core::CardFile>> finishedBooks_;
 };
 
 using CommandRun = std::function<int(Context&)>;

@@ -97,8 +97,8 @@ int Context::usage(const std::string& text) const {
     return ExitUsage;
 }
 
-std::unique_ptr<BookSession> Context::session() const {
-    return std::make_unique<BookSession>(global.book, global.passwordStdin, err);
+std::unique_ptr<BookSession> Context::session() {
+    return std::make_unique<BookSession>(global.book, global.passwordStdin, err, finishedBooks_);
 }
 
 void SetFooter(CLI::App& command, const std::string& text) {
@@ -161,6 +161,9 @@ int RunCommandLine(const std::vector<std::string>& words, std::FILE* out, std::F
     reports::RegisterReportStoredTypes();
     Context context(global, given.front()->get_name(), out, err);
     const int status = (*commands.runFor(given.front()))(context);
+    // The process's end takes the books' memory back; held here to the end.
+    static const auto* const finished = new std::vector<std::unique_ptr<core::CardFile>>(context.takeFinishedBooks());
+    static_cast<void>(finished);
     if (!context.flush()) return ExitFailure;
     return status;
 }

@@ -1,6 +1,8 @@
 #include "cli/record_output.h"
 
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "entry_aids/stored_date.h"
@@ -68,10 +70,23 @@ std::string JsonDump(const nlohmann::ordered_json& json) {
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string SummaryLine(int number, const core::CardRecord& record) {
-    std::string line = std::to_string(number);
-    for (int field : SummaryFields) line += "\t" + record.Field(field);
-    return line + "\n";
+std::size_t SummaryLineBound(const core::CardRecord& record) {
+    // The number's digits, the tabs and the line break.
+    std::size_t size = 16;
+    for (int field : SummaryFields) size += record.Field(field).size();
+    return size;
+}
+
+char* WriteSummaryLine(char* at, int number, const core::CardRecord& record) {
+    // An int has no more than 11 characters; the bound leaves 16 for them and the separators.
+    at = std::to_chars(at, at + 11, number).ptr;
+    for (int field : SummaryFields) {
+        *at++ = '\t';
+        const std::string& text = record.Field(field);
+        at = std::copy(text.begin(), text.end(), at);
+    }
+    *at++ = '\n';
+    return at;
 }
 
 std::string IsoDate(std::string_view stored, int thisYear) {
@@ -84,28 +99,53 @@ std::string IsoDate(std::string_view stored, int thisYear) {
     return text;
 }
 
-std::string SummaryJson(int number, const core::CardRecord& record) {
-    // The keys are made once; each record fills a copy of them in their order, so no
-    // record's texts stay behind in a hidden object.
-    static const nlohmann::ordered_json summaryKeys = [] {
-        nlohmann::ordered_json keys;
-        keys["number"] = 0;
-        for (int field = 0; field < core::CardFieldCount; ++field) {
-            if (IsPasswordField(field)) continue;
-            keys[FieldKeys[field]] = "";
-            if (field == core::DateField) keys["date_iso"] = nullptr;
+void AppendJsonText(std::string& out, std::string_view text) {
+    if (!platform::IsValidUtf8(text)) {
+        AppendJsonText(out, platform::StoredTextToUtf8(text));
+        return;
+    }
+    constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (byte) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (byte < 0x20) {
+                    out += "\\u00";
+                    out += Hex[byte >> 4];
+                    out += Hex[byte & 0xF];
+                } else {
+                    out += c;
+                }
         }
-        return keys;
-    }();
-    nlohmann::ordered_json json = summaryKeys;
-    auto value = json.begin();
-    *value++ = number;
+    }
+    out += '"';
+}
+
+void AppendSummaryJson(std::string& out, int number, const core::CardRecord& record) {
+    char digits[16];
+    out += "{\"number\":";
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
     for (int field = 0; field < core::CardFieldCount; ++field) {
         if (IsPasswordField(field)) continue;
-        *value++ = JsonText(record.Field(field));
-        if (field == core::DateField) *value++ = DateIsoJson(record.Field(field));
+        out += ",\"";
+        out += FieldKeys[field];
+        out += "\":";
+        AppendJsonText(out, record.Field(field));
+        if (field != core::DateField) continue;
+        out += ",\"date_iso\":";
+        const std::string iso = IsoDate(record.Field(field), ThisYear());
+        if (iso.empty()) out += "null";
+        else AppendJsonText(out, iso);
     }
-    return JsonDump(json);
+    out += '}';
 }
 
 std::string RecordText(int number, const core::CardRecord& record, bool showPasswords) {

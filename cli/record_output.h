@@ -25,10 +25,16 @@ nlohmann::ordered_json JsonText(std::string_view text);
 // One value on one line; never throws.
 std::string JsonDump(const nlohmann::ordered_json& json);
 
-// "N<TAB>Locked Destination<TAB>Type<TAB>Category<TAB>User Name".
-std::string SummaryLine(int number, const core::CardRecord& record);
-// Every field but the passwords, and "date_iso".
-std::string SummaryJson(int number, const core::CardRecord& record);
+// Writes "N<TAB>Locked Destination<TAB>Type<TAB>Category<TAB>User Name" and a line
+// break at `at`, which has room for SummaryLineBound(record) bytes; answers its end.
+char* WriteSummaryLine(char* at, int number, const core::CardRecord& record);
+// No less than what WriteSummaryLine writes for the record.
+std::size_t SummaryLineBound(const core::CardRecord& record);
+// Appends the record's JSON object to `out`: "number", every field but the passwords,
+// and "date_iso" (the same as nlohmann's one-line dump of it, written directly).
+void AppendSummaryJson(std::string& out, int number, const core::CardRecord& record);
+// Appends a stored text as a JSON string, as JsonDump writes JsonText(text).
+void AppendJsonText(std::string& out, std::string_view text);
 // A stored Date as YYYY-MM-DD, its year the one of those two digits among the hundred
 // years that end with `thisYear`; empty when it is not a complete date.
 std::string IsoDate(std::string_view stored, int thisYear);

@@ -15,6 +15,7 @@
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
 #include "exchange/record_check.h"
+#include "finding/canonical_text.h"
 #include "finding/filters.h"
 #include "finding/search.h"
 #include "platform/text_codec.h"
@@ -24,18 +25,28 @@ namespace cli {
 namespace {
 
 void PrintSummaries(Context& context, const core::CardFile& book, const std::vector<int>& indexes, bool json) {
-    if (json) context.print("[");
+    if (!json) {
+        // Room made once and written in place: every growth of the buffer would fill
+        // and copy it anew.
+        std::string& out = context.output();
+        const std::size_t start = out.size();
+        std::size_t size = start;
+        for (int index : indexes) size += SummaryLineBound(book.Records.At(index));
+        out.resize(size);
+        char* at = out.data() + start;
+        for (int index : indexes) at = WriteSummaryLine(at, index + 1, book.Records.At(index));
+        out.resize(static_cast<std::size_t>(at - out.data()));
+        return;
+    }
+    std::string& out = context.output();
+    out += '[';
     bool first = true;
     for (int index : indexes) {
-        if (json) {
-            if (!first) context.print(",");
-            context.print(SummaryJson(index + 1, book.Records.At(index)));
-        } else {
-            context.print(SummaryLine(index + 1, book.Records.At(index)));
-        }
+        if (!first) out += ',';
+        AppendSummaryJson(out, index + 1, book.Records.At(index));
         first = false;
     }
-    if (json) context.print("]\n");
+    out += "]\n";
 }
 
 struct ListOptions {
@@ -55,6 +66,7 @@ int List(Context& context, const ListOptions& options) {
         }
     }
     auto session = context.session();
+    session->leavePickLists();
     if (!session->open(false)) return ExitFailure;
     const core::CardFile& book = session->book();
     const std::set<std::string> types(options.types.begin(), options.types.end());
@@ -98,12 +110,15 @@ int Search(Context& context, const SearchOptions& options) {
         from = to = *field;
     }
     auto session = context.session();
+    session->leavePickLists();
     if (!session->open(false)) return ExitFailure;
     const core::CardFile& book = session->book();
+    // As FindIgnoringCase finds it, the text folded once for every field.
+    const std::string folded = finding::CanonicalFolded(text);
     std::vector<int> indexes;
     for (int i = 0; i < book.Records.Count(); ++i) {
         for (int field = from; field <= to; ++field) {
-            if (finding::FindIgnoringCase(book.Records.At(i).Field(field), text) >= 0) {
+            if (finding::FindCanonical(book.Records.At(i).Field(field), 0, folded)) {
                 indexes.push_back(i);
                 break;
             }
@@ -128,6 +143,7 @@ int Show(Context& context, const ShowOptions& options) {
         if (!field) return context.usage("there is no field \"" + options.field + "\"");
     }
     auto session = context.session();
+    session->leavePickLists();
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, options.record, false, status);
     if (!index) return status;
