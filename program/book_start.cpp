@@ -1,5 +1,6 @@
 #include "program/book_start.h"
 
+#include <malloc.h>
 #include <sodium.h>
 
 #include <optional>
@@ -161,6 +162,10 @@ StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& 
 
 BookReading::BookReading(const std::string& fileName) : fileName_(fileName) {
     SetBookDefaults();
+    // The thread's malloc arena starts large enough for a full book's records: grown a
+    // page at a time, each growth is an mprotect, which stalls the page faults of the
+    // window thread building the windows meanwhile. Untouched, the room costs nothing.
+    mallopt(M_TOP_PAD, 16 << 20);
     worker_.start([this] {
         // No prompt can show here: one asked for is refused and noted.
         const core::ScopedPasswordEntry noPrompt([this]() -> std::optional<core::SecureText> {
