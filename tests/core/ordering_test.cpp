@@ -22,8 +22,7 @@ class CompareTextsTest : public BookTest, public ::testing::WithParamInterface<T
 
 TEST_P(CompareTextsTest, GivesTheSignOfTheFirstDifference) {
     const TextCase& c = GetParam();
-    core::Ordering().CaseSensitive = c.caseSensitive;
-    EXPECT_EQ(CompareTexts(c.a, c.b), c.expected) << '"' << c.a << "\" vs \"" << c.b << '"';
+    EXPECT_EQ(CompareTexts(c.a, c.b, c.caseSensitive), c.expected) << '"' << c.a << "\" vs \"" << c.b << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,16 +57,14 @@ class CompareRecordsTest : public BookTest, public ::testing::WithParamInterface
 
 TEST_P(CompareRecordsTest, FollowsTheKeyRangeThenTheSerialNumber) {
     const RecordCase& c = GetParam();
-    core::Ordering().KeyStart = c.keyStart;
-    core::Ordering().KeyEnd = c.keyEnd;
-    core::Ordering().SerialTieBreak = c.serialTieBreak;
+    const core::OrderingRule rule{.KeyStart = c.keyStart, .KeyEnd = c.keyEnd, .SerialTieBreak = c.serialTieBreak};
     core::CardRecord a, b;
     a.Fields = c.a;
     b.Fields = c.b;
     a.SerialNumber = c.serialA;
     b.SerialNumber = c.serialB;
-    EXPECT_EQ(CompareRecords(a, b), c.expected) << c.what;
-    EXPECT_EQ(CompareRecords(b, a), -c.expected) << c.what << " (swapped)";
+    EXPECT_EQ(CompareRecords(a, b, rule), c.expected) << c.what;
+    EXPECT_EQ(CompareRecords(b, a, rule), -c.expected) << c.what << " (swapped)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,18 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
 // A lacking field compares as absent, so the order stays total for records of any
 // length: checked for antisymmetry and transitivity over a small mixed set.
 TEST_F(BookTest, RecordsLackingFieldsAreInAConsistentOrder) {
-    core::Ordering().KeyStart = 0;
-    core::Ordering().KeyEnd = 2;
+    const core::OrderingRule rule{.KeyStart = 0, .KeyEnd = 2};
     std::vector<std::vector<std::string>> shapes = {
         {}, {"a"}, {"a", ""}, {"a", "b"}, {"a", "b", "c"}, {"", "b"}, {"b"}, {"a", "", "c"}};
     std::vector<core::CardRecord> records(shapes.size());
     for (std::size_t i = 0; i < shapes.size(); ++i) records[i].Fields = shapes[i];
     for (auto& a : records) {
         for (auto& b : records) {
-            EXPECT_EQ(CompareRecords(a, b), -CompareRecords(b, a));
+            EXPECT_EQ(CompareRecords(a, b, rule), -CompareRecords(b, a, rule));
             for (auto& c : records) {
-                if (CompareRecords(a, b) <= 0 && CompareRecords(b, c) <= 0) {
-                    EXPECT_LE(CompareRecords(a, c), 0);
+                if (CompareRecords(a, b, rule) <= 0 && CompareRecords(b, c, rule) <= 0) {
+                    EXPECT_LE(CompareRecords(a, c, rule), 0);
                 }
             }
         }
@@ -130,8 +126,8 @@ TEST_F(BookTest, InsertionGoesBeforeEqualRecords) {
 }
 
 TEST_F(BookTest, WithSerialNumbersEqualRecordsKeepTheOrderTheyWereMadeIn) {
-    core::Ordering().SerialTieBreak = true;
     core::CardFile book = NewBook();
+    book.SetSerialTieBreak(true);
     for (const char* name : {"one", "two", "three"}) {
         auto record = MakeRecord(Card("25/01/01", {name}));
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
@@ -145,15 +141,15 @@ TEST_F(BookTest, WithSerialNumbersEqualRecordsKeepTheOrderTheyWereMadeIn) {
 }
 
 TEST_F(BookTest, ResortByPasswordOneOnly) {
-    core::Ordering().SerialTieBreak = true;
     core::CardFile book = NewBook();
+    book.SetSerialTieBreak(true);
     for (auto [date, password] : {std::pair{"1", "b"}, {"2", "C"}, {"3", "a"}, {"4", "B"}}) {
         auto record = MakeRecord(Card(date, {"", "", "", "", password}));
         book.Insert(record);
     }
     book.Resort(5, 0);
-    EXPECT_EQ(core::Ordering().KeyStart, 5);
-    EXPECT_EQ(core::Ordering().KeyEnd, 0);
+    EXPECT_EQ(book.Rule().KeyStart, 5);
+    EXPECT_EQ(book.Rule().KeyEnd, 0);
     std::vector<std::string> dates;
     for (int i = 0; i < book.Records.Count(); ++i) dates.push_back(book.Records.At(i).Field(0));
     // "b" and "B" are equal on the text: the older record stays first.
@@ -176,20 +172,23 @@ TEST_F(BookTest, ResortMatchesReinsertingOneAtATime) {
         cards.push_back(fields);
     }
     for (bool serials : {false, true}) {
-        core::Ordering().SerialTieBreak = serials;
         core::CardFile resorted = NewBook();
         core::CardFile expected = NewBook();
+        resorted.SetSerialTieBreak(serials);
+        expected.SetSerialTieBreak(serials);
         for (const auto& fields : cards) {
             // Both books hold the same records in the same (unsorted) order, as a file
             // read in a different key range leaves them.
-            auto a = MakeRecord(fields);
+            auto a = resorted.NewRecord();
+            a->Fields = fields;
             auto b = MakeRecord(fields);
             b->SerialNumber = a->SerialNumber;
             resorted.Records.InsertAt(resorted.Records.Count(), a);
             expected.Records.InsertAt(expected.Records.Count(), b);
         }
         resorted.Resort(1, 3);
-        core::CardCollection old(0, 5);
+        expected.SetKeyRange(1, 3);
+        core::CardCollection old(0, 5, expected.Rule());
         std::swap(old, expected.Records);
         while (old.Count() > 0) {
             auto record = old.Remove(0);
