@@ -3,12 +3,23 @@
 
 #include "book_test_support.h"
 #include "core/card_collection.h"
+#include "core/core_state.h"
+#include "platform/stream.h"
+#include "tests/support/suite_state.h"
 
 namespace {
 
 using namespace booktest;
 using core::CompareRecords;
 using core::CompareTexts;
+using Texts = std::vector<std::string>;
+
+// One field of each record, in the collection's order.
+Texts Column(const core::CardCollection& records, int field) {
+    Texts texts;
+    for (int i = 0; i < records.Count(); ++i) texts.push_back(records.At(i).Field(field));
+    return texts;
+}
 
 struct TextCase {
     std::string a, b;
@@ -197,6 +208,94 @@ TEST_F(BookTest, ResortMatchesReinsertingOneAtATime) {
         EXPECT_EQ(booktest::FieldsOf(resorted.Records), booktest::FieldsOf(expected.Records))
             << "serial numbers " << serials;
     }
+}
+
+// A record and a collection are plain values: made, copied, compared, ordered and
+// re-sorted with no part of the program state bound (code that reached for one would
+// stop the test binary, naming it).
+TEST(PlainOrdering, RecordsAndCollectionsNeedNoProgramState) {
+    testing_support::UnboundParts<platform::StoredTypeRegistry, core::CoreState> none;
+    ASSERT_EQ(platform::BoundPartIfAny<core::CoreState>(), nullptr);
+    ASSERT_EQ(platform::BoundPartIfAny<platform::StoredTypeRegistry>(), nullptr);
+
+    core::CardCollection records(0, 5, {.KeyStart = 1, .KeyEnd = 1});
+    for (const char* name : {"b", "A", "c"}) {
+        auto record = MakeRecord(Card("25/01/01", {name}));
+        ASSERT_TRUE(records.Insert(record));
+    }
+    EXPECT_EQ(Column(records, 1), (Texts{"A", "b", "c"}));
+    const core::CardRecord copy = records.At(1);
+    EXPECT_EQ(CompareRecords(copy, records.At(1), records.Rule()), 0);
+    EXPECT_EQ(CompareRecords(copy, records.At(0), records.Rule()), 1);
+
+    core::CardFile book(true, false, 1);
+    book.SetSerialTieBreak(true);
+    for (auto [date, name] : {std::pair{"2", "x"}, {"1", "y"}, {"2", "w"}}) {
+        std::unique_ptr<core::CardRecord> record = book.NewRecord();
+        record->Fields = Card(date, {name});
+        ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
+    }
+    // Equal dates keep the order the records were made in.
+    EXPECT_EQ(Column(book.Records, 1), (Texts{"y", "x", "w"}));
+    book.Resort(1, 0);
+    EXPECT_EQ(Column(book.Records, 1), (Texts{"w", "x", "y"}));
+    book.Resort(0, 0);
+    EXPECT_EQ(Column(book.Records, 1), (Texts{"y", "x", "w"}));
+}
+
+// Two books in one process order each by its own rule: setting the key range or the
+// letter case of one leaves the other as it was, and a collection made with a book's
+// rule (the hidden records, a copy read to merge) orders as that book does.
+TEST_F(BookTest, TwoBooksOrderEachByItsOwnRule) {
+    core::CardFile byName(true, true, 1);
+    core::CardFile byDate(true, false, 1);
+    byName.SetKeyRange(1, 1);
+    for (auto [date, name] : {std::pair{"3", "b"}, {"1", "B"}, {"2", "a"}}) {
+        for (core::CardFile* book : {&byName, &byDate}) {
+            auto record = MakeRecord(Card(date, {name}));
+            ASSERT_EQ(book->Insert(record), core::InsertResult::Inserted);
+        }
+    }
+    EXPECT_EQ(Column(byName.Records, 1), (Texts{"B", "a", "b"}));  // 'B' < 'a' when case counts
+    EXPECT_EQ(Column(byDate.Records, 0), (Texts{"1", "2", "3"}));
+
+    // "b" and "B" are equal here: the one inserted later goes first.
+    byDate.Resort(1, 0);
+    EXPECT_EQ(Column(byDate.Records, 0), (Texts{"2", "3", "1"}));
+    EXPECT_EQ(Column(byName.Records, 1), (Texts{"B", "a", "b"}));
+    EXPECT_EQ(byName.Rule().KeyStart, 1);
+    EXPECT_TRUE(byName.Rule().CaseSensitive);
+    EXPECT_FALSE(byDate.Rule().CaseSensitive);
+
+    byName.SetKeyRange(0, 0);
+    EXPECT_EQ(byDate.Rule().KeyStart, 1);
+    core::CardCollection likeByDate(0, 5, byDate.Rule());
+    for (const char* name : {"b", "a", "B"}) {
+        auto record = MakeRecord(Card("1", {name}));
+        ASSERT_TRUE(likeByDate.Insert(record));
+    }
+    EXPECT_EQ(Column(likeByDate, 1), (Texts{"a", "B", "b"}));
+}
+
+// The book's serial numbers run on across a Load: a record made before it orders
+// before the records read, one made after them after them, whatever its keys.
+TEST_F(BookTest, SerialNumbersRunOnAcrossALoad) {
+    FileBuilder file;
+    file.signature().records({Card("25/01/01", {"read first"}), Card("25/01/01", {"read second"})});
+    WriteFileBytes(Path("DATA.dat"), file.bytes);
+    core::CardFile book = NewBook();
+    book.SetSerialTieBreak(true);
+    // Two numbers taken before the Load: a counter started again by it would number
+    // the records read 1 and 2.
+    std::unique_ptr<core::CardRecord> earlier = book.NewRecord();
+    std::unique_ptr<core::CardRecord> before = book.NewRecord();
+    before->Fields = Card("25/01/01", {"made before"});
+    ASSERT_EQ(book.Load(), core::LoadResult::Loaded);
+    std::unique_ptr<core::CardRecord> after = book.NewRecord();
+    after->Fields = Card("25/01/01", {"made after"});
+    ASSERT_EQ(book.Insert(after), core::InsertResult::Inserted);
+    ASSERT_EQ(book.Insert(before), core::InsertResult::Inserted);
+    EXPECT_EQ(Column(book.Records, 1), (Texts{"made before", "read first", "read second", "made after"}));
 }
 
 }  // namespace
