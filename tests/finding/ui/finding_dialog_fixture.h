@@ -11,7 +11,6 @@
 
 #include "core/book_options.h"
 #include "core/card_file.h"
-#include "core/ordering.h"
 #include "core/ui/kivrolen_app.h"
 #include "entry_aids/pick_list.h"
 #include "finding/filters.h"
@@ -25,7 +24,7 @@ protected:
     void SetUp() override {
         static const bool installed = core::InstallProgramServices();
         ASSERT_TRUE(installed);
-        core::Ordering().SerialTieBreak = true;
+        book.SetSerialTieBreak(true);
     }
 
     // Gives list `number` these items, all of them selected.
