@@ -8,7 +8,6 @@
 #include "core/book_options.h"
 #include "core/book_password.h"
 #include "core/card_record.h"
-#include "core/ordering.h"
 #include "core/print_field_set.h"
 #include "core/sealed_side_file.h"
 #include "entry_aids/pick_list.h"
@@ -43,24 +42,12 @@ std::optional<SealedWitness> FindWitness() {
     return std::nullopt;
 }
 
-platform::MessageSink Unowned(const core::BookMessageSink& tell) {
-    if (!tell) return {};
-    return [tell](const platform::Message& message) {
-        tell(message, core::BoxOwner::None);
-        return platform::SafeAnswer(message.buttons);
-    };
-}
-
 // The book was encrypted, and what was loaded is readable: the user says so, and either
 // gives the password (the book's key is in force again) or nothing is shown or saved.
-bool AskToEncryptAgain(const core::BookMessageSink& tell) {
+bool AskToEncryptAgain(const platform::MessageSink& tell) {
     const platform::Message box{ReadableBookText, "PASSWORD", platform::MessageIcon::Exclamation,
                                 platform::MessageButtons::OkCancel};
-    // A sink cannot answer: the safe answer holds.
-    platform::MessageResult answer = platform::SafeAnswer(box.buttons);
-    if (tell) tell(box, core::BoxOwner::None);
-    else answer = platform::Present(core::BoxOwner::None, box);
-    if (answer != platform::MessageResult::Ok) return false;
+    if (platform::Tell(tell, box) != platform::MessageResult::Ok) return false;
 
     std::optional<core::BookKey> key;
     bool outOfMemory = false;
@@ -87,7 +74,7 @@ bool AskToEncryptAgain(const core::BookMessageSink& tell) {
             if (opened != core::UnsealOutcome::Opened) return core::PasswordCheck::Wrong;
             return made(std::move(candidate));
         },
-        Unowned(tell));
+        tell);
     // Nothing tells the password apart: it is typed twice, the second time to confirm it.
     if (result == core::PromptResult::Accepted && !witness) {
         result = core::AskForBookPassword(
@@ -95,13 +82,13 @@ bool AskToEncryptAgain(const core::BookMessageSink& tell) {
                 if (!typed.equals(first)) return core::PasswordCheck::Wrong;
                 return made(core::BookKey::Make(typed));
             },
-            Unowned(tell));
+            tell);
     }
     first.clear();
     if (result != core::PromptResult::Accepted || !key) {
         if (outOfMemory) {
-            platform::Tell(Unowned(tell), {"Not enough memory to check the book password.\rFile not loaded.", "ERROR",
-                                           platform::MessageIcon::Exclamation});
+            platform::Tell(tell, {"Not enough memory to check the book password.\rFile not loaded.", "ERROR",
+                                  platform::MessageIcon::Exclamation});
         }
         return false;
     }
@@ -111,27 +98,27 @@ bool AskToEncryptAgain(const core::BookMessageSink& tell) {
     return true;
 }
 
-// Steps 1 and 2: the pick lists; the book, made and loaded.
-StartedBook ReadBook(const std::string& fileName, const core::BookMessageSink& tell) {
+// Steps 1 and 2: the pick lists; the book, made (ordered by its first field with ties
+// broken by serial number) and loaded.
+StartedBook ReadBook(const std::string& fileName, const platform::MessageSink& tell) {
     entry_aids::PickListOutcomes pickLists = entry_aids::LoadPickLists();
     auto book = std::make_unique<core::CardFile>(true, false, 1);
+    book->SetKeyRange(0, 0);
+    book->SetSerialTieBreak(true);
     if (!fileName.empty()) book->FileName = fileName;
     core::LoadResult result = book->Load(tell);
     return {std::move(book), result, std::move(pickLists)};
 }
 
-// What every start sets before the book is read: the order by the first field, ties
-// broken by serial number, every field printed.
-void SetBookDefaults() {
-    core::CardFile::SetKeyRange(0, 0);
+// Every field printed, set before the book is read.
+void PrintEveryField() {
     core::FieldSet printed;
     for (int field = 0; field < core::CardFieldCount; ++field) printed.set(static_cast<std::size_t>(field));
     core::SetPrintFieldSet(printed);
-    core::Ordering().SerialTieBreak = true;
 }
 
 // The steps after the load; `values` are the book's pick values when gathered already.
-void FinishStart(StartedBook& started, const core::BookMessageSink& tell, bool learn,
+void FinishStart(StartedBook& started, const platform::MessageSink& tell, bool learn,
                  const entry_aids::BookPickValues* values) {
     core::CardFile& book = *started.book;
     // Once a folder's book had a password, it is never saved readable unasked.
@@ -153,15 +140,15 @@ void FinishStart(StartedBook& started, const core::BookMessageSink& tell, bool l
 
 }  // namespace
 
-StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& tell, bool learnPickLists) {
-    SetBookDefaults();
+StartedBook StartBook(const std::string& fileName, const platform::MessageSink& tell, bool learnPickLists) {
+    PrintEveryField();
     StartedBook started = ReadBook(fileName, tell);
     FinishStart(started, tell, learnPickLists, nullptr);
     return started;
 }
 
 BookReading::BookReading(const std::string& fileName) : fileName_(fileName) {
-    SetBookDefaults();
+    PrintEveryField();
     // The thread's malloc arena starts large enough for a full book's records: grown a
     // page at a time, each growth is an mprotect, which stalls the page faults of the
     // window thread building the windows meanwhile. Untouched, the room costs nothing.
@@ -172,8 +159,9 @@ BookReading::BookReading(const std::string& fileName) : fileName_(fileName) {
             askedForPassword_ = true;
             return std::nullopt;
         });
-        read_ = ReadBook(fileName_, [this](const platform::Message& message, core::BoxOwner owner) {
-            told_.emplace_back(message, owner);
+        read_ = ReadBook(fileName_, [this](const platform::Message& message) {
+            told_.push_back(message);
+            return platform::SafeAnswer(message.buttons);
         });
         if (!askedForPassword_) values_ = entry_aids::PickValuesOfBook(*read_.book);
     });
@@ -181,7 +169,7 @@ BookReading::BookReading(const std::string& fileName) : fileName_(fileName) {
 
 BookReading::~BookReading() = default;
 
-StartedBook BookReading::finish(const core::BookMessageSink& tell) {
+StartedBook BookReading::finish(const platform::MessageSink& tell) {
     worker_.join();
     if (askedForPassword_) {
         told_.clear();
@@ -189,10 +177,7 @@ StartedBook BookReading::finish(const core::BookMessageSink& tell) {
         FinishStart(read_, tell, true, nullptr);
         return std::move(read_);
     }
-    for (const auto& [message, owner] : told_) {
-        if (tell) tell(message, owner);
-        else platform::Present(owner, message);
-    }
+    for (const platform::Message& message : told_) platform::Tell(tell, message);
     told_.clear();
     FinishStart(read_, tell, true, &values_);
     return std::move(read_);

@@ -2,7 +2,6 @@
 // How both programs start on their book.
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/card_file.h"
@@ -25,7 +24,7 @@ struct StartedBook {
 // passwords); opens the sealed pick lists with the book's key; starts the search from
 // the first record; lets the pick lists learn the book's types and categories, unless
 // the caller uses no pick list (`learnPickLists` false).
-StartedBook StartBook(const std::string& fileName = {}, const core::BookMessageSink& tell = {},
+StartedBook StartBook(const std::string& fileName = {}, const platform::MessageSink& tell = {},
                       bool learnPickLists = true);
 
 // StartBook with its reading done on a thread of its own, begun at once, while the
@@ -42,12 +41,12 @@ public:
     BookReading& operator=(const BookReading&) = delete;
 
     // Once only.
-    StartedBook finish(const core::BookMessageSink& tell = {});
+    StartedBook finish(const platform::MessageSink& tell = {});
 
 private:
     std::string fileName_;
     StartedBook read_;
-    std::vector<std::pair<platform::Message, core::BoxOwner>> told_;
+    std::vector<platform::Message> told_;
     entry_aids::BookPickValues values_;
     bool askedForPassword_ = false;
     core::Worker worker_;  // last: joined before the rest goes
