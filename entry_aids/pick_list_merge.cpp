@@ -10,12 +10,14 @@ BookPickValues PickValuesOfBook(const core::CardFile& book) {
     // A full book repeats a few values thousands of times: each is taken once.
     BookPickValues values;
     std::unordered_set<std::string_view> seen[PickListCount];
+    int fields[PickListCount];
+    for (int number = 1; number <= PickListCount; ++number) fields[number - 1] = PickListNumber(number).fieldIndex;
     for (int index = 0; index < book.Records.Count(); ++index) {
         const core::CardRecord& record = book.Records.At(index);
-        for (int number = 1; number <= PickListCount; ++number) {
-            const std::string& value = record.Field(PickListNumber(number).fieldIndex);
-            if (value.empty() || !seen[number - 1].insert(value).second) continue;
-            values[number - 1].push_back(value);
+        for (int list = 0; list < PickListCount; ++list) {
+            const std::string& value = record.Field(fields[list]);
+            if (value.empty() || !seen[list].insert(value).second) continue;
+            values[list].push_back(value);
         }
     }
     return values;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <cstdint>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,32 @@ TEST_F(PickListTest, ABooksTypesAndCategoriesAreLearntAfterItIsLoaded) {
     EXPECT_EQ(Items(PickListNumber(1).selectedItems), (std::vector<std::string>{"Web", "web"}));
     EXPECT_EQ(Items(PickListNumber(2).allItems), (std::vector<std::string>{"Home", "Unknown", "Work"}));
     EXPECT_EQ(Items(PickListNumber(2).selectedItems), Items(PickListNumber(2).allItems));
+}
+
+TEST_F(PickListTest, AFullBookOfThousandsOfValuesGivesEachOnceInTheOrderOfItsFirstRecord) {
+    core::CardFile book(true, false, core::CardFieldCount);
+    std::mt19937 random(7);
+    std::vector<std::string> types, categories;
+    for (int i = 0; i < core::CardCollection::MaxCount; ++i) {
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields.resize(core::CardFieldCount);
+        // Types nearly all distinct, of lengths 1 to 40; categories a few, often empty.
+        record->Fields[core::TypeField] = std::string(1 + random() % 40, static_cast<char>('a' + random() % 26)) +
+                                          std::to_string(random() % 6000);
+        record->Fields[core::CategoryField] = random() % 3 == 0 ? "" : "C" + std::to_string(random() % 7);
+        types.push_back(record->Fields[core::TypeField]);
+        categories.push_back(record->Fields[core::CategoryField]);
+        book.Records.InsertAt(i, record);
+    }
+    const BookPickValues values = PickValuesOfBook(book);
+    for (auto [list, texts] : {std::pair{0, &types}, std::pair{1, &categories}}) {
+        std::vector<std::string_view> expected;
+        std::set<std::string_view> seen;
+        for (const std::string& text : *texts) {
+            if (!text.empty() && seen.insert(text).second) expected.push_back(text);
+        }
+        EXPECT_EQ(values[static_cast<std::size_t>(list)], expected) << "list " << list + 1;
+    }
 }
 
 }  // namespace
