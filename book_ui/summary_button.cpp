@@ -134,15 +134,30 @@ bool SummaryButton::event(QEvent* event) {
     }
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
     // Only a text the button cannot show whole needs its tooltip.
-    bool cut = cut_;
-    if (columns_) {
-        for (const ColumnItem& column : *columns_) {
-            cut = cut || QString::fromStdString(column.text).size() >= static_cast<qsizetype>(ColumnItem::MaxTextLength);
-        }
-    }
-    if (cut && !wholeText_.isEmpty()) QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), wholeText_, this);
+    if (!wholeText_.isEmpty() && textCut()) QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), wholeText_, this);
     else QToolTip::hideText();
     return true;
+}
+
+bool SummaryButton::textCut() const {
+    if (!columns_) return false;
+    const std::vector<ColumnItem>& columns = *columns_;
+    for (const ColumnItem& column : columns) {
+        if (QString::fromStdString(column.text).size() >= static_cast<qsizetype>(ColumnItem::MaxTextLength)) return true;
+    }
+    const QFont small = SummaryFont();
+    const SummaryButtonLayout layout = LayoutSummaryButton(size(), columns, MeasureWith(font()), MeasureWith(small));
+    const QFontMetrics metrics(layout.summaryFont ? small : font());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ColumnPlacement& placement = layout.columns[i];
+        const QString text = QString::fromStdString(columns[i].text);
+        if (placement.clip.isEmpty()) {
+            if (!text.trimmed().isEmpty()) return true;
+        } else if (placement.textLeft + metrics.horizontalAdvance(text) > placement.clip.right() + 1) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void SummaryButton::setPressedState(bool pressed) {
@@ -168,16 +183,11 @@ void SummaryButton::paintEvent(QPaintEvent*) {
     painter.setBackground(background);
     const int baseline = layout.textTop + painter.fontMetrics().ascent();
     QColor textColor = appearance::ToQColor(colors_.text);
-    cut_ = false;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].color != 0) textColor = appearance::ToQColor(columns[i].color);
         const ColumnPlacement& placement = layout.columns[i];
+        if (placement.clip.isEmpty()) continue;
         const QString text = QString::fromStdString(columns[i].text);
-        if (placement.clip.isEmpty()) {
-            cut_ = cut_ || !text.trimmed().isEmpty();
-            continue;
-        }
-        cut_ = cut_ || placement.textLeft + painter.fontMetrics().horizontalAdvance(text) > placement.clip.right() + 1;
         painter.setClipRect(placement.clip);
         painter.setPen(textColor);
         painter.drawText(QPoint(placement.textLeft, baseline), text);

@@ -81,6 +81,9 @@ private:
     bool captured() const { return captured_; }
     void postClick();
     void askForMenu(QPoint screenPosition);
+    // The columns, as painted, cut a text: measured when a tooltip is asked for, not
+    // at every paint.
+    bool textCut() const;
 
     int id_;
     std::string helpReference_;
@@ -92,8 +95,6 @@ private:
     appearance::ColorPair colors_;
     std::unique_ptr<std::vector<ColumnItem>> columns_;
     QString wholeText_;
-    // The last painting cut a column's text.
-    bool cut_ = false;
 };
 
 // The font of the texts that do not fit a button in the window's own font.
