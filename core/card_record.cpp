@@ -19,9 +19,4 @@ CardRecord::CardRecord(std::size_t room) {
     Fields.reserve(room);
 }
 
-const std::string& CardRecord::Field(int index) const {
-    static const std::string absent;
-    return HasField(index) ? Fields[static_cast<std::size_t>(index)] : absent;
-}
-
 }  // namespace core

@@ -42,8 +42,12 @@ struct CardRecord {
     bool HasField(int index) const {
         return index >= 0 && static_cast<std::size_t>(index) < Fields.size();
     }
-    // The field's text, or the empty text when the record lacks the field.
-    const std::string& Field(int index) const;
+    // The field's text, or the empty text when the record lacks the field. Inline:
+    // listing, searching and sorting a full book ask for it hundreds of thousands of times.
+    const std::string& Field(int index) const {
+        static const std::string absent;
+        return HasField(index) ? Fields[static_cast<std::size_t>(index)] : absent;
+    }
 };
 
 }  // namespace core
