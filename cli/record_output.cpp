@@ -1,7 +1,6 @@
 #include "cli/record_output.h"
 
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -77,16 +76,14 @@ std::size_t SummaryLineBound(const core::CardRecord& record) {
     return size;
 }
 
-char* WriteSummaryLine(char* at, int number, const core::CardRecord& record) {
-    // An int has no more than 11 characters; the bound leaves 16 for them and the separators.
-    at = std::to_chars(at, at + 11, number).ptr;
+void AppendSummaryLine(std::string& out, int number, const core::CardRecord& record) {
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
     for (int field : SummaryFields) {
-        *at++ = '\t';
-        const std::string& text = record.Field(field);
-        at = std::copy(text.begin(), text.end(), at);
+        out += '\t';
+        out += record.Field(field);
     }
-    *at++ = '\n';
-    return at;
+    out += '\n';
 }
 
 std::string IsoDate(std::string_view stored, int thisYear) {

@@ -25,20 +25,15 @@ namespace cli {
 namespace {
 
 void PrintSummaries(Context& context, const core::CardFile& book, const std::vector<int>& indexes, bool json) {
+    std::string& out = context.output();
     if (!json) {
-        // Room made once and written in place: every growth of the buffer would fill
-        // and copy it anew.
-        std::string& out = context.output();
-        const std::size_t start = out.size();
-        std::size_t size = start;
+        // Room made once: every growth of the buffer would fill and copy it anew.
+        std::size_t size = out.size();
         for (int index : indexes) size += SummaryLineBound(book.Records.At(index));
-        out.resize(size);
-        char* at = out.data() + start;
-        for (int index : indexes) at = WriteSummaryLine(at, index + 1, book.Records.At(index));
-        out.resize(static_cast<std::size_t>(at - out.data()));
+        out.reserve(size);
+        for (int index : indexes) AppendSummaryLine(out, index + 1, book.Records.At(index));
         return;
     }
-    std::string& out = context.output();
     out += '[';
     bool first = true;
     for (int index : indexes) {

@@ -79,10 +79,8 @@ TEST(RecordOutput, SummaryLinesOfAFullBookAreTheConcatenatedFields) {
         const int number = static_cast<int>(i) + 1;
         expected += ReferenceLine(number, records[i]);
         const std::size_t start = written.size();
-        written.resize(start + cli::SummaryLineBound(records[i]));
-        char* end = cli::WriteSummaryLine(written.data() + start, number, records[i]);
-        ASSERT_LE(end, written.data() + written.size()) << "record " << number;
-        written.resize(static_cast<std::size_t>(end - written.data()));
+        cli::AppendSummaryLine(written, number, records[i]);
+        ASSERT_LE(written.size() - start, cli::SummaryLineBound(records[i])) << "record " << number;
     }
     EXPECT_TRUE(written == expected);
 }
