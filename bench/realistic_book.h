@@ -76,7 +76,7 @@ inline std::vector<std::string> Fields(std::mt19937& random) {
 // The program-wide state a book needs, set up once; the temporary directory goes at exit.
 struct Environment {
     program::ProgramState state;
-    platform::ScopedMessagePresenter presenter{[](const platform::MessageRequest&) { return platform::MessageResult::Ok; }};
+    platform::ScopedMessagePresenter presenter{[](const platform::Message&) { return platform::MessageResult::Ok; }};
     Environment() {
         char pattern[] = "/tmp/kiv-bench-XXXXXX";
         dir = mkdtemp(pattern);

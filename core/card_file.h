@@ -30,10 +30,9 @@ void ReportBookFull(const platform::MessageSink& tell = {});
 inline constexpr const char* DefaultBookName = "DATA.dat";
 
 // Whose box a message of the book's file operations is: the main window's, or none.
+// Load and Save tell their messages to a platform::MessageSink; without one, each goes
+// to platform::Present.
 using BoxOwner = platform::BoxOwner;
-// Tells a message of Load or Save. Without one, each goes to platform::Present, a box
-// owned as BoxOwner says.
-using BookMessageSink = std::function<void(const platform::Message&, BoxOwner)>;
 
 // What Load found.
 enum class LoadResult {
@@ -94,11 +93,11 @@ public:
 
     // Reads the book from FileName; Records is always present afterwards. Every
     // failure is told through `tell`, in the order it arose.
-    LoadResult Load(const BookMessageSink& tell = {});
+    LoadResult Load(const platform::MessageSink& tell = {});
     // Load after the book was locked, with the key in force: a file encrypted under it
     // is read without asking; another file is read as Load reads it, and a book that is
     // not encrypted afterwards stays under the key (it is saved encrypted).
-    LoadResult Reload(const BookMessageSink& tell = {});
+    LoadResult Reload(const platform::MessageSink& tell = {});
     // Writes the book to FileName, with `hidden` (records the filters took out of the
     // book, ordered like it) at their places; true when it was written. The first save
     // after a Load keeps the previous file as BackupName(FileName); later saves leave
@@ -113,7 +112,7 @@ public:
     // merged book is saved and the other version kept in MergedFolder beside it;
     // when it cannot be read (another password, damaged) it is kept as ConflictName.
     // Records the merge takes out may be in `hidden`.
-    bool Save(const BookMessageSink& tell = {}, CardCollection* hidden = nullptr);
+    bool Save(const platform::MessageSink& tell = {}, CardCollection* hidden = nullptr);
     // True when the last Save merged another program's version into the book, which
     // must then be shown anew.
     bool Merged() const { return merged_; }
@@ -136,13 +135,13 @@ public:
     // it holds a book readable or encrypted under `previous` (the key just replaced), so
     // that no earlier password opens it. True when there was nothing to do or it was
     // written; a failure is told.
-    bool EncryptBackup(const BookKey* previous, const BookMessageSink& tell = {});
+    bool EncryptBackup(const BookKey* previous, const platform::MessageSink& tell = {});
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read.
-    void OpenBook(const std::string& name, const BookMessageSink& tell = {});
+    void OpenBook(const std::string& name, const platform::MessageSink& tell = {});
 
 private:
-    LoadResult LoadWith(const BookMessageSink& tell, std::optional<BookKey> known);
+    LoadResult LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known);
     // The next serial number for a record that has none, while SerialTieBreak is on:
     // made elsewhere and inserted, or read by Load.
     void GiveSerial(CardRecord& record);
@@ -157,7 +156,7 @@ private:
     // Before a save: another program's version of the file, when one replaced what
     // this book last read or wrote, is kept beside it and the user told. False when
     // it could not be kept; the save must then not replace it.
-    bool KeepOtherVersion(const std::string& target, const BookMessageSink& tell);
+    bool KeepOtherVersion(const std::string& target, const platform::MessageSink& tell);
     // The file as the last Load or Save left it; none when that is not known.
     std::optional<DiskVersion> lastSeen_;
 
@@ -175,7 +174,7 @@ private:
     // what this book last read or wrote, else keeps it aside (keepOtherVersion).
     // `changedHere`: this run changed the book since; without that, another program's
     // version stands as it is and nothing needs writing.
-    Reconciled Reconcile(const std::string& target, const BookMessageSink& tell, CardCollection* hidden,
+    Reconciled Reconcile(const std::string& target, const platform::MessageSink& tell, CardCollection* hidden,
                          bool changedHere);
 
     DigestKey digestKey_;

@@ -30,20 +30,9 @@ namespace {
 
 using platform::MessageIcon;
 
-void Tell(const BookMessageSink& tell, BoxOwner owner, const std::string& text, const char* caption,
+void Tell(const platform::MessageSink& tell, BoxOwner owner, const std::string& text, const char* caption,
           MessageIcon icon) {
-    const platform::Message message{text, caption, icon};
-    if (tell) tell(message, owner);
-    else platform::Present(owner, message);
-}
-
-// The password prompt's messages are boxes with no owner.
-platform::MessageSink Unowned(const BookMessageSink& tell) {
-    if (!tell) return {};
-    return [tell](const platform::Message& message) {
-        tell(message, BoxOwner::None);
-        return platform::MessageResult::Ok;
-    };
+    platform::Tell(tell, {text, caption, icon, platform::MessageButtons::Ok, owner});
 }
 
 const char* const CorruptText = "Data file corrupted or in the wrong format!\rFile not loaded.";
@@ -244,7 +233,7 @@ constexpr uint64_t FirstRecordsPiece = 8 << 20;
 // `rule` is the book's, whose key range stands for a file without one.
 class BookReader {
 public:
-    BookReader(ByteCursor& in, const OrderingRule& rule, bool quiet = false, const BookMessageSink& tell = {})
+    BookReader(ByteCursor& in, const OrderingRule& rule, bool quiet = false, const platform::MessageSink& tell = {})
         : KeyStart(rule.KeyStart), KeyEnd(rule.KeyEnd), in_(in), quiet_(quiet), tell_(tell) {}
 
     Header readHeader(bool& noSave);
@@ -272,7 +261,7 @@ private:
 
     ByteCursor& in_;
     bool quiet_;
-    BookMessageSink tell_;
+    platform::MessageSink tell_;
     bool StringsScrambled = false;
     Scrambler scrambler_;
     SecureText maskedPassword_;  // the older layout's password, until it is checked
@@ -303,7 +292,7 @@ SecureText UnmaskPassword(uint8_t (&field)[PasswordFieldSize]) {
     return password;
 }
 
-void TellNoMemoryForPassword(const BookMessageSink& tell) {
+void TellNoMemoryForPassword(const platform::MessageSink& tell) {
     Tell(tell, BoxOwner::None, "Not enough memory to check the book password.\rFile not loaded.", "ERROR",
          MessageIcon::Exclamation);
 }
@@ -367,7 +356,7 @@ Header BookReader::askLegacyPassword(bool& noSave) {
         }
         password.PasswordVerifier.reset();
         return PasswordCheck::Accepted;
-    }, Unowned(tell_));
+    }, tell_);
     maskedPassword_.clear();
     if (result == PromptResult::Accepted) return Header::Records;
     if (outOfMemory) TellNoMemoryForPassword(tell_);
@@ -577,7 +566,7 @@ DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, Che
 // wrong password nor damage is told before both are known. A `known` key (the one in
 // force before a reload) is tried first, without asking.
 Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
-                         bool& noSave, const BookMessageSink& tell, std::optional<BookKey>& known) {
+                         bool& noSave, const platform::MessageSink& tell, std::optional<BookKey>& known) {
     EncryptedBook book;
     if (!ParseEncryptedBook(std::move(file), markerOffset, book)) return Header::Corrupt;
     ChecksumCheck checksum(book);
@@ -615,7 +604,7 @@ Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Ca
         }
         BookPassword().Key = std::move(key);
         return PasswordCheck::Accepted;
-    }, Unowned(tell));
+    }, tell);
     if (damaged) return Header::Corrupt;
     if (result != PromptResult::Accepted) {
         if (outOfMemory) TellNoMemoryForPassword(tell);
@@ -904,15 +893,15 @@ std::string BackupName(const std::string& path) {
     return path.substr(0, dot + 1) + "$$$";
 }
 
-LoadResult CardFile::Load(const BookMessageSink& tell) { return LoadWith(tell, std::nullopt); }
+LoadResult CardFile::Load(const platform::MessageSink& tell) { return LoadWith(tell, std::nullopt); }
 
-LoadResult CardFile::Reload(const BookMessageSink& tell) {
+LoadResult CardFile::Reload(const platform::MessageSink& tell) {
     std::optional<BookKey> known = std::move(BookPassword().Key);
     BookPassword().Key.reset();
     return LoadWith(tell, std::move(known));
 }
 
-LoadResult CardFile::LoadWith(const BookMessageSink& tell, std::optional<BookKey> known) {
+LoadResult CardFile::LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known) {
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
@@ -984,7 +973,7 @@ LoadResult CardFile::LoadWith(const BookMessageSink& tell, std::optional<BookKey
     }
 }
 
-bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
+bool CardFile::Save(const platform::MessageSink& tell, CardCollection* hidden) {
     merged_ = false;
     if (NoSave) return true;
     Status = StatusSaving;
@@ -1065,7 +1054,7 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
     return true;
 }
 
-bool CardFile::KeepOtherVersion(const std::string& target, const BookMessageSink& tell) {
+bool CardFile::KeepOtherVersion(const std::string& target, const platform::MessageSink& tell) {
     if (!lastSeen_) return true;
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
@@ -1083,7 +1072,7 @@ bool CardFile::KeepOtherVersion(const std::string& target, const BookMessageSink
     return true;
 }
 
-bool CardFile::EncryptBackup(const BookKey* previous, const BookMessageSink& tell) {
+bool CardFile::EncryptBackup(const BookKey* previous, const platform::MessageSink& tell) {
     const BookPasswordState& password = BookPassword();
     if (NoSave || !password.PasswordRequired || !password.Key) return true;
     const std::string target = platform::SaveTarget(FileName);
@@ -1098,7 +1087,7 @@ bool CardFile::EncryptBackup(const BookKey* previous, const BookMessageSink& tel
     return written;
 }
 
-void CardFile::OpenBook(const std::string& name, const BookMessageSink& tell) {
+void CardFile::OpenBook(const std::string& name, const platform::MessageSink& tell) {
     std::string previous = FileName;
     FileName = name;
     Load(tell);

@@ -19,10 +19,8 @@ namespace {
 
 const char* const SaveErrorText = "Error Saving data to a file!";
 
-void Tell(const BookMessageSink& tell, const std::string& text, const char* caption, platform::MessageIcon icon) {
-    const platform::Message message{text, caption, icon};
-    if (tell) tell(message, BoxOwner::MainWindow);
-    else platform::Present(BoxOwner::MainWindow, message);
+void Tell(const platform::MessageSink& tell, const std::string& text, const char* caption, platform::MessageIcon icon) {
+    platform::Tell(tell, {text, caption, icon, platform::MessageButtons::Ok, BoxOwner::MainWindow});
 }
 
 bool WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -57,7 +55,7 @@ uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records) 
     return Fingerprint(records, fingerprintSeed_ ^ seed);
 }
 
-CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookMessageSink& tell,
+CardFile::Reconciled CardFile::Reconcile(const std::string& target, const platform::MessageSink& tell,
                                          CardCollection* hidden, bool changedHere) {
     if (!lastSeen_) return Reconciled::Replaced;
     std::string bytes;

@@ -23,7 +23,7 @@ int messages = 0;
 int prompts = 0;
 
 // For the whole run: the fuzzer gives no other place to keep them.
-const platform::ScopedMessagePresenter Counter([](const platform::MessageRequest&) {
+const platform::ScopedMessagePresenter Counter([](const platform::Message&) {
     ++messages;
     return platform::MessageResult::Ok;
 });

@@ -135,7 +135,7 @@ TEST_F(SealedCliTest, APasswordChangeWritesTheBackupUnderTheNewPassword) {
         const core::ScopedPasswordEntry entry([password]() { return std::optional<core::SecureText>(core::SecureText(password)); });
         core::CardFile book(true, false, 1);
         book.FileName = folder_.file(name);
-        return book.Load([](const platform::Message&, core::BoxOwner) {}) == core::LoadResult::Loaded;
+        return book.Load([](const platform::Message&) { return platform::MessageResult::Ok; }) == core::LoadResult::Loaded;
     };
     ASSERT_TRUE(std::filesystem::exists(folder_.file("DATA.$$$")));
     EXPECT_TRUE(opens("DATA.dat", "Brand New"));

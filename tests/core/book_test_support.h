@@ -148,13 +148,13 @@ protected:
     }
 
     testing_support::TempWorkDir workDir;
-    std::vector<platform::MessageRequest> messages;
+    std::vector<platform::Message> messages;
     std::vector<std::optional<std::string>> answers;  // none: the prompt left with Esc
     int prompts = 0;
 
 private:
-    platform::ScopedMessagePresenter presenter_{[this](const platform::MessageRequest& request) {
-        messages.push_back(request);
+    platform::ScopedMessagePresenter presenter_{[this](const platform::Message& message) {
+        messages.push_back(message);
         return platform::MessageResult::Ok;
     }};
     core::ScopedPasswordEntry entry_{[this]() -> std::optional<core::SecureText> {

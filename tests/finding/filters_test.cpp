@@ -49,8 +49,8 @@ protected:
     std::vector<std::string> messages;
 
 private:
-    platform::ScopedMessagePresenter presenter_{[this](const platform::MessageRequest& request) {
-        messages.push_back(request.text);
+    platform::ScopedMessagePresenter presenter_{[this](const platform::Message& message) {
+        messages.push_back(message.text);
         return platform::MessageResult::Ok;
     }};
 };

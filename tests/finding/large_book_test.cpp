@@ -101,7 +101,7 @@ protected:
     core::CardFile fast{true, false, 1};
     core::CardFile reference{true, false, 1};
     std::unique_ptr<core::CardCollection> referenceHidden;
-    platform::ScopedMessagePresenter presenter_{[](const platform::MessageRequest&) { return platform::MessageResult::Ok; }};
+    platform::ScopedMessagePresenter presenter_{[](const platform::Message&) { return platform::MessageResult::Ok; }};
 };
 
 class LargeBookFilters : public LargeBookFinding, public ::testing::WithParamInterface<bool> {};

@@ -3,8 +3,9 @@
 // listener gives each test a state of its own, made before the fixture and gone after
 // it; suite set-ups run on the one `main` owns. A logic suite owns only its own
 // folder's parts (tests/support/states/), so a test or library that reaches for a part
-// of another folder fails to link; the window suites that start the whole program own
-// a program::ProgramState.
+// of another folder fails to link; so does a window suite of a folder below the
+// start-up (tests/support/suite_windows.h). The window suites that start the whole
+// program own a program::ProgramState.
 #include <gtest/gtest.h>
 
 #include <optional>
