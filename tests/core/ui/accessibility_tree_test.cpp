@@ -142,7 +142,6 @@ TEST_F(AccessibilityTree, DetailFieldsAreNamedByTheirLabelsAndPasswordsReadAsSho
         d.click(144);
     });
     frame->child()->command(160);
-    core::PutInForce(core::SecuritySettings{});
 }
 
 // A drop-down box is named by its value here; the group it lies in tells what it is for.
