@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "platform/state_binding.h"
 
@@ -34,6 +36,22 @@ public:
 
 private:
     std::optional<State> state_;
+};
+
+// While it lives, none of these parts is bound: code that reaches for one stops the
+// test binary, naming the part. The parts bound before are bound again after.
+template <typename... Parts>
+class UnboundParts {
+public:
+    UnboundParts() : previous_{std::exchange(platform::BoundPartPointer<Parts>, nullptr)...} {}
+    ~UnboundParts() {
+        std::apply([](Parts*... previous) { ((platform::BoundPartPointer<Parts> = previous), ...); }, previous_);
+    }
+    UnboundParts(const UnboundParts&) = delete;
+    UnboundParts& operator=(const UnboundParts&) = delete;
+
+private:
+    std::tuple<Parts*...> previous_;
 };
 
 // Call once, after InitGoogleTest.

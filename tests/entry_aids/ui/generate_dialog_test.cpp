@@ -235,7 +235,7 @@ TEST_P(BadLength, GenerateAndOkAreRefusedWithTheRangeMessage) {
         d.click(GenerateButton);
         Settle(d);
         ASSERT_EQ(driver_.messages().size(), 1u);
-        const testing_driver::RecordedMessage& message = driver_.messages()[0];
+        const platform::BoxRequest& message = driver_.messages()[0];
         EXPECT_EQ(message.text, RangeMessage);
         EXPECT_EQ(message.caption, "Validator");
         EXPECT_EQ(message.icon, platform::MessageIcon::Exclamation);

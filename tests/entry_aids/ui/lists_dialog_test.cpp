@@ -167,7 +167,7 @@ TEST_F(ListsDialogTest, AnItemARecordUsesIsNotDeleted) {
         d.click(platform::IdOk);
     });
     ASSERT_EQ(driver_.messages().size(), 2u);
-    for (const testing_driver::RecordedMessage& message : driver_.messages()) {
+    for (const platform::BoxRequest& message : driver_.messages()) {
         EXPECT_EQ(message.text, UsedItemMessage);
         EXPECT_EQ(message.caption, "WARNING");
         EXPECT_EQ(message.icon, MessageIcon::Information);
@@ -190,7 +190,7 @@ TEST_F(ListsDialogTest, AnItemOnlyLookingUsedIsOfferedForDeletion) {
         d.click(platform::IdOk);
     });
     ASSERT_EQ(driver_.messages().size(), 2u);
-    for (const testing_driver::RecordedMessage& message : driver_.messages()) {
+    for (const platform::BoxRequest& message : driver_.messages()) {
         EXPECT_EQ(message.text, DeleteQuestion);
         EXPECT_EQ(message.caption, "WARNING");
         EXPECT_EQ(message.icon, MessageIcon::Information);

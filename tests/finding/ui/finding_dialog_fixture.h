@@ -11,7 +11,6 @@
 
 #include "core/book_options.h"
 #include "core/card_file.h"
-#include "core/ordering.h"
 #include "entry_aids/pick_list.h"
 #include "finding/filters.h"
 #include "platform/ui/dialog.h"
@@ -21,7 +20,7 @@ namespace finding_dialog_test {
 
 class FindingDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { core::Ordering().SerialTieBreak = true; }
+    void SetUp() override { book.SetSerialTieBreak(true); }
 
     // Gives list `number` these items, all of them selected.
     static void Items(int number, const entry_aids::PickItems& items) {

@@ -217,7 +217,7 @@ TEST_F(SearchDialogTest, TheContentsTellWhenNothingIsFound) {
         Answer(c.text, c.button);
         EXPECT_FALSE(finding::SearchFromContents(&owner, book).has_value()) << c.text;
         ASSERT_EQ(driver_.messages().size(), 1u) << c.text;
-        const testing_driver::RecordedMessage& box = driver_.messages()[0];
+        const platform::BoxRequest& box = driver_.messages()[0];
         EXPECT_EQ(box.text, c.message);
         EXPECT_EQ(box.caption, "INFORMATION");
         EXPECT_EQ(box.icon, platform::MessageIcon::Information);
