@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ui/kivrolen_app.h"
 #include "core/ui/options_dialog.h"
 #include "core/ui/security_dialog.h"
 #include "core/ui/security_settings.h"
@@ -51,7 +51,7 @@ void WriteBook(const std::string& path, int count, const std::string& longName =
 
 class TocKeyboardTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override { core::RegisterCoreStoredTypes(); }
 
