@@ -1,9 +1,13 @@
 #include "program/book_start.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
+#include <fstream>
 #include <memory>
+#include <thread>
 
+#include "core/book_password.h"
 #include "core/card_record.h"
 #include "core/data_file_format.h"
 #include "core/print_field_set.h"
@@ -73,4 +77,109 @@ TEST_F(BookStartTest, AMissingNamedFileStartsANewBookUnderItsName) {
     EXPECT_EQ(started.book->FileName, path);
     EXPECT_EQ(started.book->Records.Count(), 0);
     EXPECT_EQ(entry_aids::PickListNumber(1).allItems, (entry_aids::PickItems{"Unknown"}));
+}
+
+namespace {
+
+// The read on a thread of its own ends as StartBook does, with the load's boxes told
+// at finish() on the calling thread, in their order, and the prompts a file asks for
+// all the same shown there too.
+class BookReadingTest : public BookStartTest {
+protected:
+    void SetUp() override {
+        BookStartTest::SetUp();
+        presenter_.emplace([this](const platform::Message& message) {
+            told.push_back({message.text, std::this_thread::get_id()});
+            return platform::SafeAnswer(message.buttons);
+        });
+        entry_.emplace([this]() -> std::optional<core::SecureText> {
+            prompts.push_back(std::this_thread::get_id());
+            return core::SecureText("pw");
+        });
+    }
+
+    struct Told {
+        std::string text;
+        std::thread::id thread;
+    };
+    std::optional<platform::ScopedMessagePresenter> presenter_;
+    std::optional<core::ScopedPasswordEntry> entry_;
+    std::vector<Told> told;
+    std::vector<std::thread::id> prompts;
+};
+
+}  // namespace
+
+TEST_F(BookReadingTest, ABookReadOnAThreadStartsAsStartBookStartsIt) {
+    WriteBookAndList({{"Bank", "Home"}, {"", "Work"}, {"Mail", "Home"}, {"Bank", "Shop"}}, {"Mail", "Shop"});
+    finding::CurrentSearch().SearchRecord = 2;
+
+    program::BookReading reading;
+    const program::StartedBook started = reading.finish();
+
+    EXPECT_EQ(started.result, core::LoadResult::Loaded);
+    ASSERT_NE(started.book, nullptr);
+    EXPECT_EQ(started.book->FileName, workDir.file(core::DefaultBookName));
+    EXPECT_EQ(started.book->Records.Count(), 4);
+    EXPECT_EQ(entry_aids::PickListNumber(1).allItems, (entry_aids::PickItems{"Bank", "Mail", "Shop", "Unknown"}));
+    EXPECT_EQ(entry_aids::PickListNumber(2).allItems, (entry_aids::PickItems{"Home", "Shop", "Unknown", "Work"}));
+    EXPECT_EQ(entry_aids::PickListNumber(2).selectedItems, entry_aids::PickListNumber(2).allItems);
+    EXPECT_EQ(finding::CurrentSearch().SearchRecord, 0);
+    EXPECT_TRUE(started.book->Rule().SerialTieBreak);
+    EXPECT_TRUE(core::InPrintFieldSet(core::NotesField));
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(prompts.empty());
+}
+
+TEST_F(BookReadingTest, TheLoadsBoxesAreToldAtTheFinishOnItsThreadAsStartBookTellsThem) {
+    for (const char* bytes : {"", "\x01\x02 not a book at all"}) {
+        SCOPED_TRACE(std::string("file of ") + std::to_string(std::char_traits<char>::length(bytes)) + " bytes");
+        std::ofstream(workDir.file(core::DefaultBookName), std::ios::binary) << bytes;
+        std::vector<Told> expected;
+        program::StartedBook sequential;
+        {
+            program::ProgramState state;
+            sequential = program::StartBook();
+            expected = std::move(told);
+            told.clear();
+        }
+        program::BookReading reading;
+        const program::StartedBook started = reading.finish();
+        EXPECT_EQ(started.result, sequential.result);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(told.size(), expected.size());
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].text, expected[i].text);
+            EXPECT_EQ(told[i].thread, std::this_thread::get_id());
+        }
+        told.clear();
+    }
+}
+
+TEST_F(BookReadingTest, AFileThatAsksForAPasswordAllTheSameIsReadAgainWhereItsPromptCanShow) {
+    {
+        program::ProgramState writing;
+        core::RegisterCoreStoredTypes();
+        core::CardFile book(true, false, 1);
+        core::BookPassword().Key = core::BookKey::Make(core::SecureText("pw"), crypto_pwhash_argon2id_OPSLIMIT_MIN,
+                                                       crypto_pwhash_argon2id_MEMLIMIT_MIN);
+        core::BookPassword().PasswordRequired = true;
+        auto record = std::make_unique<core::CardRecord>();
+        record->Fields = {"25/01/01", "Site", "Bank", "Home", "", "", "", "", "", ""};
+        ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
+        ASSERT_TRUE(book.Save());
+    }
+    ASSERT_TRUE(core::BookAsksForPassword(workDir.file(core::DefaultBookName)));
+
+    program::BookReading reading;
+    const program::StartedBook started = reading.finish();
+
+    EXPECT_EQ(started.result, core::LoadResult::Loaded);
+    ASSERT_NE(started.book, nullptr);
+    EXPECT_EQ(started.book->Records.Count(), 1);
+    EXPECT_EQ(entry_aids::PickListNumber(1).allItems, (entry_aids::PickItems{"Bank", "Unknown"}));
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts.front(), std::this_thread::get_id());
+    // The refused prompt of the thread told nothing.
+    EXPECT_TRUE(told.empty());
 }
