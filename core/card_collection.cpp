@@ -11,6 +11,29 @@ CardCollection::CardCollection(int room, int growth)
     items_.reserve(static_cast<std::size_t>(std::clamp(room, 0, MaxCount)));
 }
 
+CardCollection::CardCollection(CardCollection&& other) : growth_(other.growth_) {
+    other.Changing();
+    items_ = std::move(other.items_);
+    other.items_.clear();
+}
+
+CardCollection& CardCollection::operator=(CardCollection&& other) {
+    if (this == &other) return *this;
+    Changing();
+    other.Changing();
+    items_ = std::move(other.items_);
+    other.items_.clear();
+    growth_ = other.growth_;
+    return *this;
+}
+
+void CardCollection::CallBeforeChange() {
+    // Forgotten first: what it does may read the records, never change them.
+    const std::function<void()> taking = std::move(beforeChange_);
+    beforeChange_ = nullptr;
+    taking();
+}
+
 int CardCollection::OrderedPlace(const CardRecord& record) const {
     auto place = std::partition_point(items_.begin(), items_.end(), [&](const auto& existing) {
         return CompareRecords(*existing, record) < 0;
@@ -24,12 +47,14 @@ bool CardCollection::Insert(std::unique_ptr<CardRecord>& record) {
 
 bool CardCollection::InsertAt(int index, std::unique_ptr<CardRecord>& record) {
     if (Full()) return false;
+    Changing();
     index = std::clamp(index, 0, Count());
     items_.insert(items_.begin() + index, std::move(record));
     return true;
 }
 
 std::unique_ptr<CardRecord> CardCollection::Remove(int index) {
+    Changing();
     auto it = items_.begin() + index;
     std::unique_ptr<CardRecord> record = std::move(*it);
     items_.erase(it);
@@ -70,6 +95,7 @@ int CompareFirstKeys(const SortEntry& a, const SortEntry& b) {
 }  // namespace
 
 void CardCollection::SortAsReinserted() {
+    Changing();
     // Each insertion goes before the equal records already placed: equal records end
     // up in reverse order, which the later place coming first reproduces.
     const OrderingState& ordering = Ordering();
@@ -100,6 +126,7 @@ void CardCollection::SortAsReinserted() {
 }
 
 void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records) {
+    Changing();
     if (!std::is_sorted(items_.begin(), items_.end(), Lower) ||
         !std::is_sorted(records.begin(), records.end(), Lower)) {
         for (std::unique_ptr<CardRecord>& record : records) Insert(record);
@@ -123,6 +150,7 @@ void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records
 
 std::vector<std::unique_ptr<CardRecord>> CardCollection::TakeOut(
     const std::function<bool(const CardRecord&)>& take, int most) {
+    Changing();
     std::vector<std::unique_ptr<CardRecord>> taken;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {

@@ -120,7 +120,7 @@ private:
     bool failed_ = false;
 };
 
-// A book file read as far as its reader needs it, every byte hashed on the way: what it
+// A book file read as far as its reader needs it, every byte hashed at the end: what it
 // holds is what the reader parsed and one piece more; the rest is only hashed. A file
 // larger than any book is not read at all.
 class BookFileBytes {
@@ -167,7 +167,6 @@ public:
             failed_ = true;
             return false;
         }
-        hasher_.add(bytes_.data() + from, bytes_.size() - from);
         return true;
     }
     std::span<uint8_t> held() { return bytes_; }
@@ -177,16 +176,25 @@ public:
     std::optional<DiskVersion> finish() {
         if (oversized()) return HashedVersion(info_, size_, 0);
         if (failed_) return ReadDiskVersion(path_);
+        ContentHasher hasher;
+        if (!bytes_.empty()) hasher.add(bytes_.data(), bytes_.size());
         std::vector<uint8_t> piece(std::min<uint64_t>(size_, 65536));
         uint64_t at = bytes_.size();
         while (at < size_) {
             const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(piece.size(), size_ - at));
             if (!readInto(piece.data(), n)) return ReadDiskVersion(path_);
-            hasher_.add(piece.data(), n);
+            hasher.add(piece.data(), n);
             at += n;
         }
         sodium_memzero(piece.data(), piece.size());
-        return HashedVersion(info_, size_, hasher_.result());
+        return HashedVersion(info_, size_, hasher.result());
+    }
+    // The version of the file held whole, from its bytes taken before (`whole`).
+    std::optional<DiskVersion> finish(std::span<const uint8_t> whole) const {
+        if (failed_ || whole.size() != size_) return ReadDiskVersion(path_);
+        ContentHasher hasher;
+        if (!whole.empty()) hasher.add(whole.data(), whole.size());
+        return HashedVersion(info_, size_, hasher.result());
     }
 
 private:
@@ -206,7 +214,6 @@ private:
     struct stat info_ {};
     uint64_t size_ = 0;
     std::vector<uint8_t> bytes_;
-    ContentHasher hasher_;
     bool failed_ = false;
 };
 
@@ -573,11 +580,18 @@ DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, Che
 // checked while the password is asked for and the records are decrypted; neither a
 // wrong password nor damage is told before both are known. A `known` key (the one in
 // force before a reload) is tried first, without asking.
+// `meanwhile` is given the file's bytes while the checksum is checked, before any
+// decryption, whatever it comes to.
 Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
-                         bool& noSave, const BookMessageSink& tell, std::optional<BookKey>& known) {
+                         bool& noSave, const BookMessageSink& tell, std::optional<BookKey>& known,
+                         const std::function<void(std::span<const uint8_t>)>& meanwhile) {
     EncryptedBook book;
-    if (!ParseEncryptedBook(std::move(file), markerOffset, book)) return Header::Corrupt;
+    if (!ParseEncryptedBook(std::move(file), markerOffset, book)) {
+        meanwhile(book.file);  // none: the file is read again for its version
+        return Header::Corrupt;
+    }
     ChecksumCheck checksum(book);
+    meanwhile(book.file);
     bool damaged = false, outOfMemory = false, parsed = false;
     if (known) {
         switch (DecryptRecords(book, *known, checksum, records, parsed)) {
@@ -908,6 +922,8 @@ LoadResult CardFile::LoadWith(const BookMessageSink& tell, std::optional<BookKey
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
+    // The records that go are no version of the file any more.
+    ForgetBase();
     Records = CardCollection(1, 1);
     keepAside_.clear();
     backupMade_ = false;
@@ -934,10 +950,11 @@ LoadResult CardFile::LoadWith(const BookMessageSink& tell, std::optional<BookKey
     Header header = file.oversized() ? Header::Corrupt : reader.readHeader(NoSave);
     const bool encrypted = header == Header::Encrypted;
     if (header == Header::Encrypted) {
-        // Its checksum covers the whole file.
+        // Its checksum covers the whole file; the file's own hash is taken while that
+        // is checked.
         file.holdFirst(file.size());
-        lastSeen_ = file.finish();
-        header = ReadEncryptedBook(file.take(), reader.markerOffset, Records, NoSave, tell, known);
+        header = ReadEncryptedBook(file.take(), reader.markerOffset, Records, NoSave, tell, known,
+                                   [&](std::span<const uint8_t> whole) { lastSeen_ = file.finish(whole); });
     } else {
         if (header == Header::Records && !reader.readRecords(file, Records)) header = Header::Corrupt;
         lastSeen_ = file.finish();
@@ -956,12 +973,9 @@ LoadResult CardFile::LoadWith(const BookMessageSink& tell, std::optional<BookKey
         BookPassword().Key = std::move(known);
         BookPassword().PasswordRequired = true;
     }
-    lastFingerprint_.reset();
-    lastBase_.reset();
     if (Status == StatusIdle && header == Header::Records) {
-        const std::vector<const CardRecord*> all = RecordsToWrite(Records, nullptr);
-        lastFingerprint_ = FingerprintOf(all);
-        lastBase_ = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+        lastRest_ = RestSeed();
+        DeferBase();
         // A book of a readable layout that now holds its key is saved encrypted.
         const BookPasswordState& password = BookPassword();
         olderLayout_ = !reader.currentLayout || (!encrypted && password.PasswordRequired && password.Key);
@@ -999,8 +1013,17 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
     std::vector<const CardRecord*> all = RecordsToWrite(Records, hidden);
-    uint64_t fingerprint = FingerprintOf(all);
-    const bool changedHere = olderLayout_ || lastFingerprint_ != fingerprint;
+    const bool hiding = hidden != nullptr && hidden->Count() > 0;
+    const uint64_t rest = RestSeed();
+    // Records untouched since they were all the file held, and the rest as it was:
+    // nothing of ours changed, and nothing needs hashing to tell.
+    bool changedHere = olderLayout_ || lastRest_ != rest;
+    std::optional<uint64_t> fingerprint;
+    if (!changedHere && (hiding || lastChanges_ != Records.Changes())) {
+        if (basePending_) TakeBase();
+        fingerprint = FingerprintOf(all, rest);
+        changedHere = lastFingerprint_ != fingerprint;
+    }
     const Reconciled reconciled =
         keepAside_.empty() ? Reconcile(target, tell, hidden, changedHere) : Reconciled::Replaced;
     if (reconciled == Reconciled::Failed) return false;
@@ -1010,15 +1033,18 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
         Status = StatusIdle;
         return true;
     }
-    if (reconciled == Reconciled::Merged) {
-        all = RecordsToWrite(Records, hidden);
-        fingerprint = FingerprintOf(all);
-    }
-    // The digests of what is written, the base of a later merge, are made while the
-    // bytes are built and synced; nothing changes the records meanwhile.
+    if (reconciled == Reconciled::Merged) all = RecordsToWrite(Records, hidden);
+    // What is written with hidden records is more than Records, which the next change
+    // would digest: its fingerprint and digests, the base of a later merge, are made
+    // while the bytes are built and synced; nothing changes the records meanwhile.
     std::vector<RecordDigest> base;
-    std::jthread digesting(
-        [&] { base = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); }); });
+    std::jthread digesting;
+    if (hiding) {
+        digesting = std::jthread([&] {
+            fingerprint = FingerprintOf(all, rest);
+            base = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+        });
+    }
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     const BookPasswordState& password = BookPassword();
@@ -1037,9 +1063,15 @@ bool CardFile::Save(const BookMessageSink& tell, CardCollection* hidden) {
         built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
     if (written) {
         lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
-        lastFingerprint_ = fingerprint;
-        digesting.join();
-        lastBase_ = std::move(base);
+        ForgetBase();
+        lastRest_ = rest;
+        if (hiding) {
+            digesting.join();
+            lastFingerprint_ = fingerprint;
+            lastBase_ = std::move(base);
+        } else {
+            DeferBase();
+        }
         olderLayout_ = false;
     }
     // Scrambling only masks the texts: the copy in memory is wiped.
