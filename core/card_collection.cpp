@@ -126,6 +126,7 @@ void CardCollection::SortAsReinserted() {
 }
 
 void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records) {
+    if (records.empty()) return;
     Changing();
     if (!std::is_sorted(items_.begin(), items_.end(), Lower) ||
         !std::is_sorted(records.begin(), records.end(), Lower)) {
@@ -150,11 +151,12 @@ void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records
 
 std::vector<std::unique_ptr<CardRecord>> CardCollection::TakeOut(
     const std::function<bool(const CardRecord&)>& take, int most) {
-    Changing();
     std::vector<std::unique_ptr<CardRecord>> taken;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (static_cast<int>(taken.size()) < most && take(*items_[i])) {
+            // Nothing moved yet: a collection none leaves is not changed.
+            if (taken.empty()) Changing();
             taken.push_back(std::move(items_[i]));
         } else {
             if (kept != i) items_[kept] = std::move(items_[i]);
