@@ -31,7 +31,7 @@ std::string BookFile(int count, Layout layout, bool ordered) {
 // looked (freeing the records is a change, which digests them first).
 void LoadIntoNewBook(benchmark::State& state, const std::string& path, int count) {
     state.PauseTiming();
-    auto book = std::make_unique<core::CardFile>(true, false, 1);
+    std::unique_ptr<core::CardFile> book = realistic::NewBook();
     book->FileName = path;
     state.ResumeTiming();
     book->Load();
@@ -143,15 +143,15 @@ void BM_FillByOrderedInsert(benchmark::State& state) {
     std::mt19937 random(2);
     for (auto _ : state) {
         state.PauseTiming();
+        std::unique_ptr<core::CardFile> book = realistic::NewBook();
         std::vector<std::unique_ptr<core::CardRecord>> records;
         for (int i = 0; i < count; ++i) {
-            records.push_back(std::make_unique<core::CardRecord>());
+            records.push_back(book->NewRecord());
             records.back()->Fields = realistic::Fields(random);
         }
-        core::CardFile book(true, false, 1);
         state.ResumeTiming();
-        for (auto& record : records) book.Insert(record);
-        benchmark::DoNotOptimize(book.Records.Count());
+        for (auto& record : records) book->Insert(record);
+        benchmark::DoNotOptimize(book->Records.Count());
     }
     state.SetComplexityN(count);
 }
@@ -185,7 +185,8 @@ void BM_FullBookMemory(benchmark::State& state) {
     const std::string empty = BookFile(0, Layout::Current, true);
     malloc_trim(0);
     for (auto _ : state) {
-        core::CardFile book(true, false, 1);
+        std::unique_ptr<core::CardFile> owned = realistic::NewBook();
+        core::CardFile& book = *owned;
         book.FileName = empty;
         book.Load();
         const double residentEmpty = ResidentMiB();

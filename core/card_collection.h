@@ -1,12 +1,13 @@
 #pragma once
-// The records of one book, kept in CompareRecords order; records that compare equal
-// are allowed. The collection owns its records.
+// The records of one book, kept in CompareRecords order under the collection's own
+// rule; records that compare equal are allowed. The collection owns its records.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/card_record.h"
+#include "core/ordering.h"
 
 namespace core {
 
@@ -16,12 +17,16 @@ public:
     static constexpr int MaxCount = 16380;
 
     // room and growth only size the storage; growth is also what a save stores as Delta.
-    explicit CardCollection(int room = 0, int growth = 5);
+    explicit CardCollection(int room = 0, int growth = 5, const OrderingRule& rule = {});
     // A move changes both collections: each counts it, and a pending BeforeNextChange
     // of either is called first.
     CardCollection(CardCollection&& other);
     CardCollection& operator=(CardCollection&& other);
     ~CardCollection() = default;
+
+    // The order the records are kept in. A new rule re-orders nothing.
+    const OrderingRule& Rule() const { return rule_; }
+    void SetRule(const OrderingRule& rule) { rule_ = rule; }
 
     int Count() const { return static_cast<int>(items_.size()); }
     bool Full() const { return Count() >= MaxCount; }
@@ -88,6 +93,7 @@ private:
 
     std::vector<std::unique_ptr<CardRecord>> items_;
     int16_t growth_;
+    OrderingRule rule_;
     uint64_t changes_ = 0;
     std::function<void()> beforeChange_;
 };

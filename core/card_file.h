@@ -30,10 +30,9 @@ void ReportBookFull(const platform::MessageSink& tell = {});
 inline constexpr const char* DefaultBookName = "DATA.dat";
 
 // Whose box a message of the book's file operations is: the main window's, or none.
+// Load and Save tell their messages to a platform::MessageSink; without one, each goes
+// to platform::Present.
 using BoxOwner = platform::BoxOwner;
-// Tells a message of Load or Save. Without one, each goes to platform::Present, a box
-// owned as BoxOwner says.
-using BookMessageSink = std::function<void(const platform::Message&, BoxOwner)>;
 
 // What Load found.
 enum class LoadResult {
@@ -48,12 +47,14 @@ class CardFile {
 public:
     enum : uint8_t { StatusIdle = 0, StatusLoading = 1, StatusSaving = 2 };
 
-    // Clears the book password state, sets CaseSensitive for the whole program and
-    // names "DATA.dat" in the current directory as the book's file. No records yet:
-    // Load fills them.
+    // Names "DATA.dat" in the current directory as the book's file; the book orders by
+    // its own rule, its letter case as caseSensitive says. No records yet: Load fills
+    // them. The program's book password state is left as it is.
     CardFile(bool sorted, bool caseSensitive, uint16_t fieldCount);
 
     uint8_t Status = StatusLoading;
+    // The book's records; the rule they are kept in is the book's (Rule), so a
+    // collection put in their place takes it along.
     CardCollection Records{1, 1};
     std::string FileName;
     bool Sorted = true;
@@ -65,27 +66,41 @@ public:
 
     // The only way a record enters the book. Inserted and Discarded leave `record`
     // empty; BookFull leaves it with the caller. `index` is used only when the book
-    // is not sorted.
+    // is not sorted. A record without a serial number takes the next one (GiveSerial).
     InsertResult Insert(std::unique_ptr<CardRecord>& record, int index = 0);
     // Inserts the records as Insert does, one after another in their order, until one
     // is refused because the book is full. Answers how many were inserted or
     // discarded; those are left empty, the rest stay with the caller.
     std::size_t InsertAll(std::vector<std::unique_ptr<CardRecord>>& records);
 
-    static void SetKeyRange(uint8_t start, uint8_t end);
+    // This book's order. What must order like the book (its hidden records, a copy
+    // read to merge with it) takes the rule from here.
+    const OrderingRule& Rule() const { return Records.Rule(); }
+    // Sets this book's key range; the records stay where they are (see Resort).
+    void SetKeyRange(uint8_t start, uint8_t end);
+    // With it on, records whose keys are equal keep the order they came to the book in,
+    // told by their serial numbers.
+    void SetSerialTieBreak(bool on);
     // Re-orders the book by a new key range exactly as re-inserting every record one
     // after another would; records without a Date are dropped on the way.
     void Resort(uint8_t start, uint8_t end);
+
+    // A record for this book, numbered now: while SerialTieBreak is on it takes the
+    // next serial number, so it orders after every record made or read before it.
+    std::unique_ptr<CardRecord> NewRecord(std::size_t room = CardFieldCount);
+    // The next serial number for a record that has none, while SerialTieBreak is on.
+    // Insert and Load give them; records made for the book elsewhere take theirs here.
+    void GiveSerial(CardRecord& record);
 
     int IndexOfRecord(const CardRecord* record) const { return Records.IndexOf(record); }
 
     // Reads the book from FileName; Records is always present afterwards. Every
     // failure is told through `tell`, in the order it arose.
-    LoadResult Load(const BookMessageSink& tell = {});
+    LoadResult Load(const platform::MessageSink& tell = {});
     // Load after the book was locked, with the key in force: a file encrypted under it
     // is read without asking; another file is read as Load reads it, and a book that is
     // not encrypted afterwards stays under the key (it is saved encrypted).
-    LoadResult Reload(const BookMessageSink& tell = {});
+    LoadResult Reload(const platform::MessageSink& tell = {});
     // Writes the book to FileName, with `hidden` (records the filters took out of the
     // book, ordered like it) at their places; true when it was written. The first save
     // after a Load keeps the previous file as BackupName(FileName); later saves leave
@@ -100,7 +115,7 @@ public:
     // merged book is saved and the other version kept in MergedFolder beside it;
     // when it cannot be read (another password, damaged) it is kept as ConflictName.
     // Records the merge takes out may be in `hidden`.
-    bool Save(const BookMessageSink& tell = {}, CardCollection* hidden = nullptr);
+    bool Save(const platform::MessageSink& tell = {}, CardCollection* hidden = nullptr);
     // True when the last Save merged another program's version into the book, which
     // must then be shown anew.
     bool Merged() const { return merged_; }
@@ -123,13 +138,17 @@ public:
     // it holds a book readable or encrypted under `previous` (the key just replaced), so
     // that no earlier password opens it. True when there was nothing to do or it was
     // written; a failure is told.
-    bool EncryptBackup(const BookKey* previous, const BookMessageSink& tell = {});
+    bool EncryptBackup(const BookKey* previous, const platform::MessageSink& tell = {});
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read.
-    void OpenBook(const std::string& name, const BookMessageSink& tell = {});
+    void OpenBook(const std::string& name, const platform::MessageSink& tell = {});
 
 private:
-    LoadResult LoadWith(const BookMessageSink& tell, std::optional<BookKey> known);
+    LoadResult LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known);
+    // The last serial number given: shared by every record of the book, those the
+    // filters hide included, and never reset while the book object lives, Load after
+    // Load.
+    int32_t NextSerial = 0;
     // A file that failed to load or belongs to another product; the first save that
     // would replace it moves it aside first (see Save).
     std::string keepAside_;
@@ -137,7 +156,7 @@ private:
     // Before a save: another program's version of the file, when one replaced what
     // this book last read or wrote, is kept beside it and the user told. False when
     // it could not be kept; the save must then not replace it.
-    bool KeepOtherVersion(const std::string& target, const BookMessageSink& tell);
+    bool KeepOtherVersion(const std::string& target, const platform::MessageSink& tell);
     // The file as the last Load or Save left it; none when that is not known.
     std::optional<DiskVersion> lastSeen_;
 
@@ -157,7 +176,7 @@ private:
     // what this book last read or wrote, else keeps it aside (keepOtherVersion).
     // `changedHere`: this run changed the book since; without that, another program's
     // version stands as it is and nothing needs writing.
-    Reconciled Reconcile(const std::string& target, const BookMessageSink& tell, CardCollection* hidden,
+    Reconciled Reconcile(const std::string& target, const platform::MessageSink& tell, CardCollection* hidden,
                          bool changedHere);
 
     DigestKey digestKey_;
@@ -203,9 +222,10 @@ enum class CopyRead {
 // opens with the key the open book holds.
 CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records);
 // The bytes of another copy of the book as they are kept beside it: while the open book
-// is encrypted, a readable copy is encrypted under its key; any other copy as it is.
-// `file` is wiped.
-std::vector<uint8_t> KeptCopyBytes(std::string& file);
+// is encrypted, a readable copy is encrypted under its key (with the key range of
+// `rule`, the open book's, when the copy has none); any other copy as it is. `file` is
+// wiped.
+std::vector<uint8_t> KeptCopyBytes(std::string& file, const OrderingRule& rule);
 
 // The bytes Save writes for these records (with `hidden` at their ordered places): the
 // current layout, encrypted when the book requires its password and holds its key.

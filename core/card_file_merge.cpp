@@ -12,7 +12,6 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ordering.h"
 #include "platform/stream.h"
 
 namespace core {
@@ -21,10 +20,8 @@ namespace {
 
 const char* const SaveErrorText = "Error Saving data to a file!";
 
-void Tell(const BookMessageSink& tell, const std::string& text, const char* caption, platform::MessageIcon icon) {
-    const platform::Message message{text, caption, icon};
-    if (tell) tell(message, BoxOwner::MainWindow);
-    else platform::Present(BoxOwner::MainWindow, message);
+void Tell(const platform::MessageSink& tell, const std::string& text, const char* caption, platform::MessageIcon icon) {
+    platform::Tell(tell, {text, caption, icon, platform::MessageButtons::Ok, BoxOwner::MainWindow});
 }
 
 bool WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -45,7 +42,7 @@ uint64_t CardFile::RestSeed() const {
     // Everything else the file holds, as texts of a record no book has.
     const BookPasswordState& password = BookPassword();
     std::vector<std::string> rest{
-        std::string{static_cast<char>(Ordering().KeyStart), static_cast<char>(Ordering().KeyEnd)},
+        std::string{static_cast<char>(Rule().KeyStart), static_cast<char>(Rule().KeyEnd)},
         std::to_string(Records.Growth()), password.PasswordRequired ? "required" : "not required"};
     if (password.PasswordVerifier) rest.emplace_back(password.PasswordVerifier->begin(), password.PasswordVerifier->end());
     if (password.Key) {
@@ -88,7 +85,7 @@ void CardFile::ForgetBase() {
     lastBase_.reset();
 }
 
-CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookMessageSink& tell,
+CardFile::Reconciled CardFile::Reconcile(const std::string& target, const platform::MessageSink& tell,
                                          CardCollection* hidden, bool changedHere) {
     if (!lastSeen_) return Reconciled::Replaced;
     if (!changedHere) {
@@ -110,7 +107,7 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookMe
     // Records shown on the detail pages must not go out from under them.
     if (mergeHolds_ > 0) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
     if (basePending_) TakeBase();
-    CardCollection theirs(1, 1);
+    CardCollection theirs(1, 1, Rule());
     const bool readable = lastBase_ &&
         ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs) == CopyRead::Read;
     if (!readable) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
@@ -127,7 +124,7 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookMe
     if (whole) ::mkdir(folder.c_str(), 0700);
     const std::string kept =
         ConflictName(whole ? folder + "/" + target.substr(FolderOf(target).size()) : target, std::time(nullptr));
-    std::vector<uint8_t> copy = KeptCopyBytes(bytes);
+    std::vector<uint8_t> copy = KeptCopyBytes(bytes, Rule());
     const bool written = WriteCopy(kept, copy);
     sodium_memzero(copy.data(), copy.size());
     if (!written) {
