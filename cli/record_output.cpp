@@ -1,6 +1,7 @@
 #include "cli/record_output.h"
 
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -76,14 +77,16 @@ std::size_t SummaryLineBound(const core::CardRecord& record) {
     return size;
 }
 
-void AppendSummaryLine(std::string& out, int number, const core::CardRecord& record) {
-    char digits[16];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+char* WriteSummaryLine(char* at, int number, const core::CardRecord& record) {
+    // An int has no more than 11 characters; the bound leaves 16 for them and the separators.
+    at = std::to_chars(at, at + 11, number).ptr;
     for (int field : SummaryFields) {
-        out += '\t';
-        out += record.Field(field);
+        *at++ = '\t';
+        const std::string& text = record.Field(field);
+        at = std::copy(text.begin(), text.end(), at);
     }
-    out += '\n';
+    *at++ = '\n';
+    return at;
 }
 
 std::string IsoDate(std::string_view stored, int thisYear) {

@@ -25,10 +25,10 @@ nlohmann::ordered_json JsonText(std::string_view text);
 // One value on one line; never throws.
 std::string JsonDump(const nlohmann::ordered_json& json);
 
-// Appends "N<TAB>Locked Destination<TAB>Type<TAB>Category<TAB>User Name" and a line
-// break to `out`.
-void AppendSummaryLine(std::string& out, int number, const core::CardRecord& record);
-// No less than what AppendSummaryLine appends for the record, to make room at once.
+// Writes "N<TAB>Locked Destination<TAB>Type<TAB>Category<TAB>User Name" and a line
+// break at `at`, which has room for SummaryLineBound(record) bytes; answers its end.
+char* WriteSummaryLine(char* at, int number, const core::CardRecord& record);
+// No less than what WriteSummaryLine writes for the record.
 std::size_t SummaryLineBound(const core::CardRecord& record);
 // Appends the record's JSON object to `out`: "number", every field but the passwords,
 // and "date_iso" (the same as nlohmann's one-line dump of it, written directly).

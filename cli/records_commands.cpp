@@ -27,11 +27,14 @@ namespace {
 void PrintSummaries(Context& context, const core::CardFile& book, const std::vector<int>& indexes, bool json) {
     std::string& out = context.output();
     if (!json) {
-        // Room made once: every growth of the buffer would fill and copy it anew.
-        std::size_t size = out.size();
+        // Written in place into room made once and left unfilled (a string's room is
+        // filled first, and each growth fills and copies it anew), then added whole.
+        std::size_t size = 0;
         for (int index : indexes) size += SummaryLineBound(book.Records.At(index));
-        out.reserve(size);
-        for (int index : indexes) AppendSummaryLine(out, index + 1, book.Records.At(index));
+        const std::unique_ptr<char[]> lines = std::make_unique_for_overwrite<char[]>(size);
+        char* at = lines.get();
+        for (int index : indexes) at = WriteSummaryLine(at, index + 1, book.Records.At(index));
+        out.append(lines.get(), static_cast<std::size_t>(at - lines.get()));
         return;
     }
     out += '[';

@@ -78,9 +78,10 @@ TEST(RecordOutput, SummaryLinesOfAFullBookAreTheConcatenatedFields) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         expected += ReferenceLine(number, records[i]);
-        const std::size_t start = written.size();
-        cli::AppendSummaryLine(written, number, records[i]);
-        ASSERT_LE(written.size() - start, cli::SummaryLineBound(records[i])) << "record " << number;
+        std::string line(cli::SummaryLineBound(records[i]), '\0');
+        const char* end = cli::WriteSummaryLine(line.data(), number, records[i]);
+        ASSERT_LE(end, line.data() + line.size()) << "record " << number;
+        written.append(line.data(), static_cast<std::size_t>(end - line.data()));
     }
     EXPECT_TRUE(written == expected);
 }
