@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <memory>
 #include <set>
@@ -146,7 +147,9 @@ int Show(Context& context, const ShowOptions& options) {
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, options.record, false, status);
     if (!index) return status;
-    const core::CardRecord& record = session->book().Records.At(*index);
+    // Through the const book: reading a record is no change, which would take the
+    // book's digests for the next save.
+    const core::CardRecord& record = std::as_const(session->book()).Records.At(*index);
     if (field) {
         // Asked for by name, a password is shown too; the text is the stored one.
         context.print(record.Field(*field) + "\n");
