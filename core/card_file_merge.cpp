@@ -12,13 +12,12 @@
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/ordering.h"
+#include "platform/file_outcome.h"
 #include "platform/stream.h"
 
 namespace core {
 
 namespace {
-
-const char* const SaveErrorText = "Error Saving data to a file!";
 
 void Tell(const BookMessageSink& tell, const std::string& text, const char* caption, platform::MessageIcon icon) {
     const platform::Message message{text, caption, icon};
@@ -26,11 +25,11 @@ void Tell(const BookMessageSink& tell, const std::string& text, const char* capt
     else platform::Present(BoxOwner::MainWindow, message);
 }
 
-bool WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
+platform::FileOutcome WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
     platform::OutStream out;
-    if (out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit()) return true;
-    out.discard();
-    return false;
+    const bool written = out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit();
+    if (!written) out.discard();
+    return platform::WriteOutcome(path, out, written);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -40,9 +39,9 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records) const {
+uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records,
+                                 const BookPasswordState& password) const {
     // Everything else the file holds, as texts of a record no book has.
-    const BookPasswordState& password = BookPassword();
     std::vector<std::string> rest{
         std::string{static_cast<char>(Ordering().KeyStart), static_cast<char>(Ordering().KeyEnd)},
         std::to_string(Records.Growth()), password.PasswordRequired ? "required" : "not required"};
@@ -58,8 +57,13 @@ uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records) 
     return Fingerprint(records, fingerprintSeed_ ^ seed);
 }
 
-CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookMessageSink& tell,
-                                         CardCollection* hidden, bool changedHere) {
+CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookPasswordState& password,
+                                         const BookMessageSink& tell, CardCollection* hidden, bool changedHere,
+                                         platform::FileOutcome& failure) {
+    auto keepOther = [&] {
+        failure = KeepOtherVersion(target, password, tell);
+        return failure.failed() ? Reconciled::Failed : Reconciled::Kept;
+    };
     if (!lastSeen_) return Reconciled::Replaced;
     std::string bytes;
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);
@@ -68,11 +72,12 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookMe
     // Without a change of ours, their version is the book as it stands.
     if (!ChangedSince(*lastSeen_, *now) || !changedHere) return Reconciled::Unchanged;
     // Records shown on the detail pages must not go out from under them.
-    if (mergeHolds_ > 0) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
+    if (mergeHolds_ > 0) return keepOther();
     CardCollection theirs(1, 1);
     const bool readable = lastBase_ &&
-        ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs) == CopyRead::Read;
-    if (!readable) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
+        ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs,
+                     password.Key ? &*password.Key : nullptr) == CopyRead::Read;
+    if (!readable) return keepOther();
 
     const std::vector<const CardRecord*> ours = RecordsToWrite(Records, hidden);
     const std::vector<RecordDigest> oursDigests =
@@ -86,13 +91,10 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookMe
     if (whole) ::mkdir(folder.c_str(), 0700);
     const std::string kept =
         ConflictName(whole ? folder + "/" + target.substr(FolderOf(target).size()) : target, std::time(nullptr));
-    std::vector<uint8_t> copy = KeptCopyBytes(bytes);
-    const bool written = WriteCopy(kept, copy);
+    std::vector<uint8_t> copy = KeptCopyBytes(bytes, password);
+    failure = WriteCopy(kept, copy);
     sodium_memzero(copy.data(), copy.size());
-    if (!written) {
-        Tell(tell, SaveErrorText, "ERROR", platform::MessageIcon::Exclamation);
-        return Reconciled::Failed;
-    }
+    if (failure.failed()) return Reconciled::Failed;
 
     std::unordered_set<const CardRecord*> leaving;
     for (std::size_t i : plan.goOut) leaving.insert(ours[i]);

@@ -24,6 +24,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_in_files.h"
+#include "tests/support/book_outcomes.h"
 
 extern char** environ;
 
@@ -45,7 +46,7 @@ protected:
         book.Insert(record);
         core::BookPassword().Key = core::BookKey::Make(core::SecureText(Password), 1, 8192);
         core::BookPassword().PasswordRequired = true;
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
     void TearDown() override { setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1); }
 
@@ -136,7 +137,7 @@ TEST_F(SealedCliTest, APasswordChangeWritesTheBackupUnderTheNewPassword) {
         const core::ScopedPasswordEntry entry([password]() { return std::optional<core::SecureText>(core::SecureText(password)); });
         core::CardFile book(true, false, 1);
         book.FileName = folder_.file(name);
-        return book.Load([](const platform::Message&, core::BoxOwner) {}) == core::LoadResult::Loaded;
+        return book.Load([](const platform::Message&, core::BoxOwner) {}).value == core::LoadResult::Loaded;
     };
     ASSERT_TRUE(std::filesystem::exists(folder_.file("DATA.$$$")));
     EXPECT_TRUE(opens("DATA.dat", "Brand New"));

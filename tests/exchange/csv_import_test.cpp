@@ -135,7 +135,7 @@ class CsvRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
         core::Ordering().SerialTieBreak = true;
-        entry_aids::LoadPickLists();
+        static_cast<void>(entry_aids::LoadPickLists());
     }
 
     static void Add(core::CardFile& book, const Fields& fields) {
