@@ -121,7 +121,7 @@ std::unique_ptr<core::CardFile> TocWindow::closeBook() {
     static_cast<void>(entry_aids::SavePickLists());
     hide();
     Page.reset();
-    if (Book) platform::PresentFailure(Book->Save(core::BookPassword()), platform::BoxOwner::MainWindow);
+    if (Book) platform::PresentFailure(Book->Save(core::BookPassword()));
     return std::move(Book);
 }
 
@@ -446,7 +446,7 @@ void TocWindow::bookChanged() {
 
 void TocWindow::saveBook() {
     const platform::FileOutcome saved = Book->Save(core::BookPassword(), {}, finding::HiddenRecords());
-    platform::PresentFailure(saved, platform::BoxOwner::MainWindow);
+    platform::PresentFailure(saved);
     // Lists written before the book had a password are sealed at its first encrypted
     // save; the window program is silent about the lists, as at exit.
     if (!saved.failed()) static_cast<void>(entry_aids::SealReadablePickLists());
@@ -461,7 +461,7 @@ void TocWindow::encryptionChanged(const core::BookKey* previous) {
     // No earlier password may open anything in the folder: the book, its backup and the
     // lists are written under the new key now.
     saveBook();
-    platform::PresentFailure(Book->EncryptBackup(core::BookPassword(), previous), platform::BoxOwner::MainWindow);
+    platform::PresentFailure(Book->EncryptBackup(core::BookPassword(), previous));
     // A list not written keeps the file it had, which its next save replaces.
     static_cast<void>(entry_aids::SavePickLists());
     if (!exchange::ForgetKdbxSyncState(Book->FileName)) {

@@ -51,9 +51,9 @@ BookSession::BookSession(std::string bookPath, bool passwordStdin, std::FILE* er
     std::filesystem::path path = bookPath.empty() ? DefaultBookPath() : bookPath;
     path_ = std::filesystem::absolute(path, error).lexically_normal().string();
     // A box that logic shows without a sink goes to standard error as well.
-    presenter_.emplace([this](const platform::MessageRequest& request) {
-        tellBox(request.text);
-        return platform::SafeAnswer(request.buttons);
+    presenter_.emplace([this](const platform::Message& message) {
+        tellBox(message.text);
+        return platform::SafeAnswer(message.buttons);
     });
     entry_.emplace([this]() -> std::optional<core::SecureText> {
         if (quiet_) return std::nullopt;
@@ -228,8 +228,11 @@ void BookSession::tellFailure(const platform::FileOutcome& outcome) {
     if (outcome.failed()) tell(platform::Describe(outcome));
 }
 
-core::BookMessageSink BookSession::teller() {
-    return [this](const platform::Message& message, core::BoxOwner) { tellBox(message.text); };
+platform::MessageSink BookSession::teller() {
+    return [this](const platform::Message& message) {
+        tellBox(message.text);
+        return platform::SafeAnswer(message.buttons);
+    };
 }
 
 }  // namespace cli

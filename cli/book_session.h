@@ -53,7 +53,7 @@ private:
     // A box's text, on one line.
     void tellBox(const std::string& text);
     // The book's messages, told on err_.
-    core::BookMessageSink teller();
+    platform::MessageSink teller();
 
     std::string path_;
     bool defaultPath_;  // no --book was given

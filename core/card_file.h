@@ -32,10 +32,9 @@ void ReportBookFull(const platform::MessageSink& tell = {});
 inline constexpr const char* DefaultBookName = "DATA.dat";
 
 // Whose box a message of the book's file operations is: the main window's, or none.
+// Load and Save tell their messages to a platform::MessageSink; without one, each goes
+// to platform::Present.
 using BoxOwner = platform::BoxOwner;
-// Tells a message of Load or Save. Without one, each goes to platform::Present, a box
-// owned as BoxOwner says.
-using BookMessageSink = std::function<void(const platform::Message&, BoxOwner)>;
 
 // What Load found; the outcome beside it says what became of the file: Read (Loaded),
 // Missing or Unreadable with the system's reason (NewBook), Damaged (Unreadable,
@@ -52,12 +51,14 @@ class CardFile {
 public:
     enum : uint8_t { StatusIdle = 0, StatusLoading = 1, StatusSaving = 2 };
 
-    // Clears the book password state, sets CaseSensitive for the whole program and
-    // names "DATA.dat" in the current directory as the book's file. No records yet:
-    // Load fills them.
+    // Names "DATA.dat" in the current directory as the book's file; the book orders by
+    // its own rule, its letter case as caseSensitive says. No records yet: Load fills
+    // them. The program's book password state is left as it is.
     CardFile(bool sorted, bool caseSensitive, uint16_t fieldCount);
 
     uint8_t Status = StatusLoading;
+    // The book's records; the rule they are kept in is the book's (Rule), so a
+    // collection put in their place takes it along.
     CardCollection Records{1, 1};
     std::string FileName;
     bool Sorted = true;
@@ -69,27 +70,41 @@ public:
 
     // The only way a record enters the book. Inserted and Discarded leave `record`
     // empty; BookFull leaves it with the caller. `index` is used only when the book
-    // is not sorted.
+    // is not sorted. A record without a serial number takes the next one (GiveSerial).
     InsertResult Insert(std::unique_ptr<CardRecord>& record, int index = 0);
     // Inserts the records as Insert does, one after another in their order, until one
     // is refused because the book is full. Answers how many were inserted or
     // discarded; those are left empty, the rest stay with the caller.
     std::size_t InsertAll(std::vector<std::unique_ptr<CardRecord>>& records);
 
-    static void SetKeyRange(uint8_t start, uint8_t end);
+    // This book's order. What must order like the book (its hidden records, a copy
+    // read to merge with it) takes the rule from here.
+    const OrderingRule& Rule() const { return Records.Rule(); }
+    // Sets this book's key range; the records stay where they are (see Resort).
+    void SetKeyRange(uint8_t start, uint8_t end);
+    // With it on, records whose keys are equal keep the order they came to the book in,
+    // told by their serial numbers.
+    void SetSerialTieBreak(bool on);
     // Re-orders the book by a new key range exactly as re-inserting every record one
     // after another would; records without a Date are dropped on the way.
     void Resort(uint8_t start, uint8_t end);
+
+    // A record for this book, numbered now: while SerialTieBreak is on it takes the
+    // next serial number, so it orders after every record made or read before it.
+    std::unique_ptr<CardRecord> NewRecord(std::size_t room = CardFieldCount);
+    // The next serial number for a record that has none, while SerialTieBreak is on.
+    // Insert and Load give them; records made for the book elsewhere take theirs here.
+    void GiveSerial(CardRecord& record);
 
     int IndexOfRecord(const CardRecord* record) const { return Records.IndexOf(record); }
 
     // Reads the book from FileName; Records is always present afterwards. Every
     // failure is told through `tell`, in the order it arose.
-    platform::FileReading<LoadResult> Load(const BookMessageSink& tell = {});
+    platform::FileReading<LoadResult> Load(const platform::MessageSink& tell = {});
     // Load after the book was locked, with the key in force: a file encrypted under it
     // is read without asking; another file is read as Load reads it, and a book that is
     // not encrypted afterwards stays under the key (it is saved encrypted).
-    platform::FileReading<LoadResult> Reload(const BookMessageSink& tell = {});
+    platform::FileReading<LoadResult> Reload(const platform::MessageSink& tell = {});
     // Writes the book to FileName under `password` (its key, whether it is required, the
     // verifier kept without a key), with `hidden` (records the filters took out of the
     // book, ordered like it) at their places. Written when the file holds the book
@@ -110,7 +125,7 @@ public:
     // merged book is saved and the other version kept in MergedFolder beside it;
     // when it cannot be read (another password, damaged) it is kept as ConflictName.
     // Records the merge takes out may be in `hidden`.
-    platform::FileOutcome Save(const BookPasswordState& password, const BookMessageSink& tell = {},
+    platform::FileOutcome Save(const BookPasswordState& password, const platform::MessageSink& tell = {},
                                CardCollection* hidden = nullptr);
     // True when the last Save merged another program's version into the book, which
     // must then be shown anew.
@@ -137,10 +152,14 @@ public:
     platform::FileOutcome EncryptBackup(const BookPasswordState& password, const BookKey* previous);
     // Makes `name` the book's file and loads it; falls back to the previous file when
     // the new one cannot be read. Answers what loading `name` came to.
-    platform::FileReading<LoadResult> OpenBook(const std::string& name, const BookMessageSink& tell = {});
+    platform::FileReading<LoadResult> OpenBook(const std::string& name, const platform::MessageSink& tell = {});
 
 private:
-    platform::FileReading<LoadResult> LoadWith(const BookMessageSink& tell, std::optional<BookKey> known);
+    platform::FileReading<LoadResult> LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known);
+    // The last serial number given: shared by every record of the book, those the
+    // filters hide included, and never reset while the book object lives, Load after
+    // Load.
+    int32_t NextSerial = 0;
     // A file that failed to load or belongs to another product; the first save that
     // would replace it moves it aside first (see Save).
     std::string keepAside_;
@@ -149,7 +168,7 @@ private:
     // this book last read or wrote, is kept beside it and the user told. NotWritten when
     // it could not be kept; the save must then not replace it.
     platform::FileOutcome KeepOtherVersion(const std::string& target, const BookPasswordState& password,
-                                           const BookMessageSink& tell);
+                                           const platform::MessageSink& tell);
     // The file as the last Load or Save left it; none when that is not known.
     std::optional<DiskVersion> lastSeen_;
 
@@ -167,8 +186,9 @@ private:
     // what this book last read or wrote, else keeps it aside (keepOtherVersion).
     // `changedHere`: this run changed the book since; without that, another program's
     // version stands as it is and nothing needs writing. Failed sets `failure`.
-    Reconciled Reconcile(const std::string& target, const BookPasswordState& password, const BookMessageSink& tell,
-                         CardCollection* hidden, bool changedHere, platform::FileOutcome& failure);
+    Reconciled Reconcile(const std::string& target, const BookPasswordState& password,
+                         const platform::MessageSink& tell, CardCollection* hidden, bool changedHere,
+                         platform::FileOutcome& failure);
 
     DigestKey digestKey_;
     uint64_t fingerprintSeed_ = NewFingerprintSeed();
@@ -197,9 +217,10 @@ enum class CopyRead {
 // opens with `key` (the open book's; none: it stays Locked).
 CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records, const BookKey* key);
 // The bytes of another copy of the book as they are kept beside it: while `password`
-// encrypts the open book, a readable copy is encrypted under its key; any other copy as
-// it is. `file` is wiped.
-std::vector<uint8_t> KeptCopyBytes(std::string& file, const BookPasswordState& password);
+// encrypts the open book, a readable copy is encrypted under its key (with the key
+// range of `rule`, the open book's, when the copy has none); any other copy as it is.
+// `file` is wiped.
+std::vector<uint8_t> KeptCopyBytes(std::string& file, const OrderingRule& rule, const BookPasswordState& password);
 
 // The bytes Save writes for these records (with `hidden` at their ordered places): the
 // current layout, encrypted when `password` requires the book's key and holds it, else

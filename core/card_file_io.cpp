@@ -32,20 +32,9 @@ namespace {
 
 using platform::MessageIcon;
 
-void Tell(const BookMessageSink& tell, BoxOwner owner, const std::string& text, const char* caption,
+void Tell(const platform::MessageSink& tell, BoxOwner owner, const std::string& text, const char* caption,
           MessageIcon icon) {
-    const platform::Message message{text, caption, icon};
-    if (tell) tell(message, owner);
-    else platform::Present(owner, message);
-}
-
-// The password prompt's messages are boxes with no owner.
-platform::MessageSink Unowned(const BookMessageSink& tell) {
-    if (!tell) return {};
-    return [tell](const platform::Message& message) {
-        tell(message, BoxOwner::None);
-        return platform::MessageResult::Ok;
-    };
+    platform::Tell(tell, {text, caption, icon, platform::MessageButtons::Ok, owner});
 }
 
 const char* const CorruptText = "Data file corrupted or in the wrong format!\rFile not loaded.";
@@ -257,10 +246,11 @@ constexpr uint64_t FirstRecordsPiece = 8 << 20;
 
 // Reads a book in any layout. A quiet reader (the one that looks at the file a save
 // replaces) asks for nothing, tells nothing and leaves the password state alone.
+// `rule` is the book's, whose key range stands for a file without one.
 class BookReader {
 public:
-    explicit BookReader(ByteCursor& in, bool quiet = false, const BookMessageSink& tell = {})
-        : in_(in), quiet_(quiet), tell_(tell) {}
+    BookReader(ByteCursor& in, const OrderingRule& rule, bool quiet = false, const platform::MessageSink& tell = {})
+        : KeyStart(rule.KeyStart), KeyEnd(rule.KeyEnd), in_(in), quiet_(quiet), tell_(tell) {}
 
     Header readHeader(bool& noSave);
     // The records block from where the header ended, read from `file` as far as it goes.
@@ -268,9 +258,11 @@ public:
     // The records block from the rest of the bytes the header was read from.
     bool readRecords(CardCollection& records);
 
-    // The key range of the signature block; the program's own when the file has none.
-    uint8_t KeyStart = Ordering().KeyStart;
-    uint8_t KeyEnd = Ordering().KeyEnd;
+    // The key range of the signature block; the book's own when the file has none.
+    uint8_t KeyStart;
+    uint8_t KeyEnd;
+    // The file has a signature block: its key range is the book's from now on.
+    bool keyRangeRead = false;
     // Where the encrypted layout's marker starts (after Header::Encrypted).
     std::size_t markerOffset = 0;
     // The file is in the layout Save writes: the verifier block and the signature, or
@@ -285,7 +277,7 @@ private:
 
     ByteCursor& in_;
     bool quiet_;
-    BookMessageSink tell_;
+    platform::MessageSink tell_;
     bool StringsScrambled = false;
     Scrambler scrambler_;
     SecureText maskedPassword_;  // the older layout's password, until it is checked
@@ -316,7 +308,7 @@ SecureText UnmaskPassword(uint8_t (&field)[PasswordFieldSize]) {
     return password;
 }
 
-void TellNoMemoryForPassword(const BookMessageSink& tell) {
+void TellNoMemoryForPassword(const platform::MessageSink& tell) {
     Tell(tell, BoxOwner::None, "Not enough memory to check the book password.\rFile not loaded.", "ERROR",
          MessageIcon::Exclamation);
 }
@@ -380,7 +372,7 @@ Header BookReader::askLegacyPassword(bool& noSave) {
         }
         password.PasswordVerifier.reset();
         return PasswordCheck::Accepted;
-    }, Unowned(tell_));
+    }, tell_);
     maskedPassword_.clear();
     if (result == PromptResult::Accepted) return Header::Records;
     if (outOfMemory) TellNoMemoryForPassword(tell_);
@@ -415,7 +407,7 @@ Header BookReader::readHeader(bool& noSave) {
     bool read = in_.readU8(length) && in_.readBytes(length, signature);
     if (read && signature == ProductSignature) {
         if (!in_.readU8(KeyStart) || !in_.readU8(KeyEnd)) return Header::Corrupt;
-        if (!quiet_) CardFile::SetKeyRange(KeyStart, KeyEnd);
+        keyRangeRead = true;
         // Only a file that starts with its signature can be encrypted.
         const std::size_t at = in_.position();
         uint16_t next = 0;
@@ -564,7 +556,7 @@ bool BookReader::readRecords(BookFileBytes& file, CardCollection& records) {
         RecordsParser parser(file.held().subspan(start), StringsScrambled ? &scrambler : nullptr);
         if (parser.parse(records)) return true;
         if (!parser.ranShort() || file.held().size() >= file.size()) return false;
-        records = CardCollection(1, 1);
+        records = CardCollection(1, 1, records.Rule());
     }
 }
 
@@ -590,7 +582,7 @@ DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, Che
 // wrong password nor damage is told before both are known. A `known` key (the one in
 // force before a reload) is tried first, without asking.
 Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
-                         bool& noSave, const BookMessageSink& tell, std::optional<BookKey>& known) {
+                         bool& noSave, const platform::MessageSink& tell, std::optional<BookKey>& known) {
     EncryptedBook book;
     if (!ParseEncryptedBook(std::move(file), markerOffset, book)) return Header::Corrupt;
     ChecksumCheck checksum(book);
@@ -628,7 +620,7 @@ Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Ca
         }
         BookPassword().Key = std::move(key);
         return PasswordCheck::Accepted;
-    }, Unowned(tell));
+    }, tell);
     if (damaged) return Header::Corrupt;
     if (result != PromptResult::Accepted) {
         if (outOfMemory) TellNoMemoryForPassword(tell);
@@ -648,7 +640,8 @@ std::vector<const CardRecord*> RecordsToWrite(const CardCollection& records, con
     for (int i = 0; i < records.Count(); ++i) {
         // A hidden record goes before the first book record that does not compare
         // lower, as putting it back into the book would place it.
-        while (hidden != nullptr && h < hidden->Count() && CompareRecords(records.At(i), hidden->At(h)) >= 0) {
+        while (hidden != nullptr && h < hidden->Count() &&
+               CompareRecords(records.At(i), hidden->At(h), records.Rule()) >= 0) {
             all.push_back(&hidden->At(h++));
         }
         all.push_back(&records.At(i));
@@ -740,12 +733,13 @@ bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t g
 }
 
 // A book's file encrypted under `key`, when it holds a book of a readable layout or one
-// encrypted under `previous`; false (and `bytes` empty) for any other file.
-bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey* previous,
+// encrypted under `previous`; false (and `bytes` empty) for any other file. `rule` is
+// the open book's.
+bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey* previous, const OrderingRule& rule,
                    std::vector<uint8_t>& bytes) {
     bytes.clear();
     ByteCursor in(file);
-    BookReader reader(in, true);
+    BookReader reader(in, rule, true);
     bool noSave = false;
     CardCollection older(1, 1);
     const Header header = reader.readHeader(noSave);
@@ -772,13 +766,15 @@ platform::FileOutcome WriteWhole(const std::string& path, const std::vector<uint
 }
 
 // Another version of the book kept beside it: encrypted under the open book's key when
-// the book is encrypted and that version is readable, else copied as it is.
-platform::FileOutcome KeepCopy(const std::string& from, const std::string& to, const BookPasswordState& password) {
+// the book is encrypted and that version is readable, else copied as it is. `rule` is
+// the open book's.
+platform::FileOutcome KeepCopy(const std::string& from, const std::string& to, const OrderingRule& rule,
+                               const BookPasswordState& password) {
     if (password.PasswordRequired && password.Key) {
         BookFileBytes file;
         std::vector<uint8_t> encrypted;
         if (file.open(from) && file.holdFirst(file.size()) &&
-            EncryptedCopy(file.take(), *password.Key, nullptr, encrypted)) {
+            EncryptedCopy(file.take(), *password.Key, nullptr, rule, encrypted)) {
             platform::FileOutcome written = WriteWhole(to, encrypted);
             sodium_memzero(encrypted.data(), encrypted.size());
             return written;
@@ -790,15 +786,15 @@ platform::FileOutcome KeepCopy(const std::string& from, const std::string& to, c
 // The first save that encrypts a book must not leave the file it replaces readable as
 // the backup: when that file is a book of a readable layout, its records are written
 // to `backup` under the same key. The outcome of `backup`: Written also when there was
-// no such file, which `written` tells.
+// no such file, which `written` tells. `rule` is the book's.
 platform::FileOutcome EncryptOlderBook(const std::string& path, const std::string& backup, const BookKey& key,
-                                       bool& written) {
+                                       const OrderingRule& rule, bool& written) {
     written = false;
     const platform::FileOutcome nothing{backup, platform::FileStatus::Written, 0, std::nullopt};
     BookFileBytes file;
     if (!file.open(path) || !file.holdFirst(HeaderPiece)) return nothing;
     ByteCursor in(file.held());
-    BookReader reader(in, true);
+    BookReader reader(in, rule, true);
     bool noSave = false;
     CardCollection older(1, 1);
     if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(file, older)) return nothing;
@@ -820,7 +816,8 @@ bool DataFileBytes(const CardCollection& records, const BookPasswordState& passw
     bytes.clear();
     const std::vector<const CardRecord*> all = RecordsToWrite(records, hidden);
     if (password.PasswordRequired && password.Key) {
-        return EncryptedBookBytes(all, records.Growth(), Ordering().KeyStart, Ordering().KeyEnd, *password.Key, bytes);
+        return EncryptedBookBytes(all, records.Growth(), records.Rule().KeyStart, records.Rule().KeyEnd, *password.Key,
+                                  bytes);
     }
     // Without a key the verifier read from the file, if any, is kept.
     Verifier verifier{};
@@ -834,7 +831,7 @@ bool DataFileBytes(const CardCollection& records, const BookPasswordState& passw
     bytes.push_back(static_cast<uint8_t>(VerifierMarker >> 8));
     bytes.push_back(password.PasswordRequired ? 1 : 0);
     bytes.insert(bytes.end(), verifier.begin(), verifier.end());
-    AppendSignature(bytes, Ordering().KeyStart, Ordering().KeyEnd);
+    AppendSignature(bytes, records.Rule().KeyStart, records.Rule().KeyEnd);
     const std::size_t at = bytes.size();
     bytes.resize(at + *size);
     Scrambler scrambler;
@@ -872,7 +869,7 @@ bool BookAsksForPassword(const std::string& path) {
 
 CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records, const BookKey* key) {
     ByteCursor in(file);
-    BookReader reader(in, true);
+    BookReader reader(in, records.Rule(), true);
     bool noSave = false;
     const Header header = reader.readHeader(noSave);
     if (header == Header::Records) return reader.readRecords(records) ? CopyRead::Read : CopyRead::Damaged;
@@ -890,12 +887,12 @@ CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records, const 
     return parsed ? CopyRead::Read : CopyRead::Damaged;
 }
 
-std::vector<uint8_t> KeptCopyBytes(std::string& file, const BookPasswordState& password) {
+std::vector<uint8_t> KeptCopyBytes(std::string& file, const OrderingRule& rule, const BookPasswordState& password) {
     std::vector<uint8_t> copy(file.begin(), file.end());
     sodium_memzero(file.data(), file.size());
     // The copy of an encrypted book is encrypted too, whatever the other program wrote.
     std::vector<uint8_t> encrypted;
-    if (password.PasswordRequired && password.Key && EncryptedCopy(copy, *password.Key, nullptr, encrypted)) {
+    if (password.PasswordRequired && password.Key && EncryptedCopy(copy, *password.Key, nullptr, rule, encrypted)) {
         sodium_memzero(copy.data(), copy.size());
         return encrypted;
     }
@@ -916,7 +913,8 @@ platform::FileOutcome NotSaved(const std::string& file, int error) {
     std::string reason = platform::ReasonText(error);
     reason.front() = platform::FoldedLetter(reason.front());
     return {file, platform::FileStatus::NotWritten, error,
-            platform::Message{"Error Saving data to a file!\r" + reason, "ERROR", MessageIcon::Exclamation}};
+            platform::Message{"Error Saving data to a file!\r" + reason, "ERROR", MessageIcon::Exclamation,
+                              platform::MessageButtons::Ok, BoxOwner::MainWindow}};
 }
 
 platform::FileOutcome Saved(const std::string& file) {
@@ -930,19 +928,19 @@ platform::FileReading<LoadResult> Reading(LoadResult result, const std::string& 
 
 }  // namespace
 
-platform::FileReading<LoadResult> CardFile::Load(const BookMessageSink& tell) { return LoadWith(tell, std::nullopt); }
+platform::FileReading<LoadResult> CardFile::Load(const platform::MessageSink& tell) { return LoadWith(tell, std::nullopt); }
 
-platform::FileReading<LoadResult> CardFile::Reload(const BookMessageSink& tell) {
+platform::FileReading<LoadResult> CardFile::Reload(const platform::MessageSink& tell) {
     std::optional<BookKey> known = std::move(BookPassword().Key);
     BookPassword().Key.reset();
     return LoadWith(tell, std::move(known));
 }
 
-platform::FileReading<LoadResult> CardFile::LoadWith(const BookMessageSink& tell, std::optional<BookKey> known) {
+platform::FileReading<LoadResult> CardFile::LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known) {
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
-    Records = CardCollection(1, 1);
+    Records = CardCollection(1, 1, Records.Rule());
     keepAside_.clear();
     backupMade_ = false;
 
@@ -966,8 +964,9 @@ platform::FileReading<LoadResult> CardFile::LoadWith(const BookMessageSink& tell
     // A file larger than any book is damaged, whatever its first bytes say.
     file.holdFirst(HeaderPiece);
     ByteCursor in(file.held());
-    BookReader reader(in, false, tell);
+    BookReader reader(in, Rule(), false, tell);
     Header header = file.oversized() ? Header::Corrupt : reader.readHeader(NoSave);
+    if (reader.keyRangeRead) SetKeyRange(reader.KeyStart, reader.KeyEnd);
     const bool encrypted = header == Header::Encrypted;
     if (header == Header::Encrypted) {
         // Its checksum covers the whole file.
@@ -985,6 +984,8 @@ platform::FileReading<LoadResult> CardFile::LoadWith(const BookMessageSink& tell
         Records.FreeAll();
         keepAside_ = FileName;
     }
+    // Serial numbers in the file's order, after every record the book had before.
+    for (int i = 0; i < Records.Count(); ++i) GiveSerial(Records.At(i));
     if (!failed && in.good()) Status = StatusIdle;
     // What another program put in the book's place while it was locked is saved
     // encrypted, as the book was.
@@ -1011,7 +1012,7 @@ platform::FileReading<LoadResult> CardFile::LoadWith(const BookMessageSink& tell
     }
 }
 
-platform::FileOutcome CardFile::Save(const BookPasswordState& password, const BookMessageSink& tell,
+platform::FileOutcome CardFile::Save(const BookPasswordState& password, const platform::MessageSink& tell,
                                      CardCollection* hidden) {
     merged_ = false;
     if (NoSave) return Saved(FileName);
@@ -1064,7 +1065,7 @@ platform::FileOutcome CardFile::Save(const BookPasswordState& password, const Bo
     if (backup == target) backup.clear();  // the book is its own backup's name
     if (!backup.empty() && password.PasswordRequired && password.Key) {
         bool written = false;
-        const platform::FileOutcome older = EncryptOlderBook(target, backup, *password.Key, written);
+        const platform::FileOutcome older = EncryptOlderBook(target, backup, *password.Key, Rule(), written);
         if (older.failed()) return NotSaved(FileName, older.error);
         if (written) backup.clear();  // the backup is already in place
     }
@@ -1093,14 +1094,14 @@ platform::FileOutcome CardFile::Save(const BookPasswordState& password, const Bo
 }
 
 platform::FileOutcome CardFile::KeepOtherVersion(const std::string& target, const BookPasswordState& password,
-                                                 const BookMessageSink& tell) {
+                                                 const platform::MessageSink& tell) {
     if (!lastSeen_) return Saved(FileName);
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
     if (!now || !now->exists || !ChangedSince(*lastSeen_, *now)) return Saved(FileName);
     const std::string aside = ConflictName(target, std::time(nullptr));
     // Ours would replace theirs with nothing kept: better not written at all.
-    platform::FileOutcome kept = KeepCopy(FileName, aside, password);
+    platform::FileOutcome kept = KeepCopy(FileName, aside, Rule(), password);
     if (kept.failed()) return kept;
     Tell(tell, BoxOwner::MainWindow,
          "Another program changed the data file since Kivrolen read it. Kivrolen saves its own book "
@@ -1116,14 +1117,14 @@ platform::FileOutcome CardFile::EncryptBackup(const BookPasswordState& password,
     BookFileBytes file;
     std::vector<uint8_t> bytes;
     if (backup == target || !file.open(backup) || !file.holdFirst(file.size())) return Saved(backup);
-    if (!EncryptedCopy(file.take(), *password.Key, previous, bytes)) return Saved(backup);
+    if (!EncryptedCopy(file.take(), *password.Key, previous, Rule(), bytes)) return Saved(backup);
     const platform::FileOutcome written = WriteWhole(backup, bytes);
     sodium_memzero(bytes.data(), bytes.size());
     if (written.failed()) return NotSaved(backup, written.error);
     return written;
 }
 
-platform::FileReading<LoadResult> CardFile::OpenBook(const std::string& name, const BookMessageSink& tell) {
+platform::FileReading<LoadResult> CardFile::OpenBook(const std::string& name, const platform::MessageSink& tell) {
     std::string previous = FileName;
     FileName = name;
     platform::FileReading<LoadResult> opened = Load(tell);

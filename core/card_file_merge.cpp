@@ -11,7 +11,6 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ordering.h"
 #include "platform/file_outcome.h"
 #include "platform/stream.h"
 
@@ -19,10 +18,8 @@ namespace core {
 
 namespace {
 
-void Tell(const BookMessageSink& tell, const std::string& text, const char* caption, platform::MessageIcon icon) {
-    const platform::Message message{text, caption, icon};
-    if (tell) tell(message, BoxOwner::MainWindow);
-    else platform::Present(BoxOwner::MainWindow, message);
+void Tell(const platform::MessageSink& tell, const std::string& text, const char* caption, platform::MessageIcon icon) {
+    platform::Tell(tell, {text, caption, icon, platform::MessageButtons::Ok, BoxOwner::MainWindow});
 }
 
 platform::FileOutcome WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -43,7 +40,7 @@ uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records,
                                  const BookPasswordState& password) const {
     // Everything else the file holds, as texts of a record no book has.
     std::vector<std::string> rest{
-        std::string{static_cast<char>(Ordering().KeyStart), static_cast<char>(Ordering().KeyEnd)},
+        std::string{static_cast<char>(Rule().KeyStart), static_cast<char>(Rule().KeyEnd)},
         std::to_string(Records.Growth()), password.PasswordRequired ? "required" : "not required"};
     if (password.PasswordVerifier) rest.emplace_back(password.PasswordVerifier->begin(), password.PasswordVerifier->end());
     if (password.Key) {
@@ -58,7 +55,7 @@ uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records,
 }
 
 CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookPasswordState& password,
-                                         const BookMessageSink& tell, CardCollection* hidden, bool changedHere,
+                                         const platform::MessageSink& tell, CardCollection* hidden, bool changedHere,
                                          platform::FileOutcome& failure) {
     auto keepOther = [&] {
         failure = KeepOtherVersion(target, password, tell);
@@ -73,7 +70,7 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookPa
     if (!ChangedSince(*lastSeen_, *now) || !changedHere) return Reconciled::Unchanged;
     // Records shown on the detail pages must not go out from under them.
     if (mergeHolds_ > 0) return keepOther();
-    CardCollection theirs(1, 1);
+    CardCollection theirs(1, 1, Rule());
     const bool readable = lastBase_ &&
         ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs,
                      password.Key ? &*password.Key : nullptr) == CopyRead::Read;
@@ -91,7 +88,7 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookPa
     if (whole) ::mkdir(folder.c_str(), 0700);
     const std::string kept =
         ConflictName(whole ? folder + "/" + target.substr(FolderOf(target).size()) : target, std::time(nullptr));
-    std::vector<uint8_t> copy = KeptCopyBytes(bytes, password);
+    std::vector<uint8_t> copy = KeptCopyBytes(bytes, Rule(), password);
     failure = WriteCopy(kept, copy);
     sodium_memzero(copy.data(), copy.size());
     if (failure.failed()) return Reconciled::Failed;

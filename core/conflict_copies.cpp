@@ -76,7 +76,7 @@ CopyMerge MergeCopy(CardFile& book, const CardCollection* hidden, const std::str
     std::string bytes;
     const std::optional<DiskVersion> version = ReadDiskVersion(path, &bytes);
     if (!version || !version->exists) return merge;
-    CardCollection copy(1, 1);
+    CardCollection copy(1, 1, book.Rule());
     const std::optional<BookKey>& key = BookPassword().Key;
     merge.read = ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), copy, key ? &*key : nullptr);
     if (merge.read != CopyRead::Read) return merge;

@@ -27,8 +27,8 @@ FileOutcome WriteOutcome(const std::string& file, const OutStream& out, bool com
     return {file, FileStatus::NotWritten, out.error(), std::nullopt};
 }
 
-void PresentFailure(const FileOutcome& outcome, BoxOwner owner) {
-    if (outcome.failed() && outcome.message) Present(owner, *outcome.message);
+void PresentFailure(const FileOutcome& outcome) {
+    if (outcome.failed() && outcome.message) Present(*outcome.message);
 }
 
 std::string Describe(const FileOutcome& outcome) {

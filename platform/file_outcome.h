@@ -63,9 +63,8 @@ FileOutcome WriteOutcome(const std::string& file, const OutStream& out, bool com
 // The system's reason of a failure, e.g. "Permission denied".
 std::string ReasonText(int error);
 
-// Shows the outcome's box, when it failed and has one, through the presenter as a box
-// that `owner` owns.
-void PresentFailure(const FileOutcome& outcome, BoxOwner owner);
+// Shows the outcome's box, when it failed and has one, through the presenter.
+void PresentFailure(const FileOutcome& outcome);
 
 // The outcome in one line, for a program without windows, e.g. "LIST1.cmb could not be
 // written: File too large".

@@ -13,15 +13,15 @@ MessageResult SafeAnswer(MessageButtons buttons) {
     return MessageResult::Ok;
 }
 
-MessageResult Present(BoxOwner owner, const Message& message) {
-    const MessagePresenter* presenter = ScopedMessagePresenter::Installed();
-    if (presenter != nullptr && *presenter) return (*presenter)({owner, message.text, message.caption, message.icon, message.buttons});
+MessageResult Present(const Message& message) {
+    const MessageSink* presenter = ScopedMessagePresenter::Installed();
+    if (presenter != nullptr && *presenter) return (*presenter)(message);
     return SafeAnswer(message.buttons);
 }
 
 MessageResult Tell(const MessageSink& sink, const Message& message) {
     if (sink) return sink(message);
-    return Present(BoxOwner::None, message);
+    return Present(message);
 }
 
 }  // namespace platform

@@ -13,41 +13,33 @@ enum class MessageIcon { Information, Exclamation, Stop, Question };
 enum class MessageButtons { Ok, YesNo, OkCancel };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
-// A box as the logic layers ask for it: what to say. Which window owns it, if any, is
-// for the windowed layer to decide.
+// Whose box a message is: none, or the main window's (a sink made for one window
+// shows every message it gets over that window).
+enum class BoxOwner { None, MainWindow };
+// A message as the logic layers tell it: what to say, and whose box it is.
 struct Message {
     std::string text;  // "\r" (and "\n") break the line
     std::string caption;
     MessageIcon icon = MessageIcon::Information;
     MessageButtons buttons = MessageButtons::Ok;
+    BoxOwner owner = BoxOwner::None;
 };
 // Tells the user a message and answers the button pressed.
 using MessageSink = std::function<MessageResult(const Message&)>;
 
-// Whose box a message told without a sink is: none, or the main window's.
-enum class BoxOwner { None, MainWindow };
-struct MessageRequest {
-    BoxOwner owner = BoxOwner::None;
-    std::string text;
-    std::string caption;
-    MessageIcon icon = MessageIcon::Information;
-    MessageButtons buttons = MessageButtons::Ok;
-};
 // The answer that changes nothing: No or Cancel for a question, Ok otherwise.
 MessageResult SafeAnswer(MessageButtons buttons);
 
-// Tells the messages that come without a sink; the windowed layer installs boxes.
-using MessagePresenter = std::function<MessageResult(const MessageRequest&)>;
+// The sink of the messages told without one; the windowed layer installs boxes.
 // Installs a presenter while it lives (the windowed layer's boxes, the command line's
 // standard error, a test's record).
 struct MessagePresenterTag;
-using ScopedMessagePresenter = ScopedHook<MessagePresenterTag, MessagePresenter>;
+using ScopedMessagePresenter = ScopedHook<MessagePresenterTag, MessageSink>;
 
-// Tells the message through `sink`; without one, through the presenter as a box with
-// no owner.
+// Tells the message through `sink`; without one, through the presenter.
 MessageResult Tell(const MessageSink& sink, const Message& message);
-// Tells the message through the presenter as a box that `owner` owns. Without a
-// presenter (no windows at all) it cannot be told and the answer is SafeAnswer.
-MessageResult Present(BoxOwner owner, const Message& message);
+// Tells the message through the presenter. Without a presenter (no windows at all) it
+// cannot be told and the answer is SafeAnswer.
+MessageResult Present(const Message& message);
 
 }  // namespace platform

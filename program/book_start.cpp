@@ -8,7 +8,6 @@
 #include "core/book_options.h"
 #include "core/book_password.h"
 #include "core/card_record.h"
-#include "core/ordering.h"
 #include "core/print_field_set.h"
 #include "core/sealed_side_file.h"
 #include "entry_aids/pick_list.h"
@@ -43,24 +42,12 @@ std::optional<SealedWitness> FindWitness() {
     return std::nullopt;
 }
 
-platform::MessageSink Unowned(const core::BookMessageSink& tell) {
-    if (!tell) return {};
-    return [tell](const platform::Message& message) {
-        tell(message, core::BoxOwner::None);
-        return platform::SafeAnswer(message.buttons);
-    };
-}
-
 // The book was encrypted, and what was loaded is readable: the user says so, and either
 // gives the password (the book's key is in force again) or nothing is shown or saved.
-bool AskToEncryptAgain(const core::BookMessageSink& tell) {
+bool AskToEncryptAgain(const platform::MessageSink& tell) {
     const platform::Message box{ReadableBookText, "PASSWORD", platform::MessageIcon::Exclamation,
                                 platform::MessageButtons::OkCancel};
-    // A sink cannot answer: the safe answer holds.
-    platform::MessageResult answer = platform::SafeAnswer(box.buttons);
-    if (tell) tell(box, core::BoxOwner::None);
-    else answer = platform::Present(core::BoxOwner::None, box);
-    if (answer != platform::MessageResult::Ok) return false;
+    if (platform::Tell(tell, box) != platform::MessageResult::Ok) return false;
 
     std::optional<core::BookKey> key;
     bool outOfMemory = false;
@@ -87,7 +74,7 @@ bool AskToEncryptAgain(const core::BookMessageSink& tell) {
             if (opened != core::UnsealOutcome::Opened) return core::PasswordCheck::Wrong;
             return made(std::move(candidate));
         },
-        Unowned(tell));
+        tell);
     // Nothing tells the password apart: it is typed twice, the second time to confirm it.
     if (result == core::PromptResult::Accepted && !witness) {
         result = core::AskForBookPassword(
@@ -95,13 +82,13 @@ bool AskToEncryptAgain(const core::BookMessageSink& tell) {
                 if (!typed.equals(first)) return core::PasswordCheck::Wrong;
                 return made(core::BookKey::Make(typed));
             },
-            Unowned(tell));
+            tell);
     }
     first.clear();
     if (result != core::PromptResult::Accepted || !key) {
         if (outOfMemory) {
-            platform::Tell(Unowned(tell), {"Not enough memory to check the book password.\rFile not loaded.", "ERROR",
-                                           platform::MessageIcon::Exclamation});
+            platform::Tell(tell, {"Not enough memory to check the book password.\rFile not loaded.", "ERROR",
+                                  platform::MessageIcon::Exclamation});
         }
         return false;
     }
@@ -113,14 +100,14 @@ bool AskToEncryptAgain(const core::BookMessageSink& tell) {
 
 }  // namespace
 
-StartedBook StartBook(const std::string& fileName, const core::BookMessageSink& tell) {
+StartedBook StartBook(const std::string& fileName, const platform::MessageSink& tell) {
     entry_aids::PickListOutcomes pickLists = entry_aids::LoadPickLists();
     auto book = std::make_unique<core::CardFile>(true, false, 1);
-    core::CardFile::SetKeyRange(0, 0);
+    book->SetKeyRange(0, 0);
     core::FieldSet printed;
     for (int field = 0; field < core::CardFieldCount; ++field) printed.set(static_cast<std::size_t>(field));
     core::SetPrintFieldSet(printed);
-    core::Ordering().SerialTieBreak = true;
+    book->SetSerialTieBreak(true);
     if (!fileName.empty()) book->FileName = fileName;
     platform::FileReading<core::LoadResult> loaded = book->Load(tell);
     // Once a folder's book had a password, it is never saved readable unasked.

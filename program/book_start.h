@@ -21,6 +21,6 @@ struct StartedBook {
 // encrypt it again (refused: the book is emptied and never saved, as after three wrong
 // passwords); opens the sealed pick lists with the book's key; starts the search from
 // the first record; lets the pick lists learn the book's types and categories.
-StartedBook StartBook(const std::string& fileName = {}, const core::BookMessageSink& tell = {});
+StartedBook StartBook(const std::string& fileName = {}, const platform::MessageSink& tell = {});
 
 }  // namespace program

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace platform {
 
+// A box as a window asks for it: the message with the widget that owns the box.
 struct BoxRequest {
     QWidget* owner = nullptr;  // none: the box has no owner window
     std::string text;          // "\r" (and "\n") break the line

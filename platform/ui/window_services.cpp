@@ -3,9 +3,9 @@
 namespace platform {
 
 WindowServices::WindowServices()
-    : controlClasses(BuiltInControlClasses()), toBoxes_([](const MessageRequest& request) {
-          return ShowMessage(request.owner == BoxOwner::MainWindow ? MainWindow() : nullptr, request.text,
-                             request.caption, request.icon, request.buttons);
+    : controlClasses(BuiltInControlClasses()), toBoxes_([](const Message& message) {
+          return ShowMessage(message.owner == BoxOwner::MainWindow ? MainWindow() : nullptr, message.text,
+                             message.caption, message.icon, message.buttons);
       }) {}
 
 WindowServices::~WindowServices() {

@@ -20,7 +20,6 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ordering.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_in_files.h"
@@ -37,9 +36,9 @@ protected:
     void SetUp() override {
         previousRuntime_ = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
         setenv("XDG_RUNTIME_DIR", io_.path().c_str(), 1);
-        core::Ordering().SerialTieBreak = true;
         core::RegisterCoreStoredTypes();
         core::CardFile book(true, false, 1);
+        book.SetSerialTieBreak(true);
         book.FileName = folder_.file("DATA.dat");
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = {"24/01/31", "Mail", "", "", "ann", "pw1", "", "", "", ""};
@@ -137,7 +136,8 @@ TEST_F(SealedCliTest, APasswordChangeWritesTheBackupUnderTheNewPassword) {
         const core::ScopedPasswordEntry entry([password]() { return std::optional<core::SecureText>(core::SecureText(password)); });
         core::CardFile book(true, false, 1);
         book.FileName = folder_.file(name);
-        return book.Load([](const platform::Message&, core::BoxOwner) {}).value == core::LoadResult::Loaded;
+        return book.Load([](const platform::Message&) { return platform::MessageResult::Ok; }).value ==
+               core::LoadResult::Loaded;
     };
     ASSERT_TRUE(std::filesystem::exists(folder_.file("DATA.$$$")));
     EXPECT_TRUE(opens("DATA.dat", "Brand New"));

@@ -17,8 +17,11 @@ struct Told {
 
 class LoadOutcomeTest : public BookTest {
 protected:
-    core::BookMessageSink Sink() {
-        return [this](const platform::Message& message, BoxOwner owner) { told.push_back({message.text, owner}); };
+    platform::MessageSink Sink() {
+        return [this](const platform::Message& message) {
+            told.push_back({message.text, message.owner});
+            return platform::MessageResult::Ok;
+        };
     }
     std::vector<Told> told;
 };

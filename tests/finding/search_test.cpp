@@ -40,9 +40,9 @@ protected:
     }
 
     Book books;
-    std::vector<platform::MessageRequest> messages;
-    platform::ScopedMessagePresenter presenter_{[this](const platform::MessageRequest& request) {
-        messages.push_back(request);
+    std::vector<platform::Message> messages;
+    platform::ScopedMessagePresenter presenter_{[this](const platform::Message& message) {
+        messages.push_back(message);
         return platform::MessageResult::Ok;
     }};
 };

@@ -91,28 +91,28 @@ public:
     platform::MessageSink sink() {
         return [this](const platform::Message& message) {
             ++sunk;
-            return record({platform::BoxOwner::None, message.text, message.caption, message.icon, message.buttons});
+            return record(message);
         };
     }
 
-    std::vector<platform::MessageRequest> messages;
+    std::vector<platform::Message> messages;
     std::vector<platform::MessageResult> answers;
     std::vector<installer::Sound> sounds;
     std::size_t sunk = 0;
 
 private:
-    platform::MessageResult record(const platform::MessageRequest& request) {
-        messages.push_back(request);
+    platform::MessageResult record(const platform::Message& message) {
+        messages.push_back(message);
         if (!answers.empty()) {
             platform::MessageResult answer = answers.front();
             answers.erase(answers.begin());
             return answer;
         }
-        return request.buttons == platform::MessageButtons::Ok ? platform::MessageResult::Ok
+        return message.buttons == platform::MessageButtons::Ok ? platform::MessageResult::Ok
                                                                : platform::MessageResult::Cancel;
     }
 
-    platform::ScopedMessagePresenter presenter_{[this](const platform::MessageRequest& request) { return record(request); }};
+    platform::ScopedMessagePresenter presenter_{[this](const platform::Message& message) { return record(message); }};
     installer::ScopedSoundPlayer player_{[this](installer::Sound sound) { sounds.push_back(sound); }};
 };
 

@@ -170,7 +170,7 @@ TEST_F(ValidateTargetTest, AnExistingTargetIsQuestioned) {
     EXPECT_EQ(validate("C:\\BOOK", OneComponent()), TargetCheck::Valid);
     EXPECT_EQ(validate("C:\\BOOK\\", OneComponent()), TargetCheck::Stay);
     ASSERT_EQ(recorder.messages.size(), 2u);
-    for (const platform::MessageRequest& message : recorder.messages) {
+    for (const platform::Message& message : recorder.messages) {
         EXPECT_EQ(message.text,
                   "Directory that you have specified already exists.\rPress CANCEL button to specify the different "
                   "directory.\rPress OK button to continue installation (your data WILL NOT BE overwritten).");

@@ -51,9 +51,9 @@ class SealedStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         core::RegisterCoreStoredTypes();
-        presenter_.emplace([this](const platform::MessageRequest& request) {
-            boxes.push_back(request.text);
-            if (request.buttons == platform::MessageButtons::Ok) return platform::MessageResult::Ok;
+        presenter_.emplace([this](const platform::Message& message) {
+            boxes.push_back(message.text);
+            if (message.buttons == platform::MessageButtons::Ok) return platform::MessageResult::Ok;
             return boxAnswer;
         });
         entry_.emplace([this]() -> std::optional<core::SecureText> {

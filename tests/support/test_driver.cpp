@@ -80,7 +80,7 @@ void TestDriver::onDialog(const std::string& resourceName, std::function<void(Di
 void TestDriver::modalStarted(QDialog* dialog, const std::string& resourceName) {
     if (auto* box = qobject_cast<platform::MessageBoxWindow*>(dialog)) {
         const platform::BoxRequest& request = box->request();
-        messages_.push_back({request.text, request.caption, request.icon, request.buttons, request.owner});
+        messages_.push_back(request);
         MessageResult answer = MessageResult::Ok;
         if (!answers_.empty()) {
             answer = answers_.front();

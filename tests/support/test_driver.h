@@ -1,6 +1,6 @@
 #pragma once
-// The GUI test driver. It watches every modal run: it records each message box (text,
-// caption, icon, buttons, owner) and answers it as the test scripted; it finds each
+// The GUI test driver. It watches every modal run: it records each message box as the
+// window asked for it (platform::BoxRequest, the owner window included) and answers it as the test scripted; it finds each
 // modal dialog by its resource name and runs the test's actions on it (typing into and
 // clicking controls by id, pressing keys). Nothing in the program is bypassed: the
 // real boxes and dialogs are shown and answered through their own buttons.
@@ -15,14 +15,6 @@
 #include "platform/ui/modal_observer.h"
 
 namespace testing_driver {
-
-struct RecordedMessage {
-    std::string text;
-    std::string caption;
-    platform::MessageIcon icon;
-    platform::MessageButtons buttons;
-    QWidget* owner;
-};
 
 // A modal dialog as the test sees it.
 class DialogHandle {
@@ -59,7 +51,7 @@ public:
     // is shown. A dialog that nobody expected fails the test and is cancelled.
     void onDialog(const std::string& resourceName, std::function<void(DialogHandle&)> actions);
 
-    const std::vector<RecordedMessage>& messages() const { return messages_; }
+    const std::vector<platform::BoxRequest>& messages() const { return messages_; }
     void clearMessages() { messages_.clear(); }
     bool allDialogsSeen() const { return dialogs_.empty(); }
 
@@ -70,7 +62,7 @@ private:
         std::string name;
         std::function<void(DialogHandle&)> actions;
     };
-    std::vector<RecordedMessage> messages_;
+    std::vector<platform::BoxRequest> messages_;
     std::deque<platform::MessageResult> answers_;
     std::deque<ExpectedDialog> dialogs_;
     platform::ScopedModalObserver observing_{this};

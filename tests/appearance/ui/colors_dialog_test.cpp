@@ -203,7 +203,7 @@ TEST_F(ColorsDialogTest, ANameTakenInOtherLetterCaseIsReplacedOnlyOnYes) {
             d.click(platform::IdCancel);
         });
         ASSERT_EQ(driver_.messages().size(), 1u);
-        const testing_driver::RecordedMessage& question = driver_.messages()[0];
+        const platform::BoxRequest& question = driver_.messages()[0];
         EXPECT_EQ(question.text, "Color Template with this name already exists. Do you want to replace it?");
         EXPECT_EQ(question.caption, "Question");
         EXPECT_EQ(question.icon, MessageIcon::Question);
@@ -326,7 +326,7 @@ TEST_F(ColorsDialogTest, DeleteRemovesTheSelectedTemplateFromTheFileOnYes) {
         EXPECT_EQ(SelectedRow(names), 0);
         EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Alpha", "Gamma"}));
         ASSERT_EQ(driver_.messages().size(), 2u);
-        for (const testing_driver::RecordedMessage& question : driver_.messages()) {
+        for (const platform::BoxRequest& question : driver_.messages()) {
             EXPECT_EQ(question.text, "Do you want to Delete the selected item?");
             EXPECT_EQ(question.caption, "Question");
             EXPECT_EQ(question.icon, MessageIcon::Question);
@@ -351,7 +351,7 @@ TEST_F(ColorsDialogTest, AFailedDeleteIsReportedAndTheFileKeepsTheTemplate) {
             d.click(235);
         }
         ASSERT_EQ(driver_.messages().size(), 2u);
-        const testing_driver::RecordedMessage& failure = driver_.messages()[1];
+        const platform::BoxRequest& failure = driver_.messages()[1];
         EXPECT_EQ(failure.text, "Could not save the template list to the disk! Item not deleted.");
         EXPECT_EQ(failure.caption, "ERROR");
         EXPECT_EQ(failure.icon, MessageIcon::Information);

@@ -35,7 +35,7 @@ using Names = std::vector<std::string>;
 void WriteBook(const std::string& path, const Names& names) {
     core::CardFile book(true, false, 1);
     book.FileName = path;
-    core::CardFile::SetKeyRange(1, 1);
+    book.SetKeyRange(1, 1);
     for (const std::string& name : names) {
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = {"95/12/31", name, "Online", "Bank", "me", "pw", "", "", "", ""};
@@ -119,7 +119,7 @@ TEST_F(BookImportTest, AnotherCopyDeliveredWhileTheProgramRunsIsMergedIntoTheSho
     EXPECT_EQ(InBook(), (Names{"Bank", "Forum"}));
     EXPECT_EQ(Shown(), (Names{"Bank", "Forum"}));
     ASSERT_EQ(driver.messages().size(), 1u);
-    const testing_driver::RecordedMessage& box = driver.messages()[0];
+    const platform::BoxRequest& box = driver.messages()[0];
     EXPECT_EQ(box.owner, frame.get());
     EXPECT_EQ(box.caption, "INFORMATION");
     EXPECT_EQ(box.text.substr(0, box.text.find('\r')),

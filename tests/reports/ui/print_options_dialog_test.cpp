@@ -98,7 +98,7 @@ TEST_F(PrintOptionsDialogTest, TheColumnLayoutLocksNotesNamesAndPagesAndChecksTh
     });
     PrintOptionsDialog dialog(nullptr, working, "DATA.dat");
     ASSERT_EQ(dialog.execute(), platform::IdOk);
-    const std::vector<testing_driver::RecordedMessage>& messages = driver_.messages();
+    const std::vector<platform::BoxRequest>& messages = driver_.messages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].text, "Report too Wide! Select less columns, choose smaller font, or switch to Landscape.");
     EXPECT_EQ(messages[1].text, "Please, select at least one field.");
