@@ -131,8 +131,9 @@ public:
             error_ = errno;
             return false;
         }
-        if (fstat(fd_, &info_) != 0 || !S_ISREG(info_.st_mode)) {
-            error_ = fstat(fd_, &info_) != 0 ? errno : platform::NotRegularFileError;
+        const bool stated = fstat(fd_, &info_) == 0;
+        if (!stated || !S_ISREG(info_.st_mode)) {
+            error_ = stated ? platform::NotRegularFileError : errno;
             ::close(fd_);
             fd_ = -1;
             return false;
@@ -142,7 +143,7 @@ public:
     }
     uint64_t size() const { return size_; }
     bool oversized() const { return size_ > MostBookFileBytes; }
-    // Why open or a read failed: an errno value or platform::NotRegularFileError.
+    // Why open failed: an errno value or platform::NotRegularFileError.
     int error() const { return error_; }
 
     // Holds the file's first `n` bytes (fewer when it is shorter); false, with nothing
@@ -190,10 +191,7 @@ private:
         while (n > 0) {
             const ssize_t got = ::read(fd_, out, n);
             if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {  // an error, or a file cut short meanwhile
-                error_ = got < 0 ? errno : EIO;
-                return false;
-            }
+            if (got <= 0) return false;  // an error, or a file cut short meanwhile
             out += got;
             n -= static_cast<std::size_t>(got);
         }
@@ -928,7 +926,9 @@ platform::FileReading<LoadResult> Reading(LoadResult result, const std::string& 
 
 }  // namespace
 
-platform::FileReading<LoadResult> CardFile::Load(const platform::MessageSink& tell) { return LoadWith(tell, std::nullopt); }
+platform::FileReading<LoadResult> CardFile::Load(const platform::MessageSink& tell) {
+    return LoadWith(tell, std::nullopt);
+}
 
 platform::FileReading<LoadResult> CardFile::Reload(const platform::MessageSink& tell) {
     std::optional<BookKey> known = std::move(BookPassword().Key);

@@ -197,7 +197,9 @@ std::optional<std::string> ExpandedName(const std::string& sourcePath, const std
 platform::FileOutcome CopyWithExpansion(const std::string& sourcePath, const std::string& destinationPath) {
     platform::InStream readable;
     // A source that is not there is one that cannot be copied.
-    if (!readable.open(sourcePath)) return {sourcePath, platform::FileStatus::Unreadable, readable.error(), std::nullopt};
+    if (!readable.open(sourcePath)) {
+        return {sourcePath, platform::FileStatus::Unreadable, readable.error(), std::nullopt};
+    }
     readable.close();
     const Kind kind = KindOf(sourcePath);
     struct stat source {};

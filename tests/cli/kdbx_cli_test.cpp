@@ -175,8 +175,10 @@ TEST_F(KdbxCli, ASyncStateThatCannotBeReadStopsTheSync) {
         c.arrange();
         const auto book = testing_support::ReadFileBytes(dir_.file("DATA.dat"));
         const auto stamp = std::filesystem::last_write_time(dir_.file("phone.kdbx"));
-        const auto kept = std::filesystem::is_directory(state) ? testing_support::Bytes{}
-                                                                : testing_support::ReadFileBytes(state);
+        auto bytesOfState = [&] {
+            return std::filesystem::is_directory(state) ? testing_support::Bytes{} : testing_support::ReadFileBytes(state);
+        };
+        const auto kept = bytesOfState();
         for (const char* command : {"sync phone.kdbx", "export --format kdbx other.kdbx"}) {
             const Result run = Cli(std::string("--password-stdin ") + command, "phone\nphone\n");
             EXPECT_EQ(run.status, 1) << command;
@@ -185,8 +187,7 @@ TEST_F(KdbxCli, ASyncStateThatCannotBeReadStopsTheSync) {
         EXPECT_EQ(testing_support::ReadFileBytes(dir_.file("DATA.dat")), book);
         EXPECT_EQ(std::filesystem::last_write_time(dir_.file("phone.kdbx")), stamp);
         EXPECT_FALSE(std::filesystem::exists(dir_.file("other.kdbx")));
-        EXPECT_EQ(std::filesystem::is_directory(state) ? testing_support::Bytes{} : testing_support::ReadFileBytes(state),
-                  kept);
+        EXPECT_EQ(bytesOfState(), kept);
     }
 }
 

@@ -90,7 +90,8 @@ TEST(ExpansionTest, ATruncatedCompressedFileIsNotInstalled) {
     const std::string whole = Szdd("A book of passwords, seventeen+ bytes, and some more of them", 'E');
     WriteText(dir.file("CUT.EX_"), whole.substr(0, whole.size() - 6));
     WriteText(dir.file("CUT.EXE"), "good copy");
-    EXPECT_EQ(installer::CopyWithExpansion(dir.file("CUT.EX_"), dir.file("CUT.EXE")).status, platform::FileStatus::Damaged);
+    EXPECT_EQ(installer::CopyWithExpansion(dir.file("CUT.EX_"), dir.file("CUT.EXE")).status,
+              platform::FileStatus::Damaged);
     EXPECT_EQ(ReadText(dir.file("CUT.EXE")), "good copy");
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
