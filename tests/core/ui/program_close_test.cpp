@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/toc_record_page.h"
 #include "book_ui/toc_window.h"
 #include "core/card_file.h"
@@ -157,7 +158,7 @@ const CloseCase CloseCases[] = {
 
 class ProgramCloseTest : public ::testing::TestWithParam<CloseCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override {
         core::RegisterCoreStoredTypes();
@@ -241,7 +242,7 @@ struct StartCase {
 
 class StartUpCloseTest : public ::testing::TestWithParam<StartCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
     testing_support::TempWorkDir dir;
     testing_support::RuntimeDir runtime{dir.file("run")};
 };
@@ -414,7 +415,7 @@ const RaceCase RaceCases[] = {
 
 class SignalRaceTest : public ::testing::TestWithParam<RaceCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override {
         core::RegisterCoreStoredTypes();
@@ -470,7 +471,7 @@ namespace {
 // The book's password is asked for before the window program takes the book's lock, and
 // only once: while its user types, a command may still change the book.
 TEST(WindowBookPassword, IsAskedOnceAndBeforeTheBooksLock) {
-    ASSERT_TRUE(core::InstallProgramServices());
+    ASSERT_TRUE(book_ui::InstallProgramServices());
     testing_support::TempWorkDir dir;
     testing_support::RuntimeDir runtime{dir.file("run")};
     core::RegisterCoreStoredTypes();
