@@ -25,21 +25,21 @@ constexpr std::chrono::milliseconds ExportDecryptionTime{1000};
 // No key file is larger; a bigger one is not read.
 constexpr std::uintmax_t MostKeyFileBytes = 16u << 20;
 
+// The whole file, of at most `most` bytes; none, told with the system's reason, when it
+// cannot be read.
 std::optional<std::vector<uint8_t>> ReadWhole(Context& context, const std::string& path, std::uintmax_t most) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        context.fail("cannot read " + path + ": " + error.message());
+    platform::InStream in;
+    if (!in.open(path)) {
+        context.fail("cannot read " + path + ": " + platform::ReasonText(in.error()));
         return std::nullopt;
     }
-    if (size > most) {
+    if (in.size() > most) {
         context.fail(path + " is larger than " + std::to_string(most >> 20) + " MiB");
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        context.fail("cannot read " + path);
+    std::vector<uint8_t> bytes;
+    if (!in.readBytes(static_cast<std::size_t>(in.size()), bytes)) {
+        context.fail("cannot read " + path + ": " + platform::ReasonText(EIO));
         return std::nullopt;
     }
     return bytes;

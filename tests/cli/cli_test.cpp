@@ -404,6 +404,15 @@ TEST_F(CliTest, ImportShowsFirstAndChangesTheBookOnlyWhenApplied) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.err.find("broken.csv: line 2: a quoted field is not closed"), std::string::npos) << broken.err;
     EXPECT_EQ(ReadFileBytes(Book()), before);
+    // A file that cannot be read says why.
+    std::filesystem::create_directory(dir_.file("folder.csv"));
+    for (const auto& [name, reason] : {std::pair{"missing.csv", "No such file or directory"},
+                                       std::pair{"folder.csv", "it is not a regular file"}}) {
+        CliRun unread = Cli({"import", "--apply", name});
+        EXPECT_EQ(unread.status, 1);
+        EXPECT_NE(unread.err.find(std::string("cannot read ") + name + ": " + reason), std::string::npos) << unread.err;
+    }
+    EXPECT_EQ(ReadFileBytes(Book()), before);
     CliRun applied = Cli({"import", "keepass.csv", "--apply"});
     EXPECT_EQ(applied.status, 1) << applied.err;
     EXPECT_NE(applied.err.find("the book has no password: its records are only scrambled, not encrypted; "
