@@ -27,21 +27,27 @@ std::string BookFile(int count, Layout layout, bool ordered) {
     return path;
 }
 
+// Into a new book, as at start-up; it goes unchanged, as at the end of a run that only
+// looked (freeing the records is a change, which digests them first).
+void LoadIntoNewBook(benchmark::State& state, const std::string& path, int count) {
+    state.PauseTiming();
+    std::unique_ptr<core::CardFile> book = realistic::NewBook();
+    book->FileName = path;
+    state.ResumeTiming();
+    const core::LoadResult loaded = book->Load().value;
+    state.PauseTiming();
+    if (loaded != core::LoadResult::Loaded || book->Records.Count() != count) {
+        state.SkipWithError("the book did not load");
+    }
+    book.reset();
+    state.ResumeTiming();
+}
+
 void BM_Load(benchmark::State& state, Layout layout, bool ordered) {
     realistic::Setup();
     const int count = static_cast<int>(state.range(0));
-    std::unique_ptr<core::CardFile> owned = realistic::NewBook();
-    core::CardFile& book = *owned;
-    book.FileName = BookFile(count, layout, ordered);
-    for (auto _ : state) {
-        if (book.Load().value != core::LoadResult::Loaded || book.Records.Count() != count) {
-            state.SkipWithError("the book did not load");
-        }
-        // Into an empty book, as at start-up.
-        state.PauseTiming();
-        book.Records.FreeAll();
-        state.ResumeTiming();
-    }
+    const std::string path = BookFile(count, layout, ordered);
+    for (auto _ : state) LoadIntoNewBook(state, path, count);
     state.SetComplexityN(count);
 }
 BENCHMARK_CAPTURE(BM_Load, Current_Ordered, Layout::Current, true)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
@@ -69,14 +75,9 @@ void BM_LoadEncrypted(benchmark::State& state, bool ordered) {
     core::BookPassword().PasswordRequired = true;
     if (book->Save(core::BookPassword()).failed()) state.SkipWithError("the book was not saved");
     const core::ScopedPasswordEntry entry([] { return std::optional<core::SecureText>(core::SecureText("bench")); });
-    for (auto _ : state) {
-        if (book->Load().value != core::LoadResult::Loaded || book->Records.Count() != count) {
-            state.SkipWithError("the book did not load");
-        }
-        state.PauseTiming();
-        book->Records.FreeAll();
-        state.ResumeTiming();
-    }
+    const std::string path = book->FileName;
+    book.reset();
+    for (auto _ : state) LoadIntoNewBook(state, path, count);
     core::ClearBookPassword();
     state.SetComplexityN(count);
 }

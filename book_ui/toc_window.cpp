@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -310,7 +311,7 @@ void TocWindow::showQuickMenu(int buttonId, const QPoint& screenPosition) {
     if (index < 0 || index >= Book->Records.Count()) return;
     PopupRecord = static_cast<int16_t>(index);
     QuickViewMenu->clear();
-    const core::CardRecord& record = Book->Records.At(index);
+    const core::CardRecord& record = std::as_const(Book->Records).At(index);
     const bool hidden = core::CurrentSecuritySettings().hidePasswords;
     for (int field = 0; field <= core::ExpiryField; ++field) {
         std::string text = record.Field(field);
@@ -355,7 +356,7 @@ void TocWindow::focusRecord(int index) {
 
 void TocWindow::copyPopupField(int field) {
     if (PopupRecord < 0 || PopupRecord >= Book->Records.Count()) return;
-    const QString text = QString::fromStdString(Book->Records.At(PopupRecord).Field(field));
+    const QString text = QString::fromStdString(std::as_const(Book->Records).At(PopupRecord).Field(field));
     if (text.isEmpty()) return;
     if (field == core::UserNameField) platform::ProgramClipboard().copyText(text);
     else platform::ProgramClipboard().copySecret(text);

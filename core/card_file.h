@@ -172,8 +172,10 @@ private:
     // The file as the last Load or Save left it; none when that is not known.
     std::optional<DiskVersion> lastSeen_;
 
-    // What the file holds of `records` and the rest of the book (key range, password).
-    uint64_t FingerprintOf(const std::vector<const CardRecord*>& records, const BookPasswordState& password) const;
+    // What the file holds besides the records (key range, growth, `password`), as a seed.
+    uint64_t RestSeed(const BookPasswordState& password) const;
+    // What the file holds of `records` and the rest of the book, `rest` (RestSeed).
+    uint64_t FingerprintOf(const std::vector<const CardRecord*>& records, uint64_t rest) const;
     // What a save that found another program's version did about it.
     enum class Reconciled {
         Unchanged,  // the file is as the last Load or Save left it, or nothing of ours differs
@@ -192,11 +194,27 @@ private:
 
     DigestKey digestKey_;
     uint64_t fingerprintSeed_ = NewFingerprintSeed();
-    // The book as the last Load or Save left the file: its fingerprint, which tells a
-    // save with nothing to write, and its records as digests, which is all a merge
-    // needs of the version both copies started from.
+    // The book as the last Load or Save left the file: its rest (RestSeed), its
+    // fingerprint, which tells a save with nothing to write, and its records as
+    // digests, which is all a merge needs of the version both copies started from.
+    // While Records holds just what the file holds and has not changed since (its
+    // count of changes is lastChanges_), a save has nothing of ours to write and the
+    // records themselves are that version: the fingerprint and the digests are made
+    // only when a change comes (Records.BeforeNextChange) or a merge needs them.
+    std::optional<uint64_t> lastRest_;
+    std::optional<uint64_t> lastChanges_;
     std::optional<uint64_t> lastFingerprint_;
     std::optional<std::vector<RecordDigest>> lastBase_;
+    bool basePending_ = false;
+    // The last Load or Save left the file holding Records and nothing else: the
+    // fingerprint and the digests wait for the first change. A book that is moved
+    // moves Records first, which is a change: the book moved from takes them then,
+    // before its other members follow.
+    void DeferBase();
+    // Makes the fingerprint and the digests of Records, still what the file holds.
+    void TakeBase();
+    // Forgets what the last Load or Save left.
+    void ForgetBase();
     // The last Load read an older layout, which the next save replaces.
     bool olderLayout_ = false;
     bool merged_ = false;

@@ -110,7 +110,7 @@ private:
     bool failed_ = false;
 };
 
-// A book file read as far as its reader needs it, every byte hashed on the way: what it
+// A book file read as far as its reader needs it, every byte hashed at the end: what it
 // holds is what the reader parsed and one piece more; the rest is only hashed. A file
 // larger than any book is not read at all.
 class BookFileBytes {
@@ -123,7 +123,7 @@ public:
     BookFileBytes(const BookFileBytes&) = delete;
     BookFileBytes& operator=(const BookFileBytes&) = delete;
 
-    // False when the file cannot be opened or is no regular file; error() tells why.
+    // False when the file cannot be opened or is no regular file.
     bool open(const std::string& path) {
         path_ = path;
         fd_ = OpenForReading(path);
@@ -164,26 +164,62 @@ public:
             failed_ = true;
             return false;
         }
-        hasher_.add(bytes_.data() + from, bytes_.size() - from);
         return true;
     }
     std::span<uint8_t> held() { return bytes_; }
     std::vector<uint8_t> take() { return std::move(bytes_); }
+    // The bytes held, in a buffer of the file's whole size whose rest readRest fills.
+    std::vector<uint8_t> takeWhole() {
+        std::vector<uint8_t> whole(static_cast<std::size_t>(oversized() || failed_ ? 0 : size_));
+        if (!whole.empty()) std::memcpy(whole.data(), bytes_.data(), bytes_.size());
+        sodium_memzero(bytes_.data(), bytes_.size());
+        rest_ = bytes_.size();
+        tookWhole_ = true;
+        bytes_.clear();
+        return whole;
+    }
+    // Reads the rest of the file into `whole` (from takeWhole) piece by piece, telling
+    // `read` how far it is; false when the read fails.
+    bool readRest(std::vector<uint8_t>& whole, Progress& read) {
+        constexpr std::size_t Piece = 262144;
+        std::size_t at = std::min(rest_, whole.size());
+        read.reach(at);
+        while (at < whole.size()) {
+            const std::size_t n = std::min(Piece, whole.size() - at);
+            if (!readInto(whole.data() + at, n)) {
+                failed_ = true;
+                break;
+            }
+            at += n;
+            read.reach(at);
+        }
+        read.reach(at, true);
+        return !failed_ && !whole.empty();
+    }
 
     // The file's version as read: the rest is read for the hash only.
     std::optional<DiskVersion> finish() {
         if (oversized()) return HashedVersion(info_, size_, 0);
-        if (failed_) return ReadDiskVersion(path_);
+        if (failed_ || tookWhole_) return ReadDiskVersion(path_);
+        ContentHasher hasher;
+        if (!bytes_.empty()) hasher.add(bytes_.data(), bytes_.size());
         std::vector<uint8_t> piece(std::min<uint64_t>(size_, 65536));
         uint64_t at = bytes_.size();
         while (at < size_) {
             const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(piece.size(), size_ - at));
             if (!readInto(piece.data(), n)) return ReadDiskVersion(path_);
-            hasher_.add(piece.data(), n);
+            hasher.add(piece.data(), n);
             at += n;
         }
         sodium_memzero(piece.data(), piece.size());
-        return HashedVersion(info_, size_, hasher_.result());
+        return HashedVersion(info_, size_, hasher.result());
+    }
+    // The version of the file read whole into `whole` (takeWhole, readRest).
+    std::optional<DiskVersion> finish(std::span<const uint8_t> whole) const {
+        if (failed_ || whole.size() != size_) return ReadDiskVersion(path_);
+        ContentHasher hasher;
+        if (!whole.empty()) hasher.add(whole.data(), whole.size());
+        return HashedVersion(info_, size_, hasher.result());
     }
 
 private:
@@ -203,7 +239,8 @@ private:
     struct stat info_ {};
     uint64_t size_ = 0;
     std::vector<uint8_t> bytes_;
-    ContentHasher hasher_;
+    std::size_t rest_ = 0;  // where readRest starts
+    bool tookWhole_ = false;
     bool failed_ = false;
     int error_ = 0;
 };
@@ -564,11 +601,14 @@ bool BookReader::readRecords(BookFileBytes& file, CardCollection& records) {
 // the outcome is Records, and `parsed` tells whether that was a sound records block.
 DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, ChecksumCheck& checksum,
                               CardCollection& records, bool& parsed) {
-    BlockDecryption decryption(book, key);
-    parsed = RecordsParser(decryption.block(), nullptr, [&decryption](std::size_t size) {
-                 return decryption.await(size);
-             }).parse(records);
-    DecryptOutcome outcome = decryption.finish();
+    DecryptOutcome outcome = DecryptOutcome::Damaged;
+    {
+        BlockDecryption decryption(book, key);
+        parsed = RecordsParser(decryption.block(), nullptr, [&decryption](std::size_t size) {
+                     return decryption.await(size);
+                 }).parse(records);
+        outcome = decryption.finish();
+    }  // the plain block is wiped while the checksum may still be taken
     if (!checksum.sound()) outcome = DecryptOutcome::Damaged;
     if (outcome != DecryptOutcome::Records) records.FreeAll();
     return outcome;
@@ -579,11 +619,25 @@ DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, Che
 // checked while the password is asked for and the records are decrypted; neither a
 // wrong password nor damage is told before both are known. A `known` key (the one in
 // force before a reload) is tried first, without asking.
-Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
-                         bool& noSave, const platform::MessageSink& tell, std::optional<BookKey>& known) {
+// The file's checksum is taken as the rest of it is read from `file`, which holds its
+// header; `version` is the file's as read.
+Header ReadEncryptedBook(BookFileBytes& file, std::size_t markerOffset, CardCollection& records,
+                         bool& noSave, const platform::MessageSink& tell, std::optional<BookKey>& known,
+                         std::optional<DiskVersion>& version) {
     EncryptedBook book;
-    if (!ParseEncryptedBook(std::move(file), markerOffset, book)) return Header::Corrupt;
-    ChecksumCheck checksum(book);
+    // The header lies within the bytes held: the signature block before it is short.
+    if (!ParseEncryptedBook(file.takeWhole(), markerOffset, book)) {
+        version = file.finish();
+        return Header::Corrupt;
+    }
+    Progress read;
+    ChecksumCheck checksum(book, &read);
+    const bool whole = file.readRest(book.file, read);
+    version = whole ? file.finish(book.file) : file.finish();
+    if (!whole) {
+        checksum.sound();
+        return Header::Corrupt;
+    }
     bool damaged = false, outOfMemory = false, parsed = false;
     if (known) {
         switch (DecryptRecords(book, *known, checksum, records, parsed)) {
@@ -721,12 +775,12 @@ bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t g
     if (!size) return false;
     std::vector<uint8_t> signature;
     AppendSignature(signature, keyStart, keyEnd);
-    bytes = EncryptBook(
+    EncryptBook(
         signature, *size,
         [&](uint8_t* block, const std::function<void(std::size_t)>& written) {
             WriteRecordsBlock(block, records, growth, nullptr, written);
         },
-        key);
+        key, bytes);
     return true;
 }
 
@@ -940,6 +994,8 @@ platform::FileReading<LoadResult> CardFile::LoadWith(const platform::MessageSink
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
+    // The records that go are no version of the file any more.
+    ForgetBase();
     Records = CardCollection(1, 1, Records.Rule());
     keepAside_.clear();
     backupMade_ = false;
@@ -970,9 +1026,7 @@ platform::FileReading<LoadResult> CardFile::LoadWith(const platform::MessageSink
     const bool encrypted = header == Header::Encrypted;
     if (header == Header::Encrypted) {
         // Its checksum covers the whole file.
-        file.holdFirst(file.size());
-        lastSeen_ = file.finish();
-        header = ReadEncryptedBook(file.take(), reader.markerOffset, Records, NoSave, tell, known);
+        header = ReadEncryptedBook(file, reader.markerOffset, Records, NoSave, tell, known, lastSeen_);
     } else {
         if (header == Header::Records && !reader.readRecords(file, Records)) header = Header::Corrupt;
         lastSeen_ = file.finish();
@@ -993,12 +1047,9 @@ platform::FileReading<LoadResult> CardFile::LoadWith(const platform::MessageSink
         BookPassword().Key = std::move(known);
         BookPassword().PasswordRequired = true;
     }
-    lastFingerprint_.reset();
-    lastBase_.reset();
     if (Status == StatusIdle && header == Header::Records) {
-        const std::vector<const CardRecord*> all = RecordsToWrite(Records, nullptr);
-        lastFingerprint_ = FingerprintOf(all, BookPassword());
-        lastBase_ = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+        lastRest_ = RestSeed(BookPassword());
+        DeferBase();
         // A book of a readable layout that now holds its key is saved encrypted.
         const BookPasswordState& password = BookPassword();
         olderLayout_ = !reader.currentLayout || (!encrypted && password.PasswordRequired && password.Key);
@@ -1038,9 +1089,19 @@ platform::FileOutcome CardFile::Save(const BookPasswordState& password, const pl
     // The backup sits beside the file written, which a link's target may be. It keeps
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
-    std::vector<const CardRecord*> all = RecordsToWrite(Records, hidden);
-    uint64_t fingerprint = FingerprintOf(all, password);
-    const bool changedHere = olderLayout_ || lastFingerprint_ != fingerprint;
+    const bool hiding = hidden != nullptr && hidden->Count() > 0;
+    const uint64_t rest = RestSeed(password);
+    // Records untouched since they were all the file held, and the rest as it was:
+    // nothing of ours changed, and nothing needs hashing to tell.
+    bool changedHere = olderLayout_ || lastRest_ != rest;
+    std::vector<const CardRecord*> all;
+    std::optional<uint64_t> fingerprint;
+    if (!changedHere && (hiding || lastChanges_ != Records.Changes())) {
+        if (basePending_) TakeBase();
+        all = RecordsToWrite(Records, hidden);
+        fingerprint = FingerprintOf(all, rest);
+        changedHere = lastFingerprint_ != fingerprint;
+    }
     platform::FileOutcome notKept;
     const Reconciled reconciled = keepAside_.empty()
                                       ? Reconcile(target, password, tell, hidden, changedHere, notKept)
@@ -1052,15 +1113,18 @@ platform::FileOutcome CardFile::Save(const BookPasswordState& password, const pl
         Status = StatusIdle;
         return Saved(FileName);
     }
-    if (reconciled == Reconciled::Merged) {
-        all = RecordsToWrite(Records, hidden);
-        fingerprint = FingerprintOf(all, password);
-    }
-    // The digests of what is written, the base of a later merge, are made while the
-    // bytes are built and synced; nothing changes the records meanwhile.
+    // What is written with hidden records is more than Records, which the next change
+    // would digest: its fingerprint and digests, the base of a later merge, are made
+    // while the bytes are built and synced; nothing changes the records meanwhile.
     std::vector<RecordDigest> base;
-    std::jthread digesting(
-        [&] { base = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); }); });
+    std::jthread digesting;
+    if (hiding) {
+        all = RecordsToWrite(Records, hidden);
+        digesting = std::jthread([&] {
+            fingerprint = FingerprintOf(all, rest);
+            base = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+        });
+    }
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
     if (!backup.empty() && password.PasswordRequired && password.Key) {
@@ -1076,9 +1140,15 @@ platform::FileOutcome CardFile::Save(const BookPasswordState& password, const pl
         built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
     if (written) {
         lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
-        lastFingerprint_ = fingerprint;
-        digesting.join();
-        lastBase_ = std::move(base);
+        ForgetBase();
+        lastRest_ = rest;
+        if (hiding) {
+            digesting.join();
+            lastFingerprint_ = fingerprint;
+            lastBase_ = std::move(base);
+        } else {
+            DeferBase();
+        }
         olderLayout_ = false;
     }
     // Scrambling only masks the texts: the copy in memory is wiped.

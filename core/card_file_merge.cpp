@@ -2,6 +2,7 @@
 // a sync engine that delivered another machine's book while this one was open.
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -36,8 +37,7 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records,
-                                 const BookPasswordState& password) const {
+uint64_t CardFile::RestSeed(const BookPasswordState& password) const {
     // Everything else the file holds, as texts of a record no book has.
     std::vector<std::string> rest{
         std::string{static_cast<char>(Rule().KeyStart), static_cast<char>(Rule().KeyEnd)},
@@ -51,7 +51,36 @@ uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records,
     const RecordDigest restDigest = digestKey_.digest(rest);
     uint64_t seed = 0;
     std::memcpy(&seed, restDigest.data(), sizeof seed);
-    return Fingerprint(records, fingerprintSeed_ ^ seed);
+    return seed;
+}
+
+uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records, uint64_t rest) const {
+    return Fingerprint(records, fingerprintSeed_ ^ rest);
+}
+
+void CardFile::DeferBase() {
+    lastFingerprint_.reset();
+    lastBase_.reset();
+    lastChanges_ = Records.Changes();
+    basePending_ = true;
+    Records.BeforeNextChange([this] { TakeBase(); });
+}
+
+void CardFile::TakeBase() {
+    Records.BeforeNextChange({});
+    basePending_ = false;
+    const std::vector<const CardRecord*> all = RecordsToWrite(Records, nullptr);
+    lastFingerprint_ = FingerprintOf(all, *lastRest_);
+    lastBase_ = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+}
+
+void CardFile::ForgetBase() {
+    Records.BeforeNextChange({});
+    basePending_ = false;
+    lastRest_.reset();
+    lastChanges_.reset();
+    lastFingerprint_.reset();
+    lastBase_.reset();
 }
 
 CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookPasswordState& password,
@@ -62,14 +91,25 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookPa
         return failure.failed() ? Reconciled::Failed : Reconciled::Kept;
     };
     if (!lastSeen_) return Reconciled::Replaced;
+    if (!changedHere) {
+        // Whatever the file holds now stands: only one that vanished or cannot be
+        // opened is written anew, and nothing needs reading.
+        const int fd = OpenForReading(FileName);
+        if (fd < 0) return Reconciled::Replaced;
+        struct stat info {};
+        const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        ::close(fd);
+        return regular ? Reconciled::Unchanged : Reconciled::Replaced;
+    }
     std::string bytes;
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
     if (!now || !now->exists) return Reconciled::Replaced;
     // Without a change of ours, their version is the book as it stands.
-    if (!ChangedSince(*lastSeen_, *now) || !changedHere) return Reconciled::Unchanged;
+    if (!ChangedSince(*lastSeen_, *now)) return Reconciled::Unchanged;
     // Records shown on the detail pages must not go out from under them.
     if (mergeHolds_ > 0) return keepOther();
+    if (basePending_) TakeBase();
     CardCollection theirs(1, 1, Rule());
     const bool readable = lastBase_ &&
         ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs,

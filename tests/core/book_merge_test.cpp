@@ -272,6 +272,27 @@ TEST_F(BookMergeTest, ASaveOfTheSameContentWritesNothing) {
     EXPECT_TRUE(messages.empty());
 }
 
+// The version both started from is the book as loaded, however ours changes it
+// afterwards: a record changed in place is one of ours, not theirs to bring back, and
+// a book moved after its load keeps that version.
+TEST_F(BookMergeTest, TheBaseIsTheBookAsLoadedThoughChangedInPlaceOrMoved) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "in place");
+        WriteBook({"a", "b", "c"});
+        core::CardFile loaded = NewBook();
+        ASSERT_TRUE(testing_support::Loaded(loaded.Load()));
+        std::optional<core::CardFile> movedBook;
+        if (moved) movedBook.emplace(std::move(loaded));
+        core::CardFile& ours = moved ? *movedBook : loaded;
+        ASSERT_EQ(std::as_const(ours.Records).At(0).Field(1), "a");
+        ours.Records.At(0).Fields[1] = "a ours";
+        TheyEdit([](core::CardFile& theirs) { Remove(theirs, "b"); });
+        ASSERT_TRUE(testing_support::Written(ours.Save(core::BookPassword())));
+        EXPECT_TRUE(ours.Merged());
+        EXPECT_EQ(NamesOf(ours.Records), (Names{"a ours", "c"}));
+    }
+}
+
 // A full book takes what it can; the other version then stays beside the book, to be
 // offered again, rather than in the merged folder.
 TEST_F(BookMergeTest, AFullBookKeepsTheOtherVersionBesideIt) {

@@ -283,6 +283,12 @@ TEST_P(EncryptedLayoutByHand, SaveAndLoadAgreeWithTheLayoutDoneStepByStep) {
     const std::optional<Bytes> decrypted = DecryptByHand(saved, signature.bytes.size() + 2 + 4 + 8 + 16 + 24, key);
     ASSERT_TRUE(decrypted);
     EXPECT_TRUE(*decrypted == block.bytes);
+    // Built again into bytes that held a larger file, whose room is used again.
+    Bytes reused(saved.size() + core::ChunkSize + 5, 0xA5);
+    ASSERT_TRUE(core::DataFileBytes(book.Records, core::BookPassword(), reused));
+    const std::optional<Bytes> rebuilt = DecryptByHand(reused, signature.bytes.size() + 2 + 4 + 8 + 16 + 24, key);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_TRUE(*rebuilt == block.bytes);
 
     signature = FileBuilder();
     signature.signature("Kivrolen", 2, 3);
