@@ -72,6 +72,8 @@ void TocWindow::setupWindow() {
     // Creation 3 to 8, in this order: pick lists, the book and its load, the search,
     // the pick lists learning the book's values. Lists that cannot be read start
     // empty, untold.
+    // The book's messages were told as it was read; the window program is silent about
+    // the pick lists, which start empty when their files cannot be read.
     Book = (reading_ != nullptr ? reading_->finish() : program::StartBook()).book;
     reading_ = nullptr;
     autosave_ = std::make_unique<BookAutosave>([this] { saveBook(); });
@@ -110,18 +112,19 @@ std::unique_ptr<core::CardFile> TocWindow::closeBook() {
     // The saves below are the last; none may start in between.
     autosave_.reset();
     // Everything the user changed is saved here, in this order; a side file that
-    // cannot be written keeps its old contents, untold.
+    // cannot be written keeps its old contents, untold, as the window program always
+    // kept them. The book's failure is told.
     delete QuickMenu;
     QuickMenu = nullptr;
     if (abandoned_ || closed_) return nullptr;
     closed_ = true;
-    core::SaveOptions();
-    appearance::SaveColorScheme();
+    static_cast<void>(core::SaveOptions());
+    static_cast<void>(appearance::SaveColorScheme());
     if (Book) finding::RestoreHiddenRecords(*Book, platform::BoxesOwnedBy(platform::MainWindow()));
-    entry_aids::SavePickLists();
+    static_cast<void>(entry_aids::SavePickLists());
     hide();
     Page.reset();
-    if (Book) Book->Save();
+    if (Book) platform::PresentFailure(Book->Save(core::BookPassword()));
     return std::move(Book);
 }
 
@@ -417,7 +420,8 @@ void TocWindow::LoadBook() {
             return;
         }
         Book->Records.TakeAll();
-        Book->OpenBook(name);
+        // What the new file came to was told as it was read.
+        static_cast<void>(Book->OpenBook(name));
         if (!sameBook && Book->FileName == name) bookLock_ = std::move(next);
         TopIndex = 0;
         RefreshContents();
@@ -444,8 +448,11 @@ void TocWindow::bookChanged() {
 }
 
 void TocWindow::saveBook() {
-    // Lists written before the book had a password are sealed at its first encrypted save.
-    if (Book->Save({}, finding::HiddenRecords())) entry_aids::SealReadablePickLists();
+    const platform::FileOutcome saved = Book->Save(core::BookPassword(), {}, finding::HiddenRecords());
+    platform::PresentFailure(saved);
+    // Lists written before the book had a password are sealed at its first encrypted
+    // save; the window program is silent about the lists, as at exit.
+    if (!saved.failed()) static_cast<void>(entry_aids::SealReadablePickLists());
     // Another machine's records came in, or some of ours went out.
     if (!Book->Merged()) return;
     TopIndex = static_cast<int16_t>(std::min<int>(TopIndex, std::max(0, Book->Records.Count() - 1) / SpreadSize * SpreadSize));
@@ -457,8 +464,9 @@ void TocWindow::encryptionChanged(const core::BookKey* previous) {
     // No earlier password may open anything in the folder: the book, its backup and the
     // lists are written under the new key now.
     saveBook();
-    Book->EncryptBackup(previous);
-    entry_aids::SavePickLists();
+    platform::PresentFailure(Book->EncryptBackup(core::BookPassword(), previous));
+    // A list not written keeps the file it had, which its next save replaces.
+    static_cast<void>(entry_aids::SavePickLists());
     if (!exchange::ForgetKdbxSyncState(Book->FileName)) {
         platform::ShowMessage(this, "The KeePass sync state \"" + exchange::KdbxSyncStatePath(Book->FileName) +
                                         "\" could not be removed: " + std::strerror(errno) +
@@ -486,8 +494,10 @@ void TocWindow::dropBook() {
 }
 
 void TocWindow::readBookAgain() {
-    entry_aids::LoadPickLists();
-    Book->Reload();
+    // The lists start empty when their files cannot be read, as at start; the book's
+    // messages were told as it was read.
+    static_cast<void>(entry_aids::LoadPickLists());
+    static_cast<void>(Book->Reload());
     finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*Book);
 }

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sodium.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "core/book_options.h"
@@ -106,8 +107,8 @@ StartedBook ReadBook(const std::string& fileName, const platform::MessageSink& t
     book->SetKeyRange(0, 0);
     book->SetSerialTieBreak(true);
     if (!fileName.empty()) book->FileName = fileName;
-    core::LoadResult result = book->Load(tell);
-    return {std::move(book), result, std::move(pickLists)};
+    platform::FileReading<core::LoadResult> loaded = book->Load(tell);
+    return {std::move(book), std::move(loaded), std::move(pickLists)};
 }
 
 // Every field printed, set before the book is read.
@@ -123,10 +124,11 @@ void FinishStart(StartedBook& started, const platform::MessageSink& tell, bool l
     core::CardFile& book = *started.book;
     // Once a folder's book had a password, it is never saved readable unasked.
     const bool wasEncrypted = core::CurrentOptions().PasswordCheckState == 1 || entry_aids::AnyPickListSealed();
-    if (started.result != core::LoadResult::Refused && !BookIsEncrypted() && wasEncrypted && !AskToEncryptAgain(tell)) {
+    if (started.loaded.value != core::LoadResult::Refused && !BookIsEncrypted() && wasEncrypted &&
+        !AskToEncryptAgain(tell)) {
         book.Records.FreeAll();
         book.NoSave = true;
-        started.result = core::LoadResult::Refused;
+        started.loaded = {core::LoadResult::Refused, {book.FileName, platform::FileStatus::Unreadable, EACCES, std::nullopt}};
         values = nullptr;
     }
     // The options say so from now on, and the next start knows it too.

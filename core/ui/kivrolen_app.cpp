@@ -90,9 +90,10 @@ int KivrolenApp::execute() {
         }
         program::RemoveLeftoversOfCutSaves(book);
         platform::ShowKeptBoxes();
-        // Without these files, or with damaged ones, the defaults hold, untold.
-        appearance::LoadColorScheme();
-        core::LoadOptions();
+        // Without these files, or with damaged ones, the defaults hold, untold: the
+        // window program has never shown a box for them.
+        static_cast<void>(appearance::LoadColorScheme());
+        static_cast<void>(core::LoadOptions());
         core::PutInForce(core::LoadSecuritySettings());
         // The book is read while the windows are built; one with a password is read
         // in its place, where the load's prompts can show.

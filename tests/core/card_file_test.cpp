@@ -23,7 +23,7 @@ TEST_F(BookTest, ANewBookNamesDataDatInTheCurrentDirectoryAndLeavesThePasswordTo
     EXPECT_FALSE(book.Rule().CaseSensitive);
     EXPECT_TRUE(core::CardFile(true, true, 1).Rule().CaseSensitive);
     EXPECT_TRUE(core::BookPassword().PasswordRequired);
-    EXPECT_EQ(book.Load(), core::LoadResult::NewBook);
+    EXPECT_EQ(book.Load().value, core::LoadResult::NewBook);
     EXPECT_FALSE(core::BookPassword().PasswordRequired);
     EXPECT_FALSE(core::BookPassword().PasswordVerifier);
 }

@@ -15,6 +15,7 @@
 #include "finding/search.h"
 #include "program/program_state.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -28,14 +29,14 @@ protected:
                                  const entry_aids::PickItems& types) {
         program::ProgramState writing;
         entry_aids::PickListNumber(1).allItems = types;
-        entry_aids::SavePickLists();
+        static_cast<void>(entry_aids::SavePickLists());
         core::CardFile book(true, false, 1);
         for (const auto& [type, category] : records) {
             auto record = std::make_unique<core::CardRecord>();
             record->Fields = {"25/01/01", "Site", type, category, "", "", "", "", "", ""};
             ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
         }
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
 
     testing_support::TempWorkDir workDir;
@@ -50,7 +51,7 @@ TEST_F(BookStartTest, ReadsTheListsAndTheBookThenLearnsTheBooksValues) {
 
     const program::StartedBook started = program::StartBook();
 
-    EXPECT_EQ(started.result, core::LoadResult::Loaded);
+    EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
     ASSERT_NE(started.book, nullptr);
     EXPECT_EQ(started.book->FileName, workDir.file(core::DefaultBookName));
     EXPECT_EQ(started.book->Records.Count(), 3);
@@ -72,7 +73,7 @@ TEST_F(BookStartTest, AMissingNamedFileStartsANewBookUnderItsName) {
 
     const program::StartedBook started = program::StartBook(path);
 
-    EXPECT_EQ(started.result, core::LoadResult::NewBook);
+    EXPECT_EQ(started.loaded.value, core::LoadResult::NewBook);
     ASSERT_NE(started.book, nullptr);
     EXPECT_EQ(started.book->FileName, path);
     EXPECT_EQ(started.book->Records.Count(), 0);
@@ -117,7 +118,7 @@ TEST_F(BookReadingTest, ABookReadOnAThreadStartsAsStartBookStartsIt) {
     program::BookReading reading;
     const program::StartedBook started = reading.finish();
 
-    EXPECT_EQ(started.result, core::LoadResult::Loaded);
+    EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
     ASSERT_NE(started.book, nullptr);
     EXPECT_EQ(started.book->FileName, workDir.file(core::DefaultBookName));
     EXPECT_EQ(started.book->Records.Count(), 4);
@@ -145,7 +146,7 @@ TEST_F(BookReadingTest, TheLoadsBoxesAreToldAtTheFinishOnItsThreadAsStartBookTel
         }
         program::BookReading reading;
         const program::StartedBook started = reading.finish();
-        EXPECT_EQ(started.result, sequential.result);
+        EXPECT_EQ(started.loaded.value, sequential.loaded.value);
         ASSERT_FALSE(expected.empty());
         ASSERT_EQ(told.size(), expected.size());
         for (std::size_t i = 0; i < told.size(); ++i) {
@@ -167,14 +168,14 @@ TEST_F(BookReadingTest, AFileThatAsksForAPasswordAllTheSameIsReadAgainWhereItsPr
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = {"25/01/01", "Site", "Bank", "Home", "", "", "", "", "", ""};
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
     ASSERT_TRUE(core::BookAsksForPassword(workDir.file(core::DefaultBookName)));
 
     program::BookReading reading;
     const program::StartedBook started = reading.finish();
 
-    EXPECT_EQ(started.result, core::LoadResult::Loaded);
+    EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
     ASSERT_NE(started.book, nullptr);
     EXPECT_EQ(started.book->Records.Count(), 1);
     EXPECT_EQ(entry_aids::PickListNumber(1).allItems, (entry_aids::PickItems{"Bank", "Unknown"}));
