@@ -30,7 +30,8 @@ std::string BookFile(int count, Layout layout, bool ordered) {
 void BM_Load(benchmark::State& state, Layout layout, bool ordered) {
     realistic::Setup();
     const int count = static_cast<int>(state.range(0));
-    core::CardFile book(true, false, 1);
+    std::unique_ptr<core::CardFile> owned = realistic::NewBook();
+    core::CardFile& book = *owned;
     book.FileName = BookFile(count, layout, ordered);
     for (auto _ : state) {
         book.Load();
@@ -141,15 +142,15 @@ void BM_FillByOrderedInsert(benchmark::State& state) {
     std::mt19937 random(2);
     for (auto _ : state) {
         state.PauseTiming();
+        std::unique_ptr<core::CardFile> book = realistic::NewBook();
         std::vector<std::unique_ptr<core::CardRecord>> records;
         for (int i = 0; i < count; ++i) {
-            records.push_back(std::make_unique<core::CardRecord>());
+            records.push_back(book->NewRecord());
             records.back()->Fields = realistic::Fields(random);
         }
-        core::CardFile book(true, false, 1);
         state.ResumeTiming();
-        for (auto& record : records) book.Insert(record);
-        benchmark::DoNotOptimize(book.Records.Count());
+        for (auto& record : records) book->Insert(record);
+        benchmark::DoNotOptimize(book->Records.Count());
     }
     state.SetComplexityN(count);
 }
@@ -183,7 +184,8 @@ void BM_FullBookMemory(benchmark::State& state) {
     const std::string empty = BookFile(0, Layout::Current, true);
     malloc_trim(0);
     for (auto _ : state) {
-        core::CardFile book(true, false, 1);
+        std::unique_ptr<core::CardFile> owned = realistic::NewBook();
+        core::CardFile& book = *owned;
         book.FileName = empty;
         book.Load();
         const double residentEmpty = ResidentMiB();

@@ -26,7 +26,7 @@ Copies MakeCopies(int count, const core::DigestKey& key) {
         for (int i = 0; i < count / 10; ++i) records.At(static_cast<int>(random() % count)).Fields[9] += "!";
         for (int i = 0; i < count / 20 && records.Count() > 1; ++i) records.Free(static_cast<int>(random() % records.Count()));
         for (int i = 0; i < count / 20; ++i) {
-            auto record = std::make_unique<core::CardRecord>();
+            std::unique_ptr<core::CardRecord> record = side->NewRecord();
             record->Fields = realistic::Fields(random);
             records.InsertAt(records.Count(), record);
         }

@@ -16,7 +16,6 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ordering.h"
 #include "platform/message_box.h"
 #include "program/program_state.h"
 
@@ -82,7 +81,6 @@ struct Environment {
         char pattern[] = "/tmp/kiv-bench-XXXXXX";
         dir = mkdtemp(pattern);
         core::RegisterCoreStoredTypes();
-        core::Ordering().SerialTieBreak = true;
     }
     ~Environment() { std::filesystem::remove_all(dir); }
     std::string dir;
@@ -97,15 +95,22 @@ enum class Layout { Current, NoPasswordBlock, Plain };
 std::string FileBytes(const std::vector<const core::CardRecord*>& records, Layout layout);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// A book object ordered as the program orders its book, by Date with serial numbers.
+inline std::unique_ptr<core::CardFile> NewBook() {
+    auto book = std::make_unique<core::CardFile>(true, false, 1);
+    book->SetKeyRange(0, 0);
+    book->SetSerialTieBreak(true);
+    return book;
+}
+
 // `count` records ordered by Date, read from a data file as the program gets them.
 inline std::unique_ptr<core::CardFile> Book(int count, unsigned seed = 1) {
     Setup();
-    auto book = std::make_unique<core::CardFile>(true, false, 1);
+    std::unique_ptr<core::CardFile> book = NewBook();
     book->FileName = Setup().dir + "/DATA.dat";
-    core::CardFile::SetKeyRange(0, 0);
     std::mt19937 random(seed);
     for (int i = 0; i < count; ++i) {
-        auto record = std::make_unique<core::CardRecord>();
+        std::unique_ptr<core::CardRecord> record = book->NewRecord();
         record->Fields = Fields(random);
         book->Records.InsertAt(i, record);
     }

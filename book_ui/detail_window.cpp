@@ -400,7 +400,7 @@ bool DetailWindow::WritePages() {
             records[k] = Book.Records.Remove(index);
             records[k]->Fields.clear();
         } else {
-            records[k] = std::make_unique<core::CardRecord>(core::CardFieldCount);
+            records[k] = Book.NewRecord(core::CardFieldCount);
         }
         shownRecords_[k] = nullptr;
     }

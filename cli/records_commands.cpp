@@ -72,7 +72,8 @@ int List(Context& context, const ListOptions& options) {
     if (sortField) {
         // As the book would order itself by that field alone: equal texts keep their order.
         std::stable_sort(indexes.begin(), indexes.end(), [&](int a, int b) {
-            return core::CompareTexts(book.Records.At(a).Field(*sortField), book.Records.At(b).Field(*sortField)) < 0;
+            return core::CompareTexts(book.Records.At(a).Field(*sortField), book.Records.At(b).Field(*sortField),
+                                     book.Rule().CaseSensitive) < 0;
         });
     }
     PrintSummaries(context, book, indexes, options.json);
@@ -242,7 +243,7 @@ int Add(Context& context, const FieldOptions& given) {
     if (!TakeFieldOptions(context, given, fields, status)) return status;
     core::CardFile& book = session->book();
     if (book.Records.Full()) return context.fail("the book is full: it holds " + std::to_string(book.Records.Count()) + " records");
-    const int number = Store(book, std::make_unique<core::CardRecord>(), fields);
+    const int number = Store(book, book.NewRecord(), fields);
     if (!session->save()) return ExitFailure;
     context.print("Added record " + std::to_string(number) + "\n");
     return ExitDone;

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-#include "core/ordering.h"
-
 namespace core {
 
-CardCollection::CardCollection(int room, int growth)
-    : growth_(static_cast<int16_t>(std::clamp(growth, 0, 0x7FFF))) {
+CardCollection::CardCollection(int room, int growth, const OrderingRule& rule)
+    : growth_(static_cast<int16_t>(std::clamp(growth, 0, 0x7FFF))), rule_(rule) {
     items_.reserve(static_cast<std::size_t>(std::clamp(room, 0, MaxCount)));
 }
 
 int CardCollection::OrderedPlace(const CardRecord& record) const {
     auto place = std::partition_point(items_.begin(), items_.end(), [&](const auto& existing) {
-        return CompareRecords(*existing, record) < 0;
+        return CompareRecords(*existing, record, rule_) < 0;
     });
     return static_cast<int>(place - items_.begin());
 }
@@ -45,10 +43,6 @@ int CardCollection::IndexOf(const CardRecord* record) const {
 
 namespace {
 
-bool Lower(const std::unique_ptr<CardRecord>& a, const std::unique_ptr<CardRecord>& b) {
-    return CompareRecords(*a, *b) < 0;
-}
-
 // What a sort compares of one record, gathered once: most comparisons then read two
 // of these and never follow a record to its texts.
 struct SortEntry {
@@ -60,11 +54,11 @@ struct SortEntry {
 };
 
 // CompareTexts of the first key fields.
-int CompareFirstKeys(const SortEntry& a, const SortEntry& b) {
-    if (a.first.empty() || b.first.empty()) return CompareTexts(a.first, b.first);
+int CompareFirstKeys(const SortEntry& a, const SortEntry& b, bool caseSensitive) {
+    if (a.first.empty() || b.first.empty()) return CompareTexts(a.first, b.first, caseSensitive);
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
     if (a.first.size() <= KeyPrefixLength && b.first.size() <= KeyPrefixLength) return 0;
-    return CompareTexts(a.first, b.first);
+    return CompareTexts(a.first, b.first, caseSensitive);
 }
 
 }  // namespace
@@ -72,23 +66,24 @@ int CompareFirstKeys(const SortEntry& a, const SortEntry& b) {
 void CardCollection::SortAsReinserted() {
     // Each insertion goes before the equal records already placed: equal records end
     // up in reverse order, which the later place coming first reproduces.
-    const OrderingState& ordering = Ordering();
-    const int keyStart = ordering.KeyStart;
+    const int keyStart = rule_.KeyStart;
+    const bool caseSensitive = rule_.CaseSensitive;
     // With a one-field key (the usual case) the serial numbers, held in the entries,
     // decide what the first field leaves equal.
-    const bool oneField = ordering.KeyEnd <= ordering.KeyStart;
-    const bool bySerial = ordering.SerialTieBreak;
+    const bool oneField = rule_.KeyEnd <= rule_.KeyStart;
+    const bool bySerial = rule_.SerialTieBreak;
     std::vector<SortEntry> entries;
     entries.reserve(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const CardRecord& record = *items_[i];
         const std::string& first = record.Field(keyStart);
-        entries.push_back({KeyPrefix(first), first, &record, record.SerialNumber, static_cast<uint32_t>(i)});
+        entries.push_back(
+            {KeyPrefix(first, caseSensitive), first, &record, record.SerialNumber, static_cast<uint32_t>(i)});
     }
     std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
-        int r = CompareFirstKeys(a, b);
+        int r = CompareFirstKeys(a, b, caseSensitive);
         if (r == 0) {
-            if (!oneField) r = CompareAfterFirstKey(*a.record, *b.record);
+            if (!oneField) r = CompareAfterFirstKey(*a.record, *b.record, rule_);
             else if (bySerial && a.serial != b.serial) r = a.serial < b.serial ? -1 : 1;
         }
         return r != 0 ? r < 0 : a.place > b.place;
@@ -100,8 +95,11 @@ void CardCollection::SortAsReinserted() {
 }
 
 void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records) {
-    if (!std::is_sorted(items_.begin(), items_.end(), Lower) ||
-        !std::is_sorted(records.begin(), records.end(), Lower)) {
+    auto lower = [this](const std::unique_ptr<CardRecord>& a, const std::unique_ptr<CardRecord>& b) {
+        return CompareRecords(*a, *b, rule_) < 0;
+    };
+    if (!std::is_sorted(items_.begin(), items_.end(), lower) ||
+        !std::is_sorted(records.begin(), records.end(), lower)) {
         for (std::unique_ptr<CardRecord>& record : records) Insert(record);
         return;
     }
@@ -109,7 +107,7 @@ void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records
     // already in, so equal new records end up reversed and before the old equal ones.
     for (auto run = records.begin(); run != records.end();) {
         auto end = std::find_if(run + 1, records.end(),
-                                [&](const auto& record) { return CompareRecords(**run, *record) != 0; });
+                                [&](const auto& record) { return CompareRecords(**run, *record, rule_) != 0; });
         std::reverse(run, end);
         run = end;
     }
@@ -117,7 +115,7 @@ void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records
     merged.reserve(std::max(items_.capacity(), items_.size() + records.size()));
     std::merge(std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()),
                std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()),
-               std::back_inserter(merged), Lower);
+               std::back_inserter(merged), lower);
     items_.swap(merged);
 }
 

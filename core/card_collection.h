@@ -1,12 +1,13 @@
 #pragma once
-// The records of one book, kept in CompareRecords order; records that compare equal
-// are allowed. The collection owns its records.
+// The records of one book, kept in CompareRecords order under the collection's own
+// rule; records that compare equal are allowed. The collection owns its records.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/card_record.h"
+#include "core/ordering.h"
 
 namespace core {
 
@@ -16,7 +17,11 @@ public:
     static constexpr int MaxCount = 16380;
 
     // room and growth only size the storage; growth is also what a save stores as Delta.
-    explicit CardCollection(int room = 0, int growth = 5);
+    explicit CardCollection(int room = 0, int growth = 5, const OrderingRule& rule = {});
+
+    // The order the records are kept in. A new rule re-orders nothing.
+    const OrderingRule& Rule() const { return rule_; }
+    void SetRule(const OrderingRule& rule) { rule_ = rule; }
 
     int Count() const { return static_cast<int>(items_.size()); }
     bool Full() const { return Count() >= MaxCount; }
@@ -61,6 +66,7 @@ private:
 
     std::vector<std::unique_ptr<CardRecord>> items_;
     int16_t growth_;
+    OrderingRule rule_;
 };
 
 }  // namespace core

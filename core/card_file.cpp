@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/book_password.h"
-#include "core/ordering.h"
 #include "platform/message_box.h"
 
 namespace core {
@@ -16,9 +14,7 @@ void ReportBookFull(const platform::MessageSink& tell) {
 }
 
 CardFile::CardFile(bool sorted, bool caseSensitive, uint16_t fieldCount)
-    : Sorted(sorted), FieldCount(fieldCount) {
-    ClearBookPassword();
-    Ordering().CaseSensitive = caseSensitive;
+    : Records(1, 1, OrderingRule{.CaseSensitive = caseSensitive}), Sorted(sorted), FieldCount(fieldCount) {
     std::error_code error;
     std::filesystem::path directory = std::filesystem::current_path(error);
     FileName = (directory / DefaultBookName).string();
@@ -35,6 +31,7 @@ InsertResult CardFile::Insert(std::unique_ptr<CardRecord>& record, int index) {
     }
     if (Records.Full()) return InsertResult::BookFull;
     while (record->Fields.size() < FieldCount) record->Fields.emplace_back();
+    GiveSerial(*record);
     if (Sorted) Records.Insert(record);
     else Records.InsertAt(index, record);
     return InsertResult::Inserted;
@@ -58,6 +55,7 @@ std::size_t CardFile::InsertAll(std::vector<std::unique_ptr<CardRecord>>& record
         if (room == 0) break;
         --room;
         while (record->Fields.size() < FieldCount) record->Fields.emplace_back();
+        GiveSerial(*record);
         accepted.push_back(std::move(record));
     }
     Records.InsertEach(std::move(accepted));
@@ -65,15 +63,33 @@ std::size_t CardFile::InsertAll(std::vector<std::unique_ptr<CardRecord>>& record
 }
 
 void CardFile::SetKeyRange(uint8_t start, uint8_t end) {
-    Ordering().KeyStart = start;
-    Ordering().KeyEnd = end;
+    OrderingRule rule = Records.Rule();
+    rule.KeyStart = start;
+    rule.KeyEnd = end;
+    Records.SetRule(rule);
+}
+
+void CardFile::SetSerialTieBreak(bool on) {
+    OrderingRule rule = Records.Rule();
+    rule.SerialTieBreak = on;
+    Records.SetRule(rule);
+}
+
+std::unique_ptr<CardRecord> CardFile::NewRecord(std::size_t room) {
+    auto record = std::make_unique<CardRecord>(room);
+    GiveSerial(*record);
+    return record;
+}
+
+void CardFile::GiveSerial(CardRecord& record) {
+    if (record.SerialNumber == 0 && Rule().SerialTieBreak) record.SerialNumber = ++NextSerial;
 }
 
 void CardFile::Resort(uint8_t start, uint8_t end) {
     if (!Sorted) return;
     SetKeyRange(start, end);
     std::vector<std::unique_ptr<CardRecord>> old = Records.TakeAll();
-    Records = CardCollection(static_cast<int>(old.size()) - 1, 5);
+    Records = CardCollection(static_cast<int>(old.size()) - 1, 5, Records.Rule());
     // What Insert does to each record, in the old order; then one sort places them all.
     for (std::unique_ptr<CardRecord>& record : old) {
         if (!Accepts(record.get())) continue;

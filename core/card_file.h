@@ -47,12 +47,14 @@ class CardFile {
 public:
     enum : uint8_t { StatusIdle = 0, StatusLoading = 1, StatusSaving = 2 };
 
-    // Clears the book password state, sets CaseSensitive for the whole program and
-    // names "DATA.dat" in the current directory as the book's file. No records yet:
-    // Load fills them.
+    // Names "DATA.dat" in the current directory as the book's file; the book orders by
+    // its own rule, its letter case as caseSensitive says. No records yet: Load fills
+    // them. The program's book password state is left as it is.
     CardFile(bool sorted, bool caseSensitive, uint16_t fieldCount);
 
     uint8_t Status = StatusLoading;
+    // The book's records; the rule they are kept in is the book's (Rule), so a
+    // collection put in their place takes it along.
     CardCollection Records{1, 1};
     std::string FileName;
     bool Sorted = true;
@@ -64,17 +66,31 @@ public:
 
     // The only way a record enters the book. Inserted and Discarded leave `record`
     // empty; BookFull leaves it with the caller. `index` is used only when the book
-    // is not sorted.
+    // is not sorted. A record without a serial number takes the next one (GiveSerial).
     InsertResult Insert(std::unique_ptr<CardRecord>& record, int index = 0);
     // Inserts the records as Insert does, one after another in their order, until one
     // is refused because the book is full. Answers how many were inserted or
     // discarded; those are left empty, the rest stay with the caller.
     std::size_t InsertAll(std::vector<std::unique_ptr<CardRecord>>& records);
 
-    static void SetKeyRange(uint8_t start, uint8_t end);
+    // This book's order. What must order like the book (its hidden records, a copy
+    // read to merge with it) takes the rule from here.
+    const OrderingRule& Rule() const { return Records.Rule(); }
+    // Sets this book's key range; the records stay where they are (see Resort).
+    void SetKeyRange(uint8_t start, uint8_t end);
+    // With it on, records whose keys are equal keep the order they came to the book in,
+    // told by their serial numbers.
+    void SetSerialTieBreak(bool on);
     // Re-orders the book by a new key range exactly as re-inserting every record one
     // after another would; records without a Date are dropped on the way.
     void Resort(uint8_t start, uint8_t end);
+
+    // A record for this book, numbered now: while SerialTieBreak is on it takes the
+    // next serial number, so it orders after every record made or read before it.
+    std::unique_ptr<CardRecord> NewRecord(std::size_t room = CardFieldCount);
+    // The next serial number for a record that has none, while SerialTieBreak is on.
+    // Insert and Load give them; records made for the book elsewhere take theirs here.
+    void GiveSerial(CardRecord& record);
 
     int IndexOfRecord(const CardRecord* record) const { return Records.IndexOf(record); }
 
@@ -129,6 +145,10 @@ public:
 
 private:
     LoadResult LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known);
+    // The last serial number given: shared by every record of the book, those the
+    // filters hide included, and never reset while the book object lives, Load after
+    // Load.
+    int32_t NextSerial = 0;
     // A file that failed to load or belongs to another product; the first save that
     // would replace it moves it aside first (see Save).
     std::string keepAside_;
@@ -184,9 +204,10 @@ enum class CopyRead {
 // opens with the key the open book holds.
 CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records);
 // The bytes of another copy of the book as they are kept beside it: while the open book
-// is encrypted, a readable copy is encrypted under its key; any other copy as it is.
-// `file` is wiped.
-std::vector<uint8_t> KeptCopyBytes(std::string& file);
+// is encrypted, a readable copy is encrypted under its key (with the key range of
+// `rule`, the open book's, when the copy has none); any other copy as it is. `file` is
+// wiped.
+std::vector<uint8_t> KeptCopyBytes(std::string& file, const OrderingRule& rule);
 
 // The bytes Save writes for these records (with `hidden` at their ordered places): the
 // current layout, encrypted when the book requires its password and holds its key.

@@ -230,10 +230,11 @@ constexpr uint64_t FirstRecordsPiece = 8 << 20;
 
 // Reads a book in any layout. A quiet reader (the one that looks at the file a save
 // replaces) asks for nothing, tells nothing and leaves the password state alone.
+// `rule` is the book's, whose key range stands for a file without one.
 class BookReader {
 public:
-    explicit BookReader(ByteCursor& in, bool quiet = false, const platform::MessageSink& tell = {})
-        : in_(in), quiet_(quiet), tell_(tell) {}
+    BookReader(ByteCursor& in, const OrderingRule& rule, bool quiet = false, const platform::MessageSink& tell = {})
+        : KeyStart(rule.KeyStart), KeyEnd(rule.KeyEnd), in_(in), quiet_(quiet), tell_(tell) {}
 
     Header readHeader(bool& noSave);
     // The records block from where the header ended, read from `file` as far as it goes.
@@ -241,9 +242,11 @@ public:
     // The records block from the rest of the bytes the header was read from.
     bool readRecords(CardCollection& records);
 
-    // The key range of the signature block; the program's own when the file has none.
-    uint8_t KeyStart = Ordering().KeyStart;
-    uint8_t KeyEnd = Ordering().KeyEnd;
+    // The key range of the signature block; the book's own when the file has none.
+    uint8_t KeyStart;
+    uint8_t KeyEnd;
+    // The file has a signature block: its key range is the book's from now on.
+    bool keyRangeRead = false;
     // Where the encrypted layout's marker starts (after Header::Encrypted).
     std::size_t markerOffset = 0;
     // The file is in the layout Save writes: the verifier block and the signature, or
@@ -388,7 +391,7 @@ Header BookReader::readHeader(bool& noSave) {
     bool read = in_.readU8(length) && in_.readBytes(length, signature);
     if (read && signature == ProductSignature) {
         if (!in_.readU8(KeyStart) || !in_.readU8(KeyEnd)) return Header::Corrupt;
-        if (!quiet_) CardFile::SetKeyRange(KeyStart, KeyEnd);
+        keyRangeRead = true;
         // Only a file that starts with its signature can be encrypted.
         const std::size_t at = in_.position();
         uint16_t next = 0;
@@ -537,7 +540,7 @@ bool BookReader::readRecords(BookFileBytes& file, CardCollection& records) {
         RecordsParser parser(file.held().subspan(start), StringsScrambled ? &scrambler : nullptr);
         if (parser.parse(records)) return true;
         if (!parser.ranShort() || file.held().size() >= file.size()) return false;
-        records = CardCollection(1, 1);
+        records = CardCollection(1, 1, records.Rule());
     }
 }
 
@@ -621,7 +624,8 @@ std::vector<const CardRecord*> RecordsToWrite(const CardCollection& records, con
     for (int i = 0; i < records.Count(); ++i) {
         // A hidden record goes before the first book record that does not compare
         // lower, as putting it back into the book would place it.
-        while (hidden != nullptr && h < hidden->Count() && CompareRecords(records.At(i), hidden->At(h)) >= 0) {
+        while (hidden != nullptr && h < hidden->Count() &&
+               CompareRecords(records.At(i), hidden->At(h), records.Rule()) >= 0) {
             all.push_back(&hidden->At(h++));
         }
         all.push_back(&records.At(i));
@@ -713,12 +717,13 @@ bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t g
 }
 
 // A book's file encrypted under `key`, when it holds a book of a readable layout or one
-// encrypted under `previous`; false (and `bytes` empty) for any other file.
-bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey* previous,
+// encrypted under `previous`; false (and `bytes` empty) for any other file. `rule` is
+// the open book's.
+bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey* previous, const OrderingRule& rule,
                    std::vector<uint8_t>& bytes) {
     bytes.clear();
     ByteCursor in(file);
-    BookReader reader(in, true);
+    BookReader reader(in, rule, true);
     bool noSave = false;
     CardCollection older(1, 1);
     const Header header = reader.readHeader(noSave);
@@ -745,14 +750,15 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // Another version of the book kept beside it: encrypted under the open book's key when
-// the book is encrypted and that version is readable, else copied as it is.
-bool KeepCopy(const std::string& from, const std::string& to) {
+// the book is encrypted and that version is readable, else copied as it is. `rule` is
+// the open book's.
+bool KeepCopy(const std::string& from, const std::string& to, const OrderingRule& rule) {
     const BookPasswordState& password = BookPassword();
     if (password.PasswordRequired && password.Key) {
         BookFileBytes file;
         std::vector<uint8_t> encrypted;
         if (file.open(from) && file.holdFirst(file.size()) &&
-            EncryptedCopy(file.take(), *password.Key, nullptr, encrypted)) {
+            EncryptedCopy(file.take(), *password.Key, nullptr, rule, encrypted)) {
             const bool written = WriteWhole(to, encrypted);
             sodium_memzero(encrypted.data(), encrypted.size());
             return written;
@@ -764,13 +770,14 @@ bool KeepCopy(const std::string& from, const std::string& to) {
 // The first save that encrypts a book must not leave the file it replaces readable as
 // the backup: when that file is a book of a readable layout, its records are written
 // to `backup` under the same key. True when the file was written; `written` tells
-// whether there was such a file.
-bool EncryptOlderBook(const std::string& path, const std::string& backup, const BookKey& key, bool& written) {
+// whether there was such a file. `rule` is the book's.
+bool EncryptOlderBook(const std::string& path, const std::string& backup, const BookKey& key,
+                      const OrderingRule& rule, bool& written) {
     written = false;
     BookFileBytes file;
     if (!file.open(path) || !file.holdFirst(HeaderPiece)) return true;
     ByteCursor in(file.held());
-    BookReader reader(in, true);
+    BookReader reader(in, rule, true);
     bool noSave = false;
     CardCollection older(1, 1);
     if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(file, older)) return true;
@@ -794,7 +801,8 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     const std::vector<const CardRecord*> all = RecordsToWrite(records, hidden);
     const BookPasswordState& password = BookPassword();
     if (password.PasswordRequired && password.Key) {
-        return EncryptedBookBytes(all, records.Growth(), Ordering().KeyStart, Ordering().KeyEnd, *password.Key, bytes);
+        return EncryptedBookBytes(all, records.Growth(), records.Rule().KeyStart, records.Rule().KeyEnd, *password.Key,
+                                  bytes);
     }
     // Without a key the verifier read from the file, if any, is kept.
     Verifier verifier{};
@@ -808,7 +816,7 @@ bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, c
     bytes.push_back(static_cast<uint8_t>(VerifierMarker >> 8));
     bytes.push_back(password.PasswordRequired ? 1 : 0);
     bytes.insert(bytes.end(), verifier.begin(), verifier.end());
-    AppendSignature(bytes, Ordering().KeyStart, Ordering().KeyEnd);
+    AppendSignature(bytes, records.Rule().KeyStart, records.Rule().KeyEnd);
     const std::size_t at = bytes.size();
     bytes.resize(at + *size);
     Scrambler scrambler;
@@ -846,7 +854,7 @@ bool BookAsksForPassword(const std::string& path) {
 
 CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
     ByteCursor in(file);
-    BookReader reader(in, true);
+    BookReader reader(in, records.Rule(), true);
     bool noSave = false;
     const Header header = reader.readHeader(noSave);
     if (header == Header::Records) return reader.readRecords(records) ? CopyRead::Read : CopyRead::Damaged;
@@ -865,13 +873,13 @@ CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
     return parsed ? CopyRead::Read : CopyRead::Damaged;
 }
 
-std::vector<uint8_t> KeptCopyBytes(std::string& file) {
+std::vector<uint8_t> KeptCopyBytes(std::string& file, const OrderingRule& rule) {
     std::vector<uint8_t> copy(file.begin(), file.end());
     sodium_memzero(file.data(), file.size());
     // The copy of an encrypted book is encrypted too, whatever the other program wrote.
     const BookPasswordState& password = BookPassword();
     std::vector<uint8_t> encrypted;
-    if (password.PasswordRequired && password.Key && EncryptedCopy(copy, *password.Key, nullptr, encrypted)) {
+    if (password.PasswordRequired && password.Key && EncryptedCopy(copy, *password.Key, nullptr, rule, encrypted)) {
         sodium_memzero(copy.data(), copy.size());
         return encrypted;
     }
@@ -897,7 +905,7 @@ LoadResult CardFile::LoadWith(const platform::MessageSink& tell, std::optional<B
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
-    Records = CardCollection(1, 1);
+    Records = CardCollection(1, 1, Records.Rule());
     keepAside_.clear();
     backupMade_ = false;
 
@@ -919,8 +927,9 @@ LoadResult CardFile::LoadWith(const platform::MessageSink& tell, std::optional<B
     // A file larger than any book is damaged, whatever its first bytes say.
     file.holdFirst(HeaderPiece);
     ByteCursor in(file.held());
-    BookReader reader(in, false, tell);
+    BookReader reader(in, Rule(), false, tell);
     Header header = file.oversized() ? Header::Corrupt : reader.readHeader(NoSave);
+    if (reader.keyRangeRead) SetKeyRange(reader.KeyStart, reader.KeyEnd);
     const bool encrypted = header == Header::Encrypted;
     if (header == Header::Encrypted) {
         // Its checksum covers the whole file.
@@ -938,6 +947,8 @@ LoadResult CardFile::LoadWith(const platform::MessageSink& tell, std::optional<B
         Records.FreeAll();
         keepAside_ = FileName;
     }
+    // Serial numbers in the file's order, after every record the book had before.
+    for (int i = 0; i < Records.Count(); ++i) GiveSerial(Records.At(i));
     if (!failed && in.good()) Status = StatusIdle;
     // What another program put in the book's place while it was locked is saved
     // encrypted, as the book was.
@@ -1013,7 +1024,7 @@ bool CardFile::Save(const platform::MessageSink& tell, CardCollection* hidden) {
     const BookPasswordState& password = BookPassword();
     if (!backup.empty() && password.PasswordRequired && password.Key) {
         bool written = false;
-        if (!EncryptOlderBook(target, backup, *password.Key, written)) {
+        if (!EncryptOlderBook(target, backup, *password.Key, Rule(), written)) {
             Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
             return false;
         }
@@ -1049,7 +1060,7 @@ bool CardFile::KeepOtherVersion(const std::string& target, const platform::Messa
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
     if (!now || !now->exists || !ChangedSince(*lastSeen_, *now)) return true;
     const std::string aside = ConflictName(target, std::time(nullptr));
-    if (!KeepCopy(FileName, aside)) {
+    if (!KeepCopy(FileName, aside, Rule())) {
         // Ours would replace theirs with nothing kept: better not written at all.
         Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
         return false;
@@ -1069,7 +1080,7 @@ bool CardFile::EncryptBackup(const BookKey* previous, const platform::MessageSin
     BookFileBytes file;
     std::vector<uint8_t> bytes;
     if (backup == target || !file.open(backup) || !file.holdFirst(file.size())) return true;
-    const bool copied = EncryptedCopy(file.take(), *password.Key, previous, bytes);
+    const bool copied = EncryptedCopy(file.take(), *password.Key, previous, Rule(), bytes);
     const bool written = !copied || WriteWhole(backup, bytes);
     sodium_memzero(bytes.data(), bytes.size());
     if (!written) Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);

@@ -11,7 +11,6 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ordering.h"
 #include "platform/stream.h"
 
 namespace core {
@@ -42,7 +41,7 @@ uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records) 
     // Everything else the file holds, as texts of a record no book has.
     const BookPasswordState& password = BookPassword();
     std::vector<std::string> rest{
-        std::string{static_cast<char>(Ordering().KeyStart), static_cast<char>(Ordering().KeyEnd)},
+        std::string{static_cast<char>(Rule().KeyStart), static_cast<char>(Rule().KeyEnd)},
         std::to_string(Records.Growth()), password.PasswordRequired ? "required" : "not required"};
     if (password.PasswordVerifier) rest.emplace_back(password.PasswordVerifier->begin(), password.PasswordVerifier->end());
     if (password.Key) {
@@ -67,7 +66,7 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const platfo
     if (!ChangedSince(*lastSeen_, *now) || !changedHere) return Reconciled::Unchanged;
     // Records shown on the detail pages must not go out from under them.
     if (mergeHolds_ > 0) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
-    CardCollection theirs(1, 1);
+    CardCollection theirs(1, 1, Rule());
     const bool readable = lastBase_ &&
         ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs) == CopyRead::Read;
     if (!readable) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
@@ -84,7 +83,7 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const platfo
     if (whole) ::mkdir(folder.c_str(), 0700);
     const std::string kept =
         ConflictName(whole ? folder + "/" + target.substr(FolderOf(target).size()) : target, std::time(nullptr));
-    std::vector<uint8_t> copy = KeptCopyBytes(bytes);
+    std::vector<uint8_t> copy = KeptCopyBytes(bytes, Rule());
     const bool written = WriteCopy(kept, copy);
     sodium_memzero(copy.data(), copy.size());
     if (!written) {

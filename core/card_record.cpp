@@ -1,7 +1,5 @@
 #include "core/card_record.h"
 
-#include "core/ordering.h"
-
 namespace core {
 
 std::string FieldName(int index) {
@@ -19,8 +17,6 @@ std::size_t FieldTextLimit(int index) {
 
 CardRecord::CardRecord(std::size_t room) {
     Fields.reserve(room);
-    OrderingState& ordering = Ordering();
-    if (ordering.SerialTieBreak) SerialNumber = ++ordering.NextSerial;
 }
 
 const std::string& CardRecord::Field(int index) const {

@@ -1,6 +1,7 @@
 #pragma once
 // One card of a book: ten text fields addressed by index, plus a serial number that
 // orders records whose compared fields are equal. An empty string is an absent field.
+// A plain value: the book gives the serial number (see CardFile).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,13 +32,12 @@ std::string FieldName(int index);
 std::size_t FieldTextLimit(int index);
 
 struct CardRecord {
-    // Makes an empty field list with room for `room` entries. When serial numbers are
-    // on, the record takes the next one.
+    // Makes an empty field list with room for `room` entries, without a serial number.
     explicit CardRecord(std::size_t room = CardFieldCount);
 
     // Entry i is field i; the vector's size is the number of entries the record has.
     std::vector<std::string> Fields;
-    int32_t SerialNumber = 0;
+    int32_t SerialNumber = 0;  // 0: none given yet
 
     bool HasField(int index) const {
         return index >= 0 && static_cast<std::size_t>(index) < Fields.size();

@@ -76,7 +76,7 @@ CopyMerge MergeCopy(CardFile& book, const CardCollection* hidden, const std::str
     std::string bytes;
     const std::optional<DiskVersion> version = ReadDiskVersion(path, &bytes);
     if (!version || !version->exists) return merge;
-    CardCollection copy(1, 1);
+    CardCollection copy(1, 1, book.Rule());
     merge.read = ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), copy);
     if (merge.read != CopyRead::Read) return merge;
     const std::vector<std::size_t> missing = MissingFromBook(book, hidden, DigestsOf(copy, book.RecordDigestKey()));

@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "core/card_record.h"
-#include "core/core_state.h"
 #include "platform/letter_case.h"
 
 namespace core {
-
-OrderingState& Ordering() { return platform::BoundPart<CoreState>().ordering; }
 
 namespace {
 unsigned char Fold(unsigned char c, bool caseSensitive) {
@@ -16,10 +13,9 @@ unsigned char Fold(unsigned char c, bool caseSensitive) {
 }
 }  // namespace
 
-int CompareTexts(std::string_view a, std::string_view b) {
+int CompareTexts(std::string_view a, std::string_view b, bool caseSensitive) {
     if (a.empty()) return b.empty() ? 0 : -1;
     if (b.empty()) return 1;
-    const bool caseSensitive = Ordering().CaseSensitive;
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
         auto ca = static_cast<unsigned char>(a[i]);
@@ -41,8 +37,7 @@ int CompareTexts(std::string_view a, std::string_view b) {
     return aShorter ? -1 : 1;
 }
 
-uint64_t KeyPrefix(std::string_view text) {
-    const bool caseSensitive = Ordering().CaseSensitive;
+uint64_t KeyPrefix(std::string_view text, bool caseSensitive) {
     uint64_t prefix = 0;
     std::size_t i = 0;
     for (; i < KeyPrefixLength && i < text.size() && text[i] != '\0'; ++i) {
@@ -51,19 +46,18 @@ uint64_t KeyPrefix(std::string_view text) {
     return i == 0 ? 0 : prefix << (8 * (KeyPrefixLength - i));
 }
 
-int CompareRecords(const CardRecord& a, const CardRecord& b) {
-    int r = CompareTexts(a.Field(Ordering().KeyStart), b.Field(Ordering().KeyStart));
-    return r != 0 ? r : CompareAfterFirstKey(a, b);
+int CompareRecords(const CardRecord& a, const CardRecord& b, const OrderingRule& rule) {
+    int r = CompareTexts(a.Field(rule.KeyStart), b.Field(rule.KeyStart), rule.CaseSensitive);
+    return r != 0 ? r : CompareAfterFirstKey(a, b, rule);
 }
 
-int CompareAfterFirstKey(const CardRecord& a, const CardRecord& b) {
-    const OrderingState& ordering = Ordering();
+int CompareAfterFirstKey(const CardRecord& a, const CardRecord& b, const OrderingRule& rule) {
     // An int, so that a range ending at field 255 still ends.
-    for (int i = ordering.KeyStart + 1; i <= ordering.KeyEnd; ++i) {
-        int r = CompareTexts(a.Field(i), b.Field(i));
+    for (int i = rule.KeyStart + 1; i <= rule.KeyEnd; ++i) {
+        int r = CompareTexts(a.Field(i), b.Field(i), rule.CaseSensitive);
         if (r != 0) return r;
     }
-    if (!ordering.SerialTieBreak) return 0;
+    if (!rule.SerialTieBreak) return 0;
     if (a.SerialNumber == b.SerialNumber) return 0;
     return a.SerialNumber < b.SerialNumber ? -1 : 1;
 }

@@ -222,7 +222,7 @@ void SkipRecordsInBook(ImportPlan& plan, const core::CardCollection& records) {
 bool AddRecords(core::CardFile& book, std::span<const RecordFields> records) {
     if (book.Records.Count() + static_cast<int>(records.size()) > core::CardCollection::MaxCount) return false;
     for (const RecordFields& fields : records) {
-        auto record = std::make_unique<core::CardRecord>();
+        std::unique_ptr<core::CardRecord> record = book.NewRecord();
         record->Fields.assign(fields.begin(), fields.end());
         book.Insert(record);
         entry_aids::LearnPickListValue(1, fields[core::TypeField]);

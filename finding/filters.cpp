@@ -63,8 +63,10 @@ void DropHiddenRecords() {
 void ApplyFilters(core::CardFile& book, const platform::MessageSink& tell) {
     RestoreHiddenRecords(book, tell);
     std::unique_ptr<core::CardCollection>& hidden = Hidden();
-    // Records still waiting for room in the book stay in the collection.
-    if (!hidden) hidden = std::make_unique<core::CardCollection>(1, 1);
+    // Records still waiting for room in the book stay in the collection, which orders
+    // like the book.
+    if (!hidden) hidden = std::make_unique<core::CardCollection>(1, 1, book.Rule());
+    hidden->SetRule(book.Rule());
     // Once the hidden collection is full, the remaining records stay in the book.
     hidden->InsertEach(book.Records.TakeOut([](const core::CardRecord& record) { return !RecordPassesFilters(record); },
                                             core::CardCollection::MaxCount - hidden->Count()));

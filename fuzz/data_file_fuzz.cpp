@@ -14,7 +14,6 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ordering.h"
 #include "platform/message_box.h"
 #include "program/program_state.h"
 
@@ -93,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     const auto verifier = core::BookPassword().PasswordVerifier;
-    const uint8_t keyStart = core::Ordering().KeyStart, keyEnd = core::Ordering().KeyEnd;
+    const uint8_t keyStart = book.Rule().KeyStart, keyEnd = book.Rule().KeyEnd;
     book.Save();
     if (book.Status != core::CardFile::StatusIdle) std::abort();
     core::CardFile again(true, false, 1);
@@ -101,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again.Load();
     if (again.Status != core::CardFile::StatusIdle || messages != 0) std::abort();
     if (FieldsOf(again.Records) != fields || core::BookPassword().PasswordVerifier != verifier) std::abort();
-    if (core::Ordering().KeyStart != keyStart || core::Ordering().KeyEnd != keyEnd) std::abort();
+    if (again.Rule().KeyStart != keyStart || again.Rule().KeyEnd != keyEnd) std::abort();
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "core/book_options.h"
 #include "core/book_password.h"
 #include "core/card_record.h"
-#include "core/ordering.h"
 #include "core/print_field_set.h"
 #include "core/sealed_side_file.h"
 #include "entry_aids/pick_list.h"
@@ -103,11 +102,11 @@ bool AskToEncryptAgain(const platform::MessageSink& tell) {
 StartedBook StartBook(const std::string& fileName, const platform::MessageSink& tell) {
     entry_aids::PickListOutcomes pickLists = entry_aids::LoadPickLists();
     auto book = std::make_unique<core::CardFile>(true, false, 1);
-    core::CardFile::SetKeyRange(0, 0);
+    book->SetKeyRange(0, 0);
     core::FieldSet printed;
     for (int field = 0; field < core::CardFieldCount; ++field) printed.set(static_cast<std::size_t>(field));
     core::SetPrintFieldSet(printed);
-    core::Ordering().SerialTieBreak = true;
+    book->SetSerialTieBreak(true);
     if (!fileName.empty()) book->FileName = fileName;
     core::LoadResult result = book->Load(tell);
     // Once a folder's book had a password, it is never saved readable unasked.

@@ -1,9 +1,9 @@
 #pragma once
 // The program-wide state in one object: the stored object types (platform), the
-// ordering, the book password, the options, the print field set and the security
-// settings (core), the colour scheme, the pick lists, the search state and the hidden
-// records, the print settings and the report font. Each module's
-// accessors (core::Ordering(), core::CurrentOptions(), entry_aids::PickLists(), ...)
+// book password, the options, the print field set and the security settings (core),
+// the colour scheme, the pick lists, the search state and the hidden records, the
+// print settings and the report font. Each module's
+// accessors (core::BookPassword(), core::CurrentOptions(), entry_aids::PickLists(), ...)
 // answer the parts of the ProgramState that lives, the innermost when one is nested:
 // the window program and the command line own one each, and every test gets a fresh
 // one (tests/support/suite_state.h).

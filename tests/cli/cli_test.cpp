@@ -20,7 +20,6 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/encrypted_layout.h"
-#include "core/ordering.h"
 #include "entry_aids/stored_date.h"
 #include "platform/book_lock.h"
 #include "tests/support/file_bytes.h"
@@ -46,13 +45,12 @@ void WriteText(const std::string& path, const std::string& text) {
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override { core::Ordering().SerialTieBreak = true; }
-
     std::string Book() const { return dir_.file("DATA.dat"); }
 
     // The three records every table below reads, in date order: Bank, Mail, Router.
     void MakeBook(const char* password = nullptr) {
         core::CardFile book(true, false, 1);
+        book.SetSerialTieBreak(true);
         book.FileName = Book();
         const std::vector<std::vector<std::string>> records = {
             {"24/01/31", "Mail", "Web", "Home", "ann", "pw1", "", "", "", "line one\r\nline two"},
@@ -619,6 +617,7 @@ std::string IsoDaysFromToday(int days) {
 
 TEST_F(CliTest, AnalyzeFindsOneOfEach) {
     core::CardFile book(true, false, 1);
+    book.SetSerialTieBreak(true);
     book.FileName = Book();
     const std::string soon = IsoDaysFromToday(10), later = IsoDaysFromToday(31);
     const std::vector<std::vector<std::string>> records = {
@@ -844,6 +843,7 @@ TEST_F(CliTest, ImportRules) {
 // Texts an old copy stored in Windows-1252 come out in UTF-8, as the window program shows them.
 TEST_F(CliTest, JsonOfOldTexts) {
     core::CardFile book(true, false, 1);
+    book.SetSerialTieBreak(true);
     book.FileName = Book();
     auto record = std::make_unique<core::CardRecord>();
     record->Fields = {"24/01/01", "Caf\xE9", "", "", "\x80uro", "", "", "", "", "\x93quoted\x94"};
@@ -876,6 +876,7 @@ TEST_F(CliTest, ImportSaysWhatAFileThatIsNoCsvLooksLike) {
 
 TEST_F(CliTest, TheDryRunChecksTheBooksRoom) {
     core::CardFile book(true, false, 1);
+    book.SetSerialTieBreak(true);
     book.FileName = Book();
     for (int i = 0; i < core::CardCollection::MaxCount; ++i) {
         auto record = std::make_unique<core::CardRecord>();

@@ -20,7 +20,6 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ordering.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_in_files.h"
@@ -36,9 +35,9 @@ protected:
     void SetUp() override {
         previousRuntime_ = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
         setenv("XDG_RUNTIME_DIR", io_.path().c_str(), 1);
-        core::Ordering().SerialTieBreak = true;
         core::RegisterCoreStoredTypes();
         core::CardFile book(true, false, 1);
+        book.SetSerialTieBreak(true);
         book.FileName = folder_.file("DATA.dat");
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = {"24/01/31", "Mail", "", "", "ann", "pw1", "", "", "", ""};

@@ -12,9 +12,11 @@ using Names = std::vector<std::string>;
 
 class BookMergeTest : public BookTest {
 protected:
-    void SetUp() override {
-        BookTest::SetUp();
-        core::CardFile::SetKeyRange(1, 1);
+    // Every book of these tests is ordered by its Locked Destination.
+    core::CardFile NewBook(const std::string& name = "DATA.dat") {
+        core::CardFile made = BookTest::NewBook(name);
+        made.SetKeyRange(1, 1);
+        return made;
     }
 
     static void Add(core::CardFile& into, const std::string& name) {
@@ -254,7 +256,7 @@ TEST_F(BookMergeTest, ASaveOfTheSameContentWritesNothing) {
     EXPECT_FALSE(unchanged());
     ASSERT_EQ(::stat(Path("DATA.dat").c_str(), &before), 0);
     // So is the key range.
-    core::CardFile::SetKeyRange(2, 2);
+    book.SetKeyRange(2, 2);
     ASSERT_TRUE(book.Save());
     EXPECT_FALSE(unchanged());
     ASSERT_EQ(::stat(Path("DATA.dat").c_str(), &before), 0);

@@ -17,7 +17,6 @@
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/encrypted_layout.h"
-#include "core/ordering.h"
 #include "platform/message_box.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/ordinary_user.h"
@@ -140,8 +139,9 @@ protected:
 
     std::string Path(const std::string& name) const { return workDir.file(name); }
 
-    // A book object as the table of contents makes it.
+    // A book object as the table of contents makes it, with no book password in force.
     core::CardFile NewBook(const std::string& name = "DATA.dat") {
+        core::ClearBookPassword();
         core::CardFile book(true, false, 1);
         book.FileName = Path(name);
         return book;

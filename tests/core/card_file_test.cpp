@@ -10,16 +10,21 @@ namespace {
 using namespace booktest;
 using core::InsertResult;
 
-TEST_F(BookTest, ANewBookNamesDataDatInTheCurrentDirectoryAndHasNoPassword) {
+// The book password is the program's: a new book object leaves it to whoever makes
+// the book, and its Load starts from none.
+TEST_F(BookTest, ANewBookNamesDataDatInTheCurrentDirectoryAndLeavesThePasswordToItsLoad) {
     core::BookPassword().PasswordRequired = true;
     core::BookPassword().PasswordVerifier = core::Verifier{};
     core::CardFile book(true, false, 1);
     EXPECT_EQ(std::filesystem::path(book.FileName), std::filesystem::current_path() / "DATA.dat");
     EXPECT_EQ(book.Status, core::CardFile::StatusLoading);
     EXPECT_FALSE(book.NoSave);
+    EXPECT_FALSE(book.Rule().CaseSensitive);
+    EXPECT_TRUE(core::CardFile(true, true, 1).Rule().CaseSensitive);
+    EXPECT_TRUE(core::BookPassword().PasswordRequired);
+    EXPECT_EQ(book.Load(), core::LoadResult::NewBook);
     EXPECT_FALSE(core::BookPassword().PasswordRequired);
     EXPECT_FALSE(core::BookPassword().PasswordVerifier);
-    EXPECT_FALSE(core::Ordering().CaseSensitive);
 }
 
 TEST_F(BookTest, InsertDiscardsARecordWithoutDate) {
@@ -91,12 +96,12 @@ TEST_F(BookTest, IndexOfRecord) {
 }
 
 TEST_F(BookTest, SerialNumbersCountUpOnlyWhileSwitchedOn) {
-    core::CardRecord before;
-    EXPECT_EQ(before.SerialNumber, 0);
-    core::Ordering().SerialTieBreak = true;
-    core::CardRecord first, second;
-    EXPECT_EQ(first.SerialNumber, 1);
-    EXPECT_EQ(second.SerialNumber, 2);
+    core::CardFile book = NewBook();
+    EXPECT_EQ(book.NewRecord()->SerialNumber, 0);
+    book.SetSerialTieBreak(true);
+    std::unique_ptr<core::CardRecord> first = book.NewRecord(), second = book.NewRecord();
+    EXPECT_EQ(first->SerialNumber, 1);
+    EXPECT_EQ(second->SerialNumber, 2);
 }
 
 TEST(FieldCatalogue, NamesTheTenFields) {

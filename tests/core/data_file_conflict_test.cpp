@@ -18,14 +18,21 @@ protected:
     // The book of the run: DATA.dat with one record, loaded.
     void SetUp() override {
         BookTest::SetUp();
-        core::CardFile::SetKeyRange(1, 1);
         core::CardFile first = NewBook();
         Add(first, "ours at start");
         first.Save();
         atStart = ReadFileBytes(Path("DATA.dat"));
+        book.SetKeyRange(1, 1);
         book.FileName = Path("DATA.dat");
         book.Load();
         Add(book, "ours later");
+    }
+
+    // Every book of these tests is ordered by its Locked Destination.
+    core::CardFile NewBook(const std::string& name = "DATA.dat") {
+        core::CardFile made = BookTest::NewBook(name);
+        made.SetKeyRange(1, 1);
+        return made;
     }
 
     static void Add(core::CardFile& into, const std::string& name) {

@@ -25,7 +25,7 @@ TEST_F(BookTest, SaveWritesTheCurrentLayoutByteForByte) {
         auto record = MakeRecord(fields);
         book.Records.InsertAt(book.Records.Count(), record);
     }
-    core::CardFile::SetKeyRange(2, 3);
+    book.SetKeyRange(2, 3);
     book.Save();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
@@ -55,15 +55,15 @@ class LayoutTest : public BookTest, public ::testing::WithParamInterface<LayoutC
 
 TEST_P(LayoutTest, IsReadAndWrittenBackInTheCurrentLayout) {
     const LayoutCase& layout = GetParam();
-    core::CardFile::SetKeyRange(7, 8);
     WriteFileBytes(Path("DATA.dat"), layout.bytes);
     core::CardFile book = NewBook();
+    book.SetKeyRange(7, 8);
     book.Load();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_EQ(FieldsOf(book.Records), SampleCards);
-    EXPECT_EQ(core::Ordering().KeyStart, layout.keyStart);
-    EXPECT_EQ(core::Ordering().KeyEnd, layout.keyEnd);
+    EXPECT_EQ(book.Rule().KeyStart, layout.keyStart);
+    EXPECT_EQ(book.Rule().KeyEnd, layout.keyEnd);
 
     book.Save();
     Bytes saved = ReadFileBytes(book.FileName);
@@ -77,12 +77,12 @@ TEST_P(LayoutTest, IsReadAndWrittenBackInTheCurrentLayout) {
         EXPECT_EQ(ReadFileBytes(core::BackupName(book.FileName)), layout.bytes);
     }
 
-    core::CardFile::SetKeyRange(0, 0);
     core::CardFile again = NewBook();
+    again.SetKeyRange(0, 0);
     again.Load();
     EXPECT_EQ(FieldsOf(again.Records), SampleCards);
-    EXPECT_EQ(core::Ordering().KeyStart, layout.keyStart);
-    EXPECT_EQ(core::Ordering().KeyEnd, layout.keyEnd);
+    EXPECT_EQ(again.Rule().KeyStart, layout.keyStart);
+    EXPECT_EQ(again.Rule().KeyEnd, layout.keyEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFour, LayoutTest, ::testing::ValuesIn(Layouts()),

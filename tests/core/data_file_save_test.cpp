@@ -60,7 +60,6 @@ TEST_F(BookTest, TheBackupKeepsTheBookAsTheRunOpenedIt) {
 
 // Records the filters hide are written at the places they will take in the book.
 TEST_F(BookTest, HiddenRecordsAreSavedAtTheirOrderedPlaces) {
-    core::CardFile::SetKeyRange(1, 1);
     struct Case {
         const char* name;
         std::vector<std::string> shown, hidden, saved;
@@ -74,7 +73,8 @@ TEST_F(BookTest, HiddenRecordsAreSavedAtTheirOrderedPlaces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core::CardFile book = NewBook();
-        core::CardCollection hidden;
+        book.SetKeyRange(1, 1);
+        core::CardCollection hidden(0, 5, book.Rule());
         for (const std::string& name : c.shown) AddRecord(book, "25/01/01", name);
         for (const std::string& name : c.hidden) {
             auto record = MakeRecord(Card("25/01/01", {name}));

@@ -41,10 +41,12 @@ const std::vector<std::vector<std::string>> BigCards = {
 
 class EncryptedBookTest : public BookTest {
 protected:
-    // Saves `cards`, in their order, encrypted under a cheap key of "Secret", then
-    // forgets the password as a restart does; answers the file.
-    Bytes SaveEncrypted(const std::vector<std::vector<std::string>>& cards) {
+    // Saves `cards`, in their order and with that key range, encrypted under a cheap
+    // key of "Secret", then forgets the password as a restart does; answers the file.
+    Bytes SaveEncrypted(const std::vector<std::vector<std::string>>& cards, uint8_t keyStart = 0,
+                        uint8_t keyEnd = 0) {
         core::CardFile book(false, false, 1);
+        book.SetKeyRange(keyStart, keyEnd);
         core::BookPassword().Key = CheapKey("Secret");
         core::BookPassword().PasswordRequired = true;
         book.FileName = Path("DATA.dat");
@@ -68,8 +70,7 @@ protected:
 };
 
 TEST_F(EncryptedBookTest, RoundTripsEveryFieldAndTheOrderWithoutRevealingThem) {
-    core::CardFile::SetKeyRange(2, 5);
-    const Bytes file = SaveEncrypted(BigCards);
+    const Bytes file = SaveEncrypted(BigCards, 2, 5);
     EXPECT_EQ(LittleEndianAt(file, 0, 2), core::SignatureMarker);
     EXPECT_EQ(file[11], 2);
     EXPECT_EQ(file[12], 5);
@@ -84,14 +85,13 @@ TEST_F(EncryptedBookTest, RoundTripsEveryFieldAndTheOrderWithoutRevealingThem) {
         EXPECT_FALSE(Reveals(file, text)) << text;
     }
 
-    core::CardFile::SetKeyRange(0, 0);
     core::CardFile book = Open({"Secret"});
     EXPECT_EQ(prompts, 1);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_EQ(FieldsOf(book.Records), BigCards);
-    EXPECT_EQ(core::Ordering().KeyStart, 2);
-    EXPECT_EQ(core::Ordering().KeyEnd, 5);
+    EXPECT_EQ(book.Rule().KeyStart, 2);
+    EXPECT_EQ(book.Rule().KeyEnd, 5);
     EXPECT_TRUE(core::BookPassword().PasswordRequired);
     ASSERT_TRUE(core::BookPassword().Key);
     EXPECT_TRUE(std::equal(file.begin() + SaltAt, file.begin() + StreamHeaderAt,

@@ -37,7 +37,6 @@ class LargeBookFile : public BookTest, public ::testing::WithParamInterface<Layo
 bool Scrambled(Layout layout) { return layout == Layout::Current || layout == Layout::MaskedPassword; }
 
 TEST_P(LargeBookFile, LoadReadsEveryRecordOfAFullBookInItsOrder) {
-    core::Ordering().SerialTieBreak = true;
     std::vector<std::vector<std::string>> cards = GeneratedCards(core::CardCollection::MaxCount);
     // A zero byte survives no scrambling (it is written as its table entry), so only
     // the unscrambled layouts hold one.
@@ -59,6 +58,7 @@ TEST_P(LargeBookFile, LoadReadsEveryRecordOfAFullBookInItsOrder) {
     WriteFileBytes(Path("DATA.dat"), file.bytes);
 
     core::CardFile book = NewBook();
+    book.SetSerialTieBreak(true);
     book.Load();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LargeBookFile,
 TEST_F(BookTest, SaveWritesAFullBookByteForByteAsTheLayoutSays) {
     const std::vector<std::vector<std::string>> cards = GeneratedCards(core::CardCollection::MaxCount);
     core::CardFile book = NewBook();
-    core::CardFile::SetKeyRange(2, 7);
+    book.SetKeyRange(2, 7);
     for (const auto& fields : cards) {
         auto record = MakeRecord(fields);
         book.Records.InsertAt(book.Records.Count(), record);
@@ -265,7 +265,7 @@ TEST_P(EncryptedLayoutByHand, SaveAndLoadAgreeWithTheLayoutDoneStepByStep) {
     }
 
     core::CardFile book = NewBook();
-    core::CardFile::SetKeyRange(1, 4);
+    book.SetKeyRange(1, 4);
     for (const auto& fields : cards) {
         auto record = MakeRecord(fields);
         book.Records.InsertAt(book.Records.Count(), record);
@@ -293,7 +293,7 @@ TEST_P(EncryptedLayoutByHand, SaveAndLoadAgreeWithTheLayoutDoneStepByStep) {
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(again.Status, core::CardFile::StatusIdle);
     EXPECT_TRUE(FieldsOf(again.Records) == cards);
-    EXPECT_EQ(core::Ordering().KeyStart, 2);
+    EXPECT_EQ(again.Rule().KeyStart, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

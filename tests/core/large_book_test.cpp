@@ -14,11 +14,11 @@ namespace {
 using testing_support::GeneratedRecords;
 
 // The compare rule byte by byte, the end of a text counting as a zero byte.
-int ReferenceCompareTexts(std::string_view a, std::string_view b) {
+int ReferenceCompareTexts(std::string_view a, std::string_view b, bool caseSensitive) {
     if (a.empty()) return b.empty() ? 0 : -1;
     if (b.empty()) return 1;
-    auto fold = [](unsigned char c) {
-        return !core::Ordering().CaseSensitive && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+    auto fold = [caseSensitive](unsigned char c) {
+        return !caseSensitive && c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
     };
     for (std::size_t i = 0;; ++i) {
         unsigned char ca = i < a.size() ? fold(static_cast<unsigned char>(a[i])) : 0;
@@ -28,22 +28,22 @@ int ReferenceCompareTexts(std::string_view a, std::string_view b) {
     }
 }
 
-int ReferenceCompareRecords(const core::CardRecord& a, const core::CardRecord& b) {
-    const core::OrderingState& ordering = core::Ordering();
-    int i = ordering.KeyStart;
+int ReferenceCompareRecords(const core::CardRecord& a, const core::CardRecord& b, const core::OrderingRule& rule) {
+    int i = rule.KeyStart;
     do {
-        int r = ReferenceCompareTexts(a.Field(i), b.Field(i));
+        int r = ReferenceCompareTexts(a.Field(i), b.Field(i), rule.CaseSensitive);
         if (r != 0) return r;
         ++i;
-    } while (i <= ordering.KeyEnd);
-    if (!ordering.SerialTieBreak || a.SerialNumber == b.SerialNumber) return 0;
+    } while (i <= rule.KeyEnd);
+    if (!rule.SerialTieBreak || a.SerialNumber == b.SerialNumber) return 0;
     return a.SerialNumber < b.SerialNumber ? -1 : 1;
 }
 
 // Before the first record that does not compare lower.
-void ReferenceInsert(std::vector<const core::CardRecord*>& order, const core::CardRecord* record) {
+void ReferenceInsert(std::vector<const core::CardRecord*>& order, const core::CardRecord* record,
+                     const core::OrderingRule& rule) {
     auto place = std::partition_point(order.begin(), order.end(), [&](const core::CardRecord* existing) {
-        return ReferenceCompareRecords(*existing, *record) < 0;
+        return ReferenceCompareRecords(*existing, *record, rule) < 0;
     });
     order.insert(place, record);
 }
@@ -73,12 +73,19 @@ void PrintTo(const OrderCase& c, std::ostream* os) {
         << (c.serialTieBreak ? ", by serial" : "");
 }
 
+// A book ordered by `rule`, as a book that read it from its file.
+core::CardFile BookOrderedBy(const core::OrderingRule& rule) {
+    core::CardFile book(true, rule.CaseSensitive, 1);
+    book.SetKeyRange(rule.KeyStart, rule.KeyEnd);
+    book.SetSerialTieBreak(rule.SerialTieBreak);
+    return book;
+}
+
 class LargeBookOrder : public ::testing::TestWithParam<OrderCase> {
 protected:
-    void SetUp() override {
-        core::Ordering().CaseSensitive = GetParam().caseSensitive;
-        core::Ordering().SerialTieBreak = GetParam().serialTieBreak;
-        core::CardFile::SetKeyRange(GetParam().keyStart, GetParam().keyEnd);
+    core::OrderingRule rule() const {
+        return {.KeyStart = GetParam().keyStart, .KeyEnd = GetParam().keyEnd,
+                .CaseSensitive = GetParam().caseSensitive, .SerialTieBreak = GetParam().serialTieBreak};
     }
 };
 
@@ -88,18 +95,21 @@ TEST_P(LargeBookOrder, CompareTextsFollowsTheRuleByteByByte) {
     for (int i = 0; i < 400; ++i) texts.push_back(testing_support::GeneratedText(random));
     for (const std::string& a : texts) {
         for (const std::string& b : texts) {
-            ASSERT_EQ(core::CompareTexts(a, b), ReferenceCompareTexts(a, b)) << '"' << a << "\" vs \"" << b << '"';
+            ASSERT_EQ(core::CompareTexts(a, b, rule().CaseSensitive), ReferenceCompareTexts(a, b, rule().CaseSensitive))
+                << '"' << a << "\" vs \"" << b << '"';
         }
     }
 }
 
 TEST_P(LargeBookOrder, ResortGivesTheOrderOfInsertingEachRecordInTurn) {
-    core::CardFile book(true, GetParam().caseSensitive, 1);
+    // The key range comes with the Resort.
+    core::CardFile book =
+        BookOrderedBy({.CaseSensitive = rule().CaseSensitive, .SerialTieBreak = rule().SerialTieBreak});
     std::vector<const core::CardRecord*> expected;
     std::map<int32_t, std::vector<std::string>> before;
     for (auto& record : GeneratedRecords(6000, 3)) {
         before[record->SerialNumber] = record->Fields;
-        if (core::CardFile::Accepts(record.get())) ReferenceInsert(expected, record.get());
+        if (core::CardFile::Accepts(record.get())) ReferenceInsert(expected, record.get(), rule());
         book.Records.InsertAt(book.Records.Count(), record);
     }
     book.Resort(GetParam().keyStart, GetParam().keyEnd);
@@ -109,22 +119,23 @@ TEST_P(LargeBookOrder, ResortGivesTheOrderOfInsertingEachRecordInTurn) {
 
 // A batch into a book holding `inBook` records: the book's own insertion of them all
 // against inserting them one at a time.
-void ExpectInsertAllAsOneByOne(int inBook, int batch, bool batchInOrder, bool bookInOrder) {
+void ExpectInsertAllAsOneByOne(int inBook, int batch, bool batchInOrder, bool bookInOrder,
+                               const core::OrderingRule& rule) {
     auto fill = [&](core::CardFile& book) {
         for (auto& record : GeneratedRecords(inBook, 5)) book.Records.InsertAt(book.Records.Count(), record);
-        if (bookInOrder) book.Resort(core::Ordering().KeyStart, core::Ordering().KeyEnd);
+        if (bookInOrder) book.Resort(rule.KeyStart, rule.KeyEnd);
     };
     auto records = [&] {
         std::vector<std::unique_ptr<core::CardRecord>> made = GeneratedRecords(batch, 6);
         for (auto& record : made) record->SerialNumber += 100000;
         if (batchInOrder) {
             std::stable_sort(made.begin(), made.end(),
-                             [](const auto& a, const auto& b) { return ReferenceCompareRecords(*a, *b) < 0; });
+                             [&](const auto& a, const auto& b) { return ReferenceCompareRecords(*a, *b, rule) < 0; });
         }
         return made;
     };
-    core::CardFile fast(true, core::Ordering().CaseSensitive, 1);
-    core::CardFile oneByOne(true, core::Ordering().CaseSensitive, 1);
+    core::CardFile fast = BookOrderedBy(rule);
+    core::CardFile oneByOne = BookOrderedBy(rule);
     fill(fast);
     fill(oneByOne);
     std::vector<std::unique_ptr<core::CardRecord>> fastBatch = records();
@@ -166,16 +177,11 @@ struct BatchCase {
 
 void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
-class LargeBookBatch : public ::testing::TestWithParam<BatchCase> {
-protected:
-    void SetUp() override {
-        core::Ordering().SerialTieBreak = GetParam().serialTieBreak;
-    }
-};
+class LargeBookBatch : public ::testing::TestWithParam<BatchCase> {};
 
 TEST_P(LargeBookBatch, InsertAllPlacesABatchAsInsertingEachInTurn) {
     const BatchCase& b = GetParam();
-    ExpectInsertAllAsOneByOne(b.inBook, b.batch, b.batchInOrder, b.bookInOrder);
+    ExpectInsertAllAsOneByOne(b.inBook, b.batch, b.batchInOrder, b.bookInOrder, {.SerialTieBreak = b.serialTieBreak});
 }
 
 constexpr int Full = core::CardCollection::MaxCount;

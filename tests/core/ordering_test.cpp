@@ -3,12 +3,23 @@
 
 #include "book_test_support.h"
 #include "core/card_collection.h"
+#include "core/core_state.h"
+#include "platform/stream.h"
+#include "tests/support/suite_state.h"
 
 namespace {
 
 using namespace booktest;
 using core::CompareRecords;
 using core::CompareTexts;
+using Texts = std::vector<std::string>;
+
+// One field of each record, in the collection's order.
+Texts Column(const core::CardCollection& records, int field) {
+    Texts texts;
+    for (int i = 0; i < records.Count(); ++i) texts.push_back(records.At(i).Field(field));
+    return texts;
+}
 
 struct TextCase {
     std::string a, b;
@@ -22,8 +33,7 @@ class CompareTextsTest : public BookTest, public ::testing::WithParamInterface<T
 
 TEST_P(CompareTextsTest, GivesTheSignOfTheFirstDifference) {
     const TextCase& c = GetParam();
-    core::Ordering().CaseSensitive = c.caseSensitive;
-    EXPECT_EQ(CompareTexts(c.a, c.b), c.expected) << '"' << c.a << "\" vs \"" << c.b << '"';
+    EXPECT_EQ(CompareTexts(c.a, c.b, c.caseSensitive), c.expected) << '"' << c.a << "\" vs \"" << c.b << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,16 +68,14 @@ class CompareRecordsTest : public BookTest, public ::testing::WithParamInterface
 
 TEST_P(CompareRecordsTest, FollowsTheKeyRangeThenTheSerialNumber) {
     const RecordCase& c = GetParam();
-    core::Ordering().KeyStart = c.keyStart;
-    core::Ordering().KeyEnd = c.keyEnd;
-    core::Ordering().SerialTieBreak = c.serialTieBreak;
+    const core::OrderingRule rule{.KeyStart = c.keyStart, .KeyEnd = c.keyEnd, .SerialTieBreak = c.serialTieBreak};
     core::CardRecord a, b;
     a.Fields = c.a;
     b.Fields = c.b;
     a.SerialNumber = c.serialA;
     b.SerialNumber = c.serialB;
-    EXPECT_EQ(CompareRecords(a, b), c.expected) << c.what;
-    EXPECT_EQ(CompareRecords(b, a), -c.expected) << c.what << " (swapped)";
+    EXPECT_EQ(CompareRecords(a, b, rule), c.expected) << c.what;
+    EXPECT_EQ(CompareRecords(b, a, rule), -c.expected) << c.what << " (swapped)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,18 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
 // A lacking field compares as absent, so the order stays total for records of any
 // length: checked for antisymmetry and transitivity over a small mixed set.
 TEST_F(BookTest, RecordsLackingFieldsAreInAConsistentOrder) {
-    core::Ordering().KeyStart = 0;
-    core::Ordering().KeyEnd = 2;
+    const core::OrderingRule rule{.KeyStart = 0, .KeyEnd = 2};
     std::vector<std::vector<std::string>> shapes = {
         {}, {"a"}, {"a", ""}, {"a", "b"}, {"a", "b", "c"}, {"", "b"}, {"b"}, {"a", "", "c"}};
     std::vector<core::CardRecord> records(shapes.size());
     for (std::size_t i = 0; i < shapes.size(); ++i) records[i].Fields = shapes[i];
     for (auto& a : records) {
         for (auto& b : records) {
-            EXPECT_EQ(CompareRecords(a, b), -CompareRecords(b, a));
+            EXPECT_EQ(CompareRecords(a, b, rule), -CompareRecords(b, a, rule));
             for (auto& c : records) {
-                if (CompareRecords(a, b) <= 0 && CompareRecords(b, c) <= 0) {
-                    EXPECT_LE(CompareRecords(a, c), 0);
+                if (CompareRecords(a, b, rule) <= 0 && CompareRecords(b, c, rule) <= 0) {
+                    EXPECT_LE(CompareRecords(a, c, rule), 0);
                 }
             }
         }
@@ -130,8 +137,8 @@ TEST_F(BookTest, InsertionGoesBeforeEqualRecords) {
 }
 
 TEST_F(BookTest, WithSerialNumbersEqualRecordsKeepTheOrderTheyWereMadeIn) {
-    core::Ordering().SerialTieBreak = true;
     core::CardFile book = NewBook();
+    book.SetSerialTieBreak(true);
     for (const char* name : {"one", "two", "three"}) {
         auto record = MakeRecord(Card("25/01/01", {name}));
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
@@ -145,15 +152,15 @@ TEST_F(BookTest, WithSerialNumbersEqualRecordsKeepTheOrderTheyWereMadeIn) {
 }
 
 TEST_F(BookTest, ResortByPasswordOneOnly) {
-    core::Ordering().SerialTieBreak = true;
     core::CardFile book = NewBook();
+    book.SetSerialTieBreak(true);
     for (auto [date, password] : {std::pair{"1", "b"}, {"2", "C"}, {"3", "a"}, {"4", "B"}}) {
         auto record = MakeRecord(Card(date, {"", "", "", "", password}));
         book.Insert(record);
     }
     book.Resort(5, 0);
-    EXPECT_EQ(core::Ordering().KeyStart, 5);
-    EXPECT_EQ(core::Ordering().KeyEnd, 0);
+    EXPECT_EQ(book.Rule().KeyStart, 5);
+    EXPECT_EQ(book.Rule().KeyEnd, 0);
     std::vector<std::string> dates;
     for (int i = 0; i < book.Records.Count(); ++i) dates.push_back(book.Records.At(i).Field(0));
     // "b" and "B" are equal on the text: the older record stays first.
@@ -176,20 +183,23 @@ TEST_F(BookTest, ResortMatchesReinsertingOneAtATime) {
         cards.push_back(fields);
     }
     for (bool serials : {false, true}) {
-        core::Ordering().SerialTieBreak = serials;
         core::CardFile resorted = NewBook();
         core::CardFile expected = NewBook();
+        resorted.SetSerialTieBreak(serials);
+        expected.SetSerialTieBreak(serials);
         for (const auto& fields : cards) {
             // Both books hold the same records in the same (unsorted) order, as a file
             // read in a different key range leaves them.
-            auto a = MakeRecord(fields);
+            auto a = resorted.NewRecord();
+            a->Fields = fields;
             auto b = MakeRecord(fields);
             b->SerialNumber = a->SerialNumber;
             resorted.Records.InsertAt(resorted.Records.Count(), a);
             expected.Records.InsertAt(expected.Records.Count(), b);
         }
         resorted.Resort(1, 3);
-        core::CardCollection old(0, 5);
+        expected.SetKeyRange(1, 3);
+        core::CardCollection old(0, 5, expected.Rule());
         std::swap(old, expected.Records);
         while (old.Count() > 0) {
             auto record = old.Remove(0);
@@ -198,6 +208,94 @@ TEST_F(BookTest, ResortMatchesReinsertingOneAtATime) {
         EXPECT_EQ(booktest::FieldsOf(resorted.Records), booktest::FieldsOf(expected.Records))
             << "serial numbers " << serials;
     }
+}
+
+// A record and a collection are plain values: made, copied, compared, ordered and
+// re-sorted with no part of the program state bound (code that reached for one would
+// stop the test binary, naming it).
+TEST(PlainOrdering, RecordsAndCollectionsNeedNoProgramState) {
+    testing_support::UnboundParts<platform::StoredTypeRegistry, core::CoreState> none;
+    ASSERT_EQ(platform::BoundPartIfAny<core::CoreState>(), nullptr);
+    ASSERT_EQ(platform::BoundPartIfAny<platform::StoredTypeRegistry>(), nullptr);
+
+    core::CardCollection records(0, 5, {.KeyStart = 1, .KeyEnd = 1});
+    for (const char* name : {"b", "A", "c"}) {
+        auto record = MakeRecord(Card("25/01/01", {name}));
+        ASSERT_TRUE(records.Insert(record));
+    }
+    EXPECT_EQ(Column(records, 1), (Texts{"A", "b", "c"}));
+    const core::CardRecord copy = records.At(1);
+    EXPECT_EQ(CompareRecords(copy, records.At(1), records.Rule()), 0);
+    EXPECT_EQ(CompareRecords(copy, records.At(0), records.Rule()), 1);
+
+    core::CardFile book(true, false, 1);
+    book.SetSerialTieBreak(true);
+    for (auto [date, name] : {std::pair{"2", "x"}, {"1", "y"}, {"2", "w"}}) {
+        std::unique_ptr<core::CardRecord> record = book.NewRecord();
+        record->Fields = Card(date, {name});
+        ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
+    }
+    // Equal dates keep the order the records were made in.
+    EXPECT_EQ(Column(book.Records, 1), (Texts{"y", "x", "w"}));
+    book.Resort(1, 0);
+    EXPECT_EQ(Column(book.Records, 1), (Texts{"w", "x", "y"}));
+    book.Resort(0, 0);
+    EXPECT_EQ(Column(book.Records, 1), (Texts{"y", "x", "w"}));
+}
+
+// Two books in one process order each by its own rule: setting the key range or the
+// letter case of one leaves the other as it was, and a collection made with a book's
+// rule (the hidden records, a copy read to merge) orders as that book does.
+TEST_F(BookTest, TwoBooksOrderEachByItsOwnRule) {
+    core::CardFile byName(true, true, 1);
+    core::CardFile byDate(true, false, 1);
+    byName.SetKeyRange(1, 1);
+    for (auto [date, name] : {std::pair{"3", "b"}, {"1", "B"}, {"2", "a"}}) {
+        for (core::CardFile* book : {&byName, &byDate}) {
+            auto record = MakeRecord(Card(date, {name}));
+            ASSERT_EQ(book->Insert(record), core::InsertResult::Inserted);
+        }
+    }
+    EXPECT_EQ(Column(byName.Records, 1), (Texts{"B", "a", "b"}));  // 'B' < 'a' when case counts
+    EXPECT_EQ(Column(byDate.Records, 0), (Texts{"1", "2", "3"}));
+
+    // "b" and "B" are equal here: the one inserted later goes first.
+    byDate.Resort(1, 0);
+    EXPECT_EQ(Column(byDate.Records, 0), (Texts{"2", "3", "1"}));
+    EXPECT_EQ(Column(byName.Records, 1), (Texts{"B", "a", "b"}));
+    EXPECT_EQ(byName.Rule().KeyStart, 1);
+    EXPECT_TRUE(byName.Rule().CaseSensitive);
+    EXPECT_FALSE(byDate.Rule().CaseSensitive);
+
+    byName.SetKeyRange(0, 0);
+    EXPECT_EQ(byDate.Rule().KeyStart, 1);
+    core::CardCollection likeByDate(0, 5, byDate.Rule());
+    for (const char* name : {"b", "a", "B"}) {
+        auto record = MakeRecord(Card("1", {name}));
+        ASSERT_TRUE(likeByDate.Insert(record));
+    }
+    EXPECT_EQ(Column(likeByDate, 1), (Texts{"a", "B", "b"}));
+}
+
+// The book's serial numbers run on across a Load: a record made before it orders
+// before the records read, one made after them after them, whatever its keys.
+TEST_F(BookTest, SerialNumbersRunOnAcrossALoad) {
+    FileBuilder file;
+    file.signature().records({Card("25/01/01", {"read first"}), Card("25/01/01", {"read second"})});
+    WriteFileBytes(Path("DATA.dat"), file.bytes);
+    core::CardFile book = NewBook();
+    book.SetSerialTieBreak(true);
+    // Two numbers taken before the Load: a counter started again by it would number
+    // the records read 1 and 2.
+    std::unique_ptr<core::CardRecord> earlier = book.NewRecord();
+    std::unique_ptr<core::CardRecord> before = book.NewRecord();
+    before->Fields = Card("25/01/01", {"made before"});
+    ASSERT_EQ(book.Load(), core::LoadResult::Loaded);
+    std::unique_ptr<core::CardRecord> after = book.NewRecord();
+    after->Fields = Card("25/01/01", {"made after"});
+    ASSERT_EQ(book.Insert(after), core::InsertResult::Inserted);
+    ASSERT_EQ(book.Insert(before), core::InsertResult::Inserted);
+    EXPECT_EQ(Column(book.Records, 1), (Texts{"made before", "read first", "read second", "made after"}));
 }
 
 }  // namespace

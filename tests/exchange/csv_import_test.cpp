@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/card_file.h"
-#include "core/ordering.h"
 #include "entry_aids/pick_list.h"
 #include "exchange/csv_export.h"
 #include "tests/support/temp_dir.h"
@@ -133,9 +132,13 @@ TEST(CsvImport, FilesItCannotTake) {
 
 class CsvRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
-        core::Ordering().SerialTieBreak = true;
-        entry_aids::LoadPickLists();
+    void SetUp() override { entry_aids::LoadPickLists(); }
+
+    // A book ordered as the program orders its own: equal records in the order they came.
+    static core::CardFile NewBook() {
+        core::CardFile book(true, false, 1);
+        book.SetSerialTieBreak(true);
+        return book;
     }
 
     static void Add(core::CardFile& book, const Fields& fields) {
@@ -148,7 +151,7 @@ protected:
 };
 
 TEST_F(CsvRoundTrip, ExportThenImportGivesTheSameBook) {
-    core::CardFile book(true, false, 1);
+    core::CardFile book = NewBook();
     Add(book, Record("24/01/31", "Mail, work", "Web", "Office", "ann", "p\"w", "two\r\nlines"));
     Add(book, Record("23/12/01", "Z\xC3\xBCrich bank", "Bank", "Home", "", "1234", ""));
     Add(book, {"24/01/31", "Door", "", "", "", "a", "b", "c", "soon", ""});
@@ -158,7 +161,7 @@ TEST_F(CsvRoundTrip, ExportThenImportGivesTheSameBook) {
     ASSERT_TRUE(outcome.plan) << outcome.error;
     EXPECT_EQ(outcome.plan->dialect, CsvDialect::Kivrolen);
     EXPECT_TRUE(outcome.plan->refused.empty());
-    core::CardFile copy(true, false, 1);
+    core::CardFile copy = NewBook();
     ASSERT_TRUE(exchange::ApplyImport(copy, *outcome.plan));
     ASSERT_EQ(copy.Records.Count(), book.Records.Count());
     for (int i = 0; i < book.Records.Count(); ++i) {
@@ -171,7 +174,7 @@ TEST_F(CsvRoundTrip, ExportThenImportGivesTheSameBook) {
 }
 
 TEST_F(CsvRoundTrip, ABookTooFullForTheFileIsLeftAsItWas) {
-    core::CardFile book(true, false, 1);
+    core::CardFile book = NewBook();
     for (int i = 0; i < core::CardCollection::MaxCount - 1; ++i) Add(book, Record("24/01/31", "x", "", "", "", "", ""));
     const ImportOutcome outcome = Plan(
         "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp\n"

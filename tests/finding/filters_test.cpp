@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/card_file.h"
-#include "core/ordering.h"
 #include "entry_aids/pick_list.h"
 #include "platform/message_box.h"
 
@@ -28,7 +27,7 @@ std::unique_ptr<core::CardRecord> Record(const std::string& date, const std::str
 class FiltersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::Ordering().SerialTieBreak = true;
+        book.SetSerialTieBreak(true);
         Select(1, {"Unknown", "ONLINE", "BANK CARD"});
         Select(2, {"Unknown", "Home", "Work"});
     }

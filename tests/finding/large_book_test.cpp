@@ -48,7 +48,8 @@ void ReferenceApply(core::CardFile& book, core::CardCollection& hidden) {
 class LargeBookFinding : public ::testing::Test {
 protected:
     void SetUp() override {
-        core::Ordering().SerialTieBreak = true;
+        fast.SetSerialTieBreak(true);
+        reference.SetSerialTieBreak(true);
         // Every other common text and "Unknown" selected; generated texts never are.
         for (int number : {1, 2}) {
             entry_aids::PickListNumber(number).selectedItems = {"Unknown", "Bank", "BANK", "shop list", " ", "\x80",
@@ -68,8 +69,9 @@ protected:
         for (core::CardFile* book : {&fast, &reference}) {
             std::vector<std::unique_ptr<core::CardRecord>> records = GeneratedRecords(count, seed);
             for (auto& record : records) record->SerialNumber += 50000;
-            std::stable_sort(records.begin(), records.end(),
-                             [](const auto& a, const auto& b) { return core::CompareRecords(*a, *b) < 0; });
+            std::stable_sort(records.begin(), records.end(), [&](const auto& a, const auto& b) {
+                return core::CompareRecords(*a, *b, book->Rule()) < 0;
+            });
             book->InsertAll(records);
         }
     }
@@ -85,6 +87,8 @@ protected:
     void Apply() {
         finding::ApplyFilters(fast);
         if (!referenceHidden) referenceHidden = std::make_unique<core::CardCollection>(1, 1);
+        // The hidden records order like the book.
+        referenceHidden->SetRule(reference.Rule());
         ReferenceApply(reference, *referenceHidden);
     }
     void Restore() {

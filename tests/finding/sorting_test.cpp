@@ -4,7 +4,6 @@
 
 #include "core/book_options.h"
 #include "core/card_file.h"
-#include "core/ordering.h"
 
 namespace {
 
@@ -17,9 +16,9 @@ std::unique_ptr<core::CardRecord> Record(const char* date, const char* user) {
 }
 
 TEST(ApplySortField, OrdersByTheFieldAloneKeepingTiesInSerialOrder) {
-    core::Ordering().SerialTieBreak = true;
     core::CardFile book(true, false, 1);
-    core::CardFile::SetKeyRange(0, 0);
+    book.SetSerialTieBreak(true);
+    book.SetKeyRange(0, 0);
     for (auto [date, user] : {std::pair{"95/12/31", "bob"}, {"01/05/02", ""}, {"96/01/01", "Bob"}, {"97/02/02", "alice"}}) {
         auto record = Record(date, user);
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
@@ -27,8 +26,8 @@ TEST(ApplySortField, OrdersByTheFieldAloneKeepingTiesInSerialOrder) {
     finding::ApplySortField(book, core::UserNameField);
 
     EXPECT_EQ(core::CurrentOptions().SortField, core::UserNameField);
-    EXPECT_EQ(core::Ordering().KeyStart, core::UserNameField);
-    EXPECT_EQ(core::Ordering().KeyEnd, 0);
+    EXPECT_EQ(book.Rule().KeyStart, core::UserNameField);
+    EXPECT_EQ(book.Rule().KeyEnd, 0);
     std::vector<std::string> dates;
     for (int i = 0; i < book.Records.Count(); ++i) dates.push_back(book.Records.At(i).Field(core::DateField));
     // Empty first; "bob" and "Bob" are equal texts and keep the order they were made in.

@@ -6,7 +6,6 @@
 
 #include "core/card_record.h"
 #include "core/data_file_format.h"
-#include "core/ordering.h"
 #include "core/print_field_set.h"
 #include "entry_aids/pick_list.h"
 #include "finding/search.h"
@@ -56,10 +55,10 @@ TEST_F(BookStartTest, ReadsTheListsAndTheBookThenLearnsTheBooksValues) {
     EXPECT_EQ(entry_aids::PickListNumber(2).selectedItems, entry_aids::PickListNumber(2).allItems);
     EXPECT_EQ(finding::CurrentSearch().SearchRecord, 0);
     EXPECT_EQ(finding::CurrentSearch().SearchPosition, 0);
-    EXPECT_EQ(core::Ordering().KeyStart, 0);
-    EXPECT_EQ(core::Ordering().KeyEnd, 0);
-    EXPECT_TRUE(core::Ordering().SerialTieBreak);
-    EXPECT_FALSE(core::Ordering().CaseSensitive);
+    EXPECT_EQ(started.book->Rule().KeyStart, 0);
+    EXPECT_EQ(started.book->Rule().KeyEnd, 0);
+    EXPECT_TRUE(started.book->Rule().SerialTieBreak);
+    EXPECT_FALSE(started.book->Rule().CaseSensitive);
     for (int field = 0; field < core::CardFieldCount; ++field) EXPECT_TRUE(core::InPrintFieldSet(field)) << field;
     EXPECT_FALSE(core::InPrintFieldSet(core::CardFieldCount));
 }

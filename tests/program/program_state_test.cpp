@@ -8,7 +8,6 @@
 #include "core/book_options.h"
 #include "core/book_password.h"
 #include "core/card_file.h"
-#include "core/ordering.h"
 #include "core/print_field_set.h"
 #include "entry_aids/pick_list.h"
 #include "finding/filters.h"
@@ -20,7 +19,6 @@ namespace {
 
 // Changes every part of the bound state away from its initial value.
 void ChangeEveryPart() {
-    core::Ordering().KeyStart = 3;
     core::BookPassword().PasswordRequired = true;
     core::CurrentOptions().SortField = 4;
     core::SetPrintFieldSet(core::FieldSet{6});
@@ -32,7 +30,7 @@ void ChangeEveryPart() {
 }
 
 bool EveryPartChanged() {
-    return core::Ordering().KeyStart == 3 && core::BookPassword().PasswordRequired &&
+    return core::BookPassword().PasswordRequired &&
            core::CurrentOptions().SortField == 4 && core::PrintFieldSet() == core::FieldSet{6} &&
            appearance::CurrentColorScheme().values[0] == 2 && entry_aids::PickListNumber(1).allItems.count("Bank") == 1 &&
            finding::CurrentSearch().SearchRecord == 7 && reports::CurrentPrintSettings().OrderByField == 2 &&
@@ -40,7 +38,7 @@ bool EveryPartChanged() {
 }
 
 bool EveryPartInitial() {
-    return core::Ordering().KeyStart == 0 && !core::BookPassword().PasswordRequired &&
+    return !core::BookPassword().PasswordRequired &&
            core::CurrentOptions().SortField == 0 && core::PrintFieldSet() == core::FieldSet{1} &&
            appearance::CurrentColorScheme().values == appearance::DefaultSlotValues &&
            entry_aids::PickListNumber(1).allItems.empty() && entry_aids::PickListNumber(2).fileName == std::string("LIST2.cmb") &&
@@ -69,7 +67,7 @@ TEST(ProgramStateTest, ANestedStateStartsFreshAndGivesTheOuterOneBack) {
     {
         program::ProgramState nested;
         EXPECT_TRUE(EveryPartInitial());
-        core::Ordering().KeyStart = 5;
+        core::CurrentOptions().SortField = 5;
         reports::CurrentReportFont().height = 1;
     }
     EXPECT_TRUE(EveryPartChanged());

@@ -3,11 +3,14 @@
 // listener gives each test a state of its own, made before the fixture and gone after
 // it; suite set-ups run on the one `main` owns. A logic suite owns only its own
 // folder's parts (tests/support/states/), so a test or library that reaches for a part
-// of another folder fails to link; the window suites that start the whole program own
-// a program::ProgramState.
+// of another folder fails to link; so does a window suite of a folder below the
+// start-up (tests/support/suite_windows.h). The window suites that start the whole
+// program own a program::ProgramState.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "platform/state_binding.h"
 
@@ -33,6 +36,22 @@ public:
 
 private:
     std::optional<State> state_;
+};
+
+// While it lives, none of these parts is bound: code that reaches for one stops the
+// test binary, naming the part. The parts bound before are bound again after.
+template <typename... Parts>
+class UnboundParts {
+public:
+    UnboundParts() : previous_{std::exchange(platform::BoundPartPointer<Parts>, nullptr)...} {}
+    ~UnboundParts() {
+        std::apply([](Parts*... previous) { ((platform::BoundPartPointer<Parts> = previous), ...); }, previous_);
+    }
+    UnboundParts(const UnboundParts&) = delete;
+    UnboundParts& operator=(const UnboundParts&) = delete;
+
+private:
+    std::tuple<Parts*...> previous_;
 };
 
 // Call once, after InitGoogleTest.

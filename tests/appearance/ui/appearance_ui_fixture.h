@@ -1,11 +1,10 @@
 #pragma once
-// What the window tests of the appearance dialogs share: the program's resources, a
-// fresh current directory, the default scheme, and small helpers to drive lists.
+// What the window tests of the appearance dialogs share: a fresh current directory,
+// the default scheme, and small helpers to drive lists.
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,33 +14,15 @@
 
 #include "appearance/color_scheme.h"
 #include "appearance/color_template.h"
-#include "core/ui/kivrolen_app.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
 
 namespace appearance_ui_test {
 
 class AppearanceUiTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = std::filesystem::current_path();
-        // As the program starts: message boxes, button pictures, the control classes and
-        // the resource script.
-        static const bool installed = core::InstallProgramServices();
-        ASSERT_TRUE(installed);
-        appearance::RegisterAppearanceStoredTypes();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-colors-ui-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(saved_);
-        if (directory_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    void SetUp() override { appearance::RegisterAppearanceStoredTypes(); }
 
     static std::vector<char> FileBytes(const std::string& name) {
         std::ifstream in(name, std::ios::binary);
@@ -50,17 +31,14 @@ protected:
 
     std::vector<std::string> DirectoryEntries() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(directory_.path())) {
             names.push_back(entry.path().filename().string());
         }
         return names;
     }
 
+    testing_support::TempWorkDir directory_;
     testing_driver::TestDriver driver_;
-    std::filesystem::path directory_;
-
-private:
-    std::filesystem::path saved_;
 };
 
 inline appearance::SlotValues Values(int32_t first, int32_t step) {

@@ -34,7 +34,7 @@ using Names = std::vector<std::string>;
 void WriteBook(const std::string& path, const Names& names) {
     core::CardFile book(true, false, 1);
     book.FileName = path;
-    core::CardFile::SetKeyRange(1, 1);
+    book.SetKeyRange(1, 1);
     for (const std::string& name : names) {
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = {"95/12/31", name, "Online", "Bank", "me", "pw", "", "", "", ""};

@@ -20,7 +20,6 @@
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/card_record.h"
-#include "core/ordering.h"
 #include "core/ui/kivrolen_app.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
@@ -50,10 +49,15 @@ protected:
     void SetUp() override {
         // The initial options show dates as MM/DD/YY.
         entry_aids::LoadPickLists();  // no list files here: "Unknown" only
-        book = std::make_unique<core::CardFile>(true, false, 1);
-        // Sorted by Locked Destination, as after choosing it in the Sort dialog.
-        core::CardFile::SetKeyRange(1, 1);
-        core::Ordering().SerialTieBreak = true;
+        book = NewBook();
+    }
+
+    // Sorted by Locked Destination, as after choosing it in the Sort dialog.
+    static std::unique_ptr<core::CardFile> NewBook() {
+        auto made = std::make_unique<core::CardFile>(true, false, 1);
+        made->SetKeyRange(1, 1);
+        made->SetSerialTieBreak(true);
+        return made;
     }
 
     // Records named after the given Locked Destinations, each with a full set of fields.
@@ -295,7 +299,7 @@ TEST_F(DetailWindowTest, LookingThroughABookChangesNoneOfItsRecords) {
         core::RegisterCoreStoredTypes();
         const std::string path = dir.file("DATA.dat");
         testing_support::WriteFileBytes(path, layout.bytes);
-        book = std::make_unique<core::CardFile>(true, false, 1);
+        book = NewBook();
         book->FileName = path;
         book->Load();
         ASSERT_EQ(book->Status, core::CardFile::StatusIdle);

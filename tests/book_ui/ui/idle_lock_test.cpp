@@ -15,7 +15,6 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ordering.h"
 #include "core/ui/enter_password_dialog.h"
 #include "core/ui/kivrolen_app.h"
 #include "platform/ui/program_close.h"
@@ -51,7 +50,7 @@ protected:
         {
             core::CardFile book(true, false, 1);
             book.FileName = dir.file("DATA.dat");
-            core::CardFile::SetKeyRange(1, 1);
+            book.SetKeyRange(1, 1);
             for (int i = 0; i < 40; ++i) {
                 auto record = std::make_unique<core::CardRecord>();
                 const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
@@ -85,7 +84,7 @@ protected:
     // The Locked Destinations a fresh read of the data file finds, with the password.
     std::vector<std::string> NamesOnDisk() {
         core::ScopedPasswordEntry entry([] { return std::optional<core::SecureText>(core::SecureText(Password)); });
-        // Another book object would clear the open book's password state: keep it.
+        // Another book's load would clear the open book's password state: keep it.
         std::optional<core::BookKey> key = std::move(core::BookPassword().Key);
         const bool required = core::BookPassword().PasswordRequired;
         std::vector<std::string> names;

@@ -34,7 +34,7 @@ using namespace book_ui;
 void WriteBook(const std::string& path, int count, const std::string& longName = {}) {
     core::CardFile book(true, false, 1);
     book.FileName = path;
-    core::CardFile::SetKeyRange(0, 0);
+    book.SetKeyRange(0, 0);
     for (int i = 0; i < count; ++i) {
         auto record = std::make_unique<core::CardRecord>();
         char site[16];

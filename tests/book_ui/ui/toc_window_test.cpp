@@ -46,7 +46,7 @@ using platform::MessageResult;
 void WriteBook(const std::string& path, int count) {
     core::CardFile book(true, false, 1);
     book.FileName = path;
-    core::CardFile::SetKeyRange(0, 0);
+    book.SetKeyRange(0, 0);
     for (int i = 0; i < count; ++i) {
         auto record = std::make_unique<core::CardRecord>();
         auto two = [](int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); };

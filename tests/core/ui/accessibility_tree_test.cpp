@@ -81,7 +81,7 @@ protected:
         core::RegisterCoreStoredTypes();
         core::CardFile book(true, false, 1);
         book.FileName = dir.file("DATA.dat");
-        core::CardFile::SetKeyRange(0, 0);
+        book.SetKeyRange(0, 0);
         for (const char* destination : {"Bank", "Mail"}) {
             auto record = std::make_unique<core::CardRecord>();
             record->Fields = {"24/01/31", destination, "Web", "Home", "ann", "secret", "", "", "", "notes"};

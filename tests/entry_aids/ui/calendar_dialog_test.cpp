@@ -9,7 +9,6 @@
 #include <ctime>
 #include <optional>
 
-#include "core/ui/kivrolen_app.h"
 #include "entry_aids/stored_date.h"
 #include "entry_aids/ui/day_cell.h"
 #include "platform/ui/picture_button.h"
@@ -41,11 +40,6 @@ std::chrono::year_month_day Today() {
 
 class CalendarDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static const bool installed = core::InstallProgramServices();
-        ASSERT_TRUE(installed);
-    }
-
     // Runs the calendar as the detail pages do; answers what Send delivered.
     std::optional<std::string> RunShowCalendar(std::function<void(DialogHandle&)> actions) {
         driver_.onDialog("CALENDAR", std::move(actions));

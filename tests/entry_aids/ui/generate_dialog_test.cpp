@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-#include "core/ui/kivrolen_app.h"
 #include "entry_aids/password_generator.h"
 #include "platform/ui/list_order.h"
 #include "tests/support/test_driver.h"
@@ -25,11 +24,7 @@ constexpr const char* RangeMessage = "Value is not in the range 1 to 20.";
 
 class GenerateDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static const bool installed = core::InstallProgramServices();
-        ASSERT_TRUE(installed);
-        field_.setText("old password");
-    }
+    void SetUp() override { field_.setText("old password"); }
 
     // Runs the generator for the field with `actions` on the dialog.
     void Run(std::function<void(DialogHandle&)> actions) {

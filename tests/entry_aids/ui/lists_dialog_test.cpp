@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/card_file.h"
-#include "core/ui/kivrolen_app.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
 
@@ -66,8 +65,6 @@ std::vector<std::string> Items(const PickItems& items) { return {items.begin(), 
 class ListsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = core::InstallProgramServices();
-        ASSERT_TRUE(installed);
         SetList(1, {"Bank", "Unknown", "Web"});
         SetList(2, {"Home", "Unknown", "Work"});
     }

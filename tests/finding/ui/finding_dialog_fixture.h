@@ -1,6 +1,6 @@
 #pragma once
-// What the window tests of the finding dialogs share: the program's services, the
-// test driver and a book sorted by Date.
+// What the window tests of the finding dialogs share: the test driver and a book
+// sorted by Date.
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,8 +11,6 @@
 
 #include "core/book_options.h"
 #include "core/card_file.h"
-#include "core/ordering.h"
-#include "core/ui/kivrolen_app.h"
 #include "entry_aids/pick_list.h"
 #include "finding/filters.h"
 #include "platform/ui/dialog.h"
@@ -22,11 +20,7 @@ namespace finding_dialog_test {
 
 class FindingDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static const bool installed = core::InstallProgramServices();
-        ASSERT_TRUE(installed);
-        core::Ordering().SerialTieBreak = true;
-    }
+    void SetUp() override { book.SetSerialTieBreak(true); }
 
     // Gives list `number` these items, all of them selected.
     static void Items(int number, const entry_aids::PickItems& items) {

@@ -15,11 +15,9 @@
 
 #include "core/book_options.h"
 #include "core/card_file.h"
-#include "core/ui/kivrolen_app.h"
 #include "entry_aids/ui/date_edit.h"
 #include "entry_aids/ui/field_edit.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/program_resources.h"
 #include "tests/support/test_driver.h"
 
 namespace {
@@ -124,11 +122,6 @@ std::vector<std::string> Card(const std::string& date, const std::string& destin
 class SearchDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = core::InstallProgramServices();
-        ASSERT_TRUE(installed);
-        if (platform::ProgramResources().dialog("SEARCH_DLG") == nullptr) {
-            GTEST_SKIP() << "SEARCH_DLG is not in the program's resource script yet";
-        }
         Add(Card("95/12/31", "First Bank", "Online", "bob", "aaa"));
         Add(Card("96/01/01", "Shop", "BANKING", "alice", "line\r\nbank"));
         Add(Card("97/02/02", "Club", "Other", "", "\xC3\xA9\xF0\x9F\x94\x91 key key"));

@@ -51,7 +51,7 @@ TEST_F(SortDialogTest, ChoosingLockedDestinationResortsTheBookAndIsShownNextTime
     });
     EXPECT_TRUE(finding::ShowSortDialog(nullptr, book));
     EXPECT_EQ(core::CurrentOptions().SortField, core::LockedDestinationField);
-    EXPECT_EQ(core::Ordering().KeyStart, core::LockedDestinationField);
+    EXPECT_EQ(book.Rule().KeyStart, core::LockedDestinationField);
     EXPECT_EQ(Column(core::LockedDestinationField), (std::vector<std::string>{"alpha", "Mid", "Zeta"}));
 
     driver_.onDialog("SORT_DLG", [](DialogHandle& d) {
@@ -78,7 +78,7 @@ TEST_F(SortDialogTest, TheBookIsOnlyResortedForANewChoice) {
         SCOPED_TRACE(c.name);
         core::CurrentOptions().SortField = c.sortField;
         // A key range that differs from the sort field shows whether Resort ran.
-        core::CardFile::SetKeyRange(0, 3);
+        book.SetKeyRange(0, 3);
         std::vector<const core::CardRecord*> before;
         for (int i = 0; i < book.Records.Count(); ++i) before.push_back(&book.Records.At(i));
         driver_.onDialog("SORT_DLG", [&c](DialogHandle& d) {
@@ -90,7 +90,7 @@ TEST_F(SortDialogTest, TheBookIsOnlyResortedForANewChoice) {
         });
         EXPECT_FALSE(finding::ShowSortDialog(nullptr, book));
         EXPECT_EQ(core::CurrentOptions().SortField, c.sortField);
-        EXPECT_EQ(core::Ordering().KeyEnd, 3);
+        EXPECT_EQ(book.Rule().KeyEnd, 3);
         for (int i = 0; i < book.Records.Count(); ++i) EXPECT_EQ(&book.Records.At(i), before[static_cast<std::size_t>(i)]);
     }
 }
@@ -105,8 +105,8 @@ TEST_F(SortDialogTest, EveryChoiceSortsByItsField) {
         });
         EXPECT_TRUE(finding::ShowSortDialog(nullptr, book));
         EXPECT_EQ(core::CurrentOptions().SortField, choice.field);
-        EXPECT_EQ(core::Ordering().KeyStart, choice.field);
-        EXPECT_EQ(core::Ordering().KeyEnd, 0);
+        EXPECT_EQ(book.Rule().KeyStart, choice.field);
+        EXPECT_EQ(book.Rule().KeyEnd, 0);
     }
 }
 

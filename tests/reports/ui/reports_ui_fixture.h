@@ -1,13 +1,12 @@
 #pragma once
-// What the report window tests share: the program's services, a fresh current
-// directory and the print settings of a new run.
+// What the report window tests share: a fresh current directory and the print
+// settings of a new run.
 #include <QComboBox>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-#include "core/ui/kivrolen_app.h"
 #include "reports/print_options.h"
 #include "reports/report_template.h"
 #include "tests/support/temp_dir.h"
@@ -18,8 +17,6 @@ namespace reports_ui_test {
 class ReportsUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool installed = core::InstallProgramServices();
-        ASSERT_TRUE(installed);
         reports::RegisterReportStoredTypes();
         directory_.emplace();
     }
