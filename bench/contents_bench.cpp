@@ -5,8 +5,8 @@
 
 #include "bench/realistic_book.h"
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/toc_window.h"
-#include "core/ui/kivrolen_app.h"
 #include "platform/ui/window_services.h"
 
 namespace {
@@ -19,7 +19,7 @@ QApplication& Application() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new platform::WindowServices;  // for the whole run, as the application
         auto* made = new QApplication(argc, argv);
-        core::InstallProgramServices();
+        book_ui::InstallProgramServices();
         return made;
     }();
     return *application;

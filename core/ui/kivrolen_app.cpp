@@ -10,10 +10,9 @@
 
 #include "appearance/color_scheme.h"
 #include "appearance/color_template.h"
-#include "book_ui/help_dialog.h"
 #include "book_ui/idle_lock.h"
 #include "book_ui/main_window.h"
-#include "book_ui/summary_button.h"
+#include "book_ui/program_services.h"
 #include "book_ui/toc_window.h"
 #include "book_ui/window_book_lock.h"
 #include "core/book_options.h"
@@ -22,48 +21,26 @@
 #include "core/ui/enter_password_dialog.h"
 #include "core/ui/security_settings.h"
 #include "entry_aids/pick_list.h"
-#include "entry_aids/ui/entry_aid_controls.h"
-#include "platform/ui/accessible_factory.h"
 #include "platform/ui/show_message.h"
 #include "reports/report_template.h"
 #include "platform/process_protection.h"
 #include "platform/single_instance.h"
 #include "program/side_files.h"
 #include "platform/ui/accelerators.h"
-#include "platform/ui/message_box_window.h"
-#include "platform/ui/pictures.h"
 #include "platform/ui/program_close.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/secret_clipboard.h"
 #include "platform/ui/session_end.h"
 #include "platform/ui/window_services.h"
-#include "resources/pictures/pictures.h"
 
 namespace core {
-
-bool InstallProgramServices() {
-    platform::InstallMessageBoxWindows();
-    platform::SetPictureSource(pictures::DrawPicture);
-    book_ui::InstallHelpDialogs();
-    core::InstallPasswordEntry();
-    // The control classes that templates name, before the script is read.
-    book_ui::RegisterSummaryButtonClass();
-    platform::RegisterFrameAccessible(book_ui::MainWindow::staticMetaObject.className());
-    entry_aids::RegisterEntryAidControls();
-    std::string error;
-    if (!platform::LoadProgramResources(":/kivrolen/kivrolen.rc", &error)) {
-        platform::ShowMessage(nullptr, error, "ERROR", platform::MessageIcon::Stop);
-        return false;
-    }
-    return true;
-}
 
 int KivrolenApp::Run(int argc, char** argv) {
     platform::ProtectProcess();
     platform::WindowServices services;
     QApplication application(argc, argv);
     application.setApplicationName("kivrolen");
-    if (!InstallProgramServices()) return 0;
+    if (!book_ui::InstallProgramServices()) return 0;
     KivrolenApp app;
     const int code = app.execute();
     // The process's end takes the book's memory back: freeing a full book record by

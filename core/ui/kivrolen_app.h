@@ -28,9 +28,4 @@ private:
     std::unique_ptr<CardFile> finishedBook_;
 };
 
-// The program-wide services every window relies on: message boxes, pictures, help
-// dialogs, the control classes of the templates, the resource script. False (after a
-// box saying why) when the resource script is faulty.
-bool InstallProgramServices();
-
 }  // namespace core

@@ -21,6 +21,8 @@
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/raised_limit.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_in_files.h"
 
@@ -33,8 +35,6 @@ constexpr const char* Password = "Cli Secret";
 class SealedCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRuntime_ = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
-        setenv("XDG_RUNTIME_DIR", io_.path().c_str(), 1);
         core::RegisterCoreStoredTypes();
         core::CardFile book(true, false, 1);
         book.SetSerialTieBreak(true);
@@ -46,7 +46,6 @@ protected:
         core::BookPassword().PasswordRequired = true;
         ASSERT_TRUE(book.Save());
     }
-    void TearDown() override { setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1); }
 
     // Starts the program in the book's folder, standard input from `input` (a path, or
     // else the descriptor `inputFd`), output and errors in a directory of their own.
@@ -92,7 +91,7 @@ protected:
 
     testing_support::TempDir folder_;  // the book's folder
     testing_support::TempDir io_;      // standard input and output, the runtime directory
-    std::string previousRuntime_;
+    testing_support::ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", io_.path()};
 };
 
 // The records added through the program: every file of the folder and of the settings
@@ -147,19 +146,17 @@ TEST_F(SealedCliTest, APasswordChangeWritesTheBackupUnderTheNewPassword) {
 // Started with no limit on core files, the program still dumps none when it is killed
 // while it waits for the book password, and its umask is 077.
 TEST_F(SealedCliTest, DumpsNoCoreAndCreatesFilesForTheUserAlone) {
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_CORE, &previous), 0);
-    rlimit unlimited = previous;
-    unlimited.rlim_cur = previous.rlim_max;
-    ASSERT_EQ(setrlimit(RLIMIT_CORE, &unlimited), 0);
-    ASSERT_NE(unlimited.rlim_cur, 0u) << "the test cannot raise its own core limit";
     // The program waits for its password while the pipe stays open.
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     const int writer = pipeEnds[1];
-    const pid_t pid = Spawn({"--password-stdin", "ls"}, {}, pipeEnds[0], writer);
+    pid_t pid = -1;
+    {
+        const testing_support::RaisedLimit unlimited(RLIMIT_CORE);
+        ASSERT_NE(unlimited.current(), 0u) << "the test cannot raise its own core limit";
+        pid = Spawn({"--password-stdin", "ls"}, {}, pipeEnds[0], writer);
+    }
     close(pipeEnds[0]);
-    setrlimit(RLIMIT_CORE, &previous);
     ASSERT_GT(pid, 0);
 
     std::string limits, status;

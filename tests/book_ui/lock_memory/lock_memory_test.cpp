@@ -21,13 +21,13 @@
 
 #include "book_ui/idle_lock.h"
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/toc_window.h"
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/record_wipe.h"
 #include "core/ui/enter_password_dialog.h"
-#include "core/ui/kivrolen_app.h"
 #include "platform/process_protection.h"
 #include "platform/ui/program_close.h"
 #include "program/program_state.h"
@@ -115,7 +115,7 @@ std::size_t Occurrences(const std::vector<const char*>& masked) {
 
 TEST(LockMemoryTest, ALockedProgramHoldsNoRecordText) {
     platform::ProtectProcess();
-    ASSERT_TRUE(core::InstallProgramServices());
+    ASSERT_TRUE(book_ui::InstallProgramServices());
     testing_support::TempWorkDir dir;
     testing_driver::TestDriver driver;
     platform::ProgramClose close;

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
 #include "core/book_password.h"
@@ -17,7 +18,6 @@
 #include "core/conflict_copies.h"
 #include "core/data_file_format.h"
 #include "core/ui/enter_password_dialog.h"
-#include "core/ui/kivrolen_app.h"
 #include "platform/ui/control_id.h"
 #include "exchange/kdbx_writer.h"
 #include "platform/ui/window_builder.h"
@@ -45,7 +45,7 @@ void WriteBook(const std::string& path, const Names& names) {
 
 class BookImportTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override { core::RegisterCoreStoredTypes(); }
 

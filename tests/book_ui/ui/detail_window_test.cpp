@@ -17,10 +17,10 @@
 #include "appearance/color_scheme.h"
 #include "appearance/ui/qt_color.h"
 #include "book_ui/field_combo_box.h"
+#include "book_ui/program_services.h"
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/card_record.h"
-#include "core/ui/kivrolen_app.h"
 #include "entry_aids/pick_list.h"
 #include "entry_aids/stored_date.h"
 #include "entry_aids/ui/date_edit.h"
@@ -44,7 +44,7 @@ constexpr const char* DeleteQuestion = "Are you sure that you want to Delete the
 
 class DetailWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override {
         // The initial options show dates as MM/DD/YY.

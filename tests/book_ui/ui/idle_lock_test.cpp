@@ -10,13 +10,13 @@
 
 #include "book_ui/detail_window.h"
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/toc_window.h"
 #include "core/book_options.h"
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/ui/enter_password_dialog.h"
-#include "core/ui/kivrolen_app.h"
 #include "platform/ui/program_close.h"
 #include "program/program_state.h"
 #include "tests/support/temp_dir.h"
@@ -33,7 +33,7 @@ constexpr const char* Password = "Open sesame";
 
 class IdleLockTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override { Start(); }
     void TearDown() override { Stop(); }

@@ -13,13 +13,13 @@
 
 #include "book_ui/idle_lock.h"
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
 #include "core/ui/enter_password_dialog.h"
-#include "core/ui/kivrolen_app.h"
 #include "entry_aids/pick_list.h"
 #include "finding/filters.h"
 #include "finding/search.h"
@@ -40,7 +40,7 @@ const std::vector<std::string> Texts = {"Zanzibar Platinum", "Quokka Holdings", 
 
 class SealedWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override {
         state = std::make_unique<program::ProgramState>();

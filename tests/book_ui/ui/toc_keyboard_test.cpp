@@ -5,23 +5,23 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/summary_button.h"
 #include "book_ui/toc_window.h"
 #include "core/book_options.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
-#include "core/ui/kivrolen_app.h"
 #include "core/ui/options_dialog.h"
 #include "core/ui/security_dialog.h"
 #include "core/ui/security_settings.h"
 #include "platform/ui/control_id.h"
+#include "tests/support/settings_path.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
 
@@ -51,10 +51,9 @@ void WriteBook(const std::string& path, int count, const std::string& longName =
 
 class TocKeyboardTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override { core::RegisterCoreStoredTypes(); }
-    void TearDown() override { core::PutInForce(core::SecuritySettings{}); }
 
     void Open(int count, const std::string& longName = {}) {
         WriteBook(dir.file("DATA.dat"), count, longName);
@@ -238,13 +237,12 @@ TEST_F(TocKeyboardTest, HiddenPasswordsNeverShowOnTheButtonsOrInTheQuickView) {
     toc->showQuickMenu(161, QPoint(10, 10));
     EXPECT_FALSE(lines.contains("pw1"));
     EXPECT_TRUE(lines.contains("********"));
-    core::CurrentOptions().ColumnFieldsOption = {1, 2, 4};
 }
 
 // Checking "Hide passwords on the pages" hides a password column at once.
 TEST_F(TocKeyboardTest, HidingPasswordsInSecurityHidesThePasswordColumnAtOnce) {
     testing_support::TempDir config;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(config.path()));
+    testing_support::ScopedSettingsPath settingsPath(config.path());
     core::CurrentOptions().ColumnFieldsOption = {1, 5, 4};
     Open(3);
     EXPECT_EQ(Button(1)->columns()->at(1).text, "pw1");
@@ -258,7 +256,6 @@ TEST_F(TocKeyboardTest, HidingPasswordsInSecurityHidesThePasswordColumnAtOnce) {
     });
     toc->command(TocWindow::IdOptions);
     EXPECT_EQ(Button(1)->columns()->at(1).text, "********");
-    core::CurrentOptions().ColumnFieldsOption = {1, 2, 4};
 }
 
 // Clicks on the page corner at one spot, quick enough to make double clicks, each

@@ -1,3 +1,4 @@
+#include "book_ui/program_services.h"
 #include "book_ui/toc_window.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include "core/data_file_format.h"
 #include "entry_aids/ui/date_edit.h"
 #include "tests/support/file_bytes.h"
-#include "core/ui/kivrolen_app.h"
 #include "entry_aids/pick_list.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/control_text.h"
@@ -60,7 +60,7 @@ void WriteBook(const std::string& path, int count) {
 
 class TocWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override { core::RegisterCoreStoredTypes(); }
 

@@ -13,6 +13,7 @@
 #include "appearance/ui/template_list_dialog.h"
 #include "appearance/ui/template_name_dialog.h"
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/toc_window.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
@@ -75,7 +76,7 @@ std::vector<Window> Windows() {
 
 class AccessibilityTree : public ::testing::TestWithParam<Window> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override {
         core::RegisterCoreStoredTypes();
@@ -142,7 +143,6 @@ TEST_F(AccessibilityTree, DetailFieldsAreNamedByTheirLabelsAndPasswordsReadAsSho
         d.click(144);
     });
     frame->child()->command(160);
-    core::PutInForce(core::SecuritySettings{});
 }
 
 // A drop-down box is named by its value here; the group it lies in tells what it is for.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "book_ui/program_services.h"
 #include "core/book_options.h"
 #include "core/book_password.h"
 #include "core/ui/kivrolen_app.h"
@@ -24,7 +25,7 @@ class CoreDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The program's own set-up: its resource script and the control classes it uses.
-        static const bool installed = core::InstallProgramServices();
+        static const bool installed = book_ui::InstallProgramServices();
         ASSERT_TRUE(installed);
     }
 

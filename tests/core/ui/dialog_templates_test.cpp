@@ -11,6 +11,7 @@
 #include "appearance/ui/template_list_dialog.h"
 #include "appearance/ui/template_name_dialog.h"
 #include "book_ui/detail_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/toc_record_page.h"
 #include "book_ui/toc_window.h"
 #include "core/ui/enter_password_dialog.h"
@@ -117,7 +118,7 @@ std::vector<TemplateCase> Cases() {
 
 class DialogTemplateIds : public ::testing::TestWithParam<TemplateCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 };
 
 TEST_P(DialogTemplateIds, HoldEveryIdTheCodeUses) {

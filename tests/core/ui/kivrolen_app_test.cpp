@@ -1,3 +1,4 @@
+#include "book_ui/program_services.h"
 #include "core/ui/kivrolen_app.h"
 
 #include <signal.h>
@@ -35,7 +36,7 @@ using testing_support::RuntimeDir;
 TEST(KivrolenApp, SecondCopySaysSoAndTouchesNoFile) {
     testing_support::TempWorkDir dir;
     RuntimeDir runtime(dir.path() + "/run");
-    ASSERT_TRUE(core::InstallProgramServices());
+    ASSERT_TRUE(book_ui::InstallProgramServices());
     platform::SingleInstance running("kivrolen");
     ASSERT_TRUE(running.first());
 
@@ -69,7 +70,7 @@ TEST_P(HeldBookStartTest, TheWindowProgramWaitsOnlyForACommand) {
     const HeldBookCase& c = GetParam();
     testing_support::TempWorkDir dir;
     RuntimeDir runtime(dir.path() + "/run");
-    ASSERT_TRUE(core::InstallProgramServices());
+    ASSERT_TRUE(book_ui::InstallProgramServices());
     core::RegisterCoreStoredTypes();
     {
         core::CardFile book(true, false, 1);

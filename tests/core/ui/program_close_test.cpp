@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "book_ui/main_window.h"
+#include "book_ui/program_services.h"
 #include "book_ui/toc_record_page.h"
 #include "book_ui/toc_window.h"
 #include "core/card_file.h"
@@ -156,7 +157,7 @@ const CloseCase CloseCases[] = {
 
 class ProgramCloseTest : public ::testing::TestWithParam<CloseCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override {
         core::RegisterCoreStoredTypes();
@@ -240,7 +241,7 @@ struct StartCase {
 
 class StartUpCloseTest : public ::testing::TestWithParam<StartCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
     testing_support::TempWorkDir dir;
     testing_support::RuntimeDir runtime{dir.file("run")};
 };
@@ -445,7 +446,7 @@ const RaceCase RaceCases[] = {
 
 class SignalRaceTest : public ::testing::TestWithParam<RaceCase> {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(core::InstallProgramServices()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(book_ui::InstallProgramServices()); }
 
     void SetUp() override {
         core::RegisterCoreStoredTypes();
@@ -501,7 +502,7 @@ namespace {
 // The book's password is asked for before the window program takes the book's lock, and
 // only once: while its user types, a command may still change the book.
 TEST(WindowBookPassword, IsAskedOnceAndBeforeTheBooksLock) {
-    ASSERT_TRUE(core::InstallProgramServices());
+    ASSERT_TRUE(book_ui::InstallProgramServices());
     testing_support::TempWorkDir dir;
     testing_support::RuntimeDir runtime{dir.file("run")};
     core::RegisterCoreStoredTypes();

@@ -1,12 +1,12 @@
 #include "core/ui/security_dialog.h"
 
-#include <QSettings>
 #include <filesystem>
 #include <fstream>
 
 #include "core/ui/options_dialog.h"
 #include "platform/ui/secret_clipboard.h"
 #include "tests/core/ui/core_dialog_fixture.h"
+#include "tests/support/settings_path.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,16 +17,6 @@ using testing_driver::DialogHandle;
 
 class SecurityDialogTest : public CoreDialogTest {
 protected:
-    void SetUp() override {
-        CoreDialogTest::SetUp();
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(config.path()));
-        PutInForce(SecuritySettings{});
-    }
-    void TearDown() override {
-        PutInForce(SecuritySettings{});
-        CoreDialogTest::TearDown();
-    }
-
     std::string SettingsFile() const { return config.file("kivrolen/kivrolen.ini"); }
 
     void WriteSettingsFile(const std::string& text) const {
@@ -46,6 +36,7 @@ protected:
     }
 
     testing_support::TempDir config;
+    testing_support::ScopedSettingsPath settingsPath{config.path()};
 };
 
 TEST_F(SecurityDialogTest, TheFileGivesTheSettingsAndABadValueItsDefault) {

@@ -21,7 +21,6 @@ QByteArray ClipboardHint() {
 class SecretClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); }
-    void TearDown() override { platform::ProgramClipboard().setClearDelay(platform::SecretClipboard::DefaultClearDelay); }
 };
 
 TEST_F(SecretClipboardTest, ASecretIsHintedAndAnOrdinaryTextIsNot) {
