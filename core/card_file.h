@@ -88,9 +88,6 @@ public:
     // A record for this book, numbered now: while SerialTieBreak is on it takes the
     // next serial number, so it orders after every record made or read before it.
     std::unique_ptr<CardRecord> NewRecord(std::size_t room = CardFieldCount);
-    // The next serial number for a record that has none, while SerialTieBreak is on.
-    // Insert and Load give them; records made for the book elsewhere take theirs here.
-    void GiveSerial(CardRecord& record);
 
     int IndexOfRecord(const CardRecord* record) const { return Records.IndexOf(record); }
 
@@ -145,6 +142,9 @@ public:
 
 private:
     LoadResult LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known);
+    // The next serial number for a record that has none, while SerialTieBreak is on:
+    // made elsewhere and inserted, or read by Load.
+    void GiveSerial(CardRecord& record);
     // The last serial number given: shared by every record of the book, those the
     // filters hide included, and never reset while the book object lives, Load after
     // Load.
