@@ -27,20 +27,27 @@ std::string BookFile(int count, Layout layout, bool ordered) {
     return path;
 }
 
+// Into a new book, as at start-up; it goes unchanged, as at the end of a run that only
+// looked (freeing the records is a change, which digests them first).
+void LoadIntoNewBook(benchmark::State& state, const std::string& path, int count) {
+    state.PauseTiming();
+    std::unique_ptr<core::CardFile> book = realistic::NewBook();
+    book->FileName = path;
+    state.ResumeTiming();
+    const core::LoadResult loaded = book->Load().value;
+    state.PauseTiming();
+    if (loaded != core::LoadResult::Loaded || book->Records.Count() != count) {
+        state.SkipWithError("the book did not load");
+    }
+    book.reset();
+    state.ResumeTiming();
+}
+
 void BM_Load(benchmark::State& state, Layout layout, bool ordered) {
     realistic::Setup();
     const int count = static_cast<int>(state.range(0));
-    std::unique_ptr<core::CardFile> owned = realistic::NewBook();
-    core::CardFile& book = *owned;
-    book.FileName = BookFile(count, layout, ordered);
-    for (auto _ : state) {
-        book.Load();
-        if (book.Records.Count() != count) state.SkipWithError("the book did not load");
-        // Into an empty book, as at start-up.
-        state.PauseTiming();
-        book.Records.FreeAll();
-        state.ResumeTiming();
-    }
+    const std::string path = BookFile(count, layout, ordered);
+    for (auto _ : state) LoadIntoNewBook(state, path, count);
     state.SetComplexityN(count);
 }
 BENCHMARK_CAPTURE(BM_Load, Current_Ordered, Layout::Current, true)->Apply(realistic::OverBookSizes)->Unit(benchmark::kMillisecond);
@@ -66,15 +73,11 @@ void BM_LoadEncrypted(benchmark::State& state, bool ordered) {
     core::BookPassword().Key = core::BookKey::Make(core::SecureText("bench"), crypto_pwhash_argon2id_OPSLIMIT_MIN,
                                                    crypto_pwhash_argon2id_MEMLIMIT_MIN);
     core::BookPassword().PasswordRequired = true;
-    book->Save();
+    if (book->Save(core::BookPassword()).failed()) state.SkipWithError("the book was not saved");
     const core::ScopedPasswordEntry entry([] { return std::optional<core::SecureText>(core::SecureText("bench")); });
-    for (auto _ : state) {
-        book->Load();
-        if (book->Records.Count() != count) state.SkipWithError("the book did not load");
-        state.PauseTiming();
-        book->Records.FreeAll();
-        state.ResumeTiming();
-    }
+    const std::string path = book->FileName;
+    book.reset();
+    for (auto _ : state) LoadIntoNewBook(state, path, count);
     core::ClearBookPassword();
     state.SetComplexityN(count);
 }
@@ -97,7 +100,7 @@ void BM_Save(benchmark::State& state) {
     for (auto _ : state) {
         // A change each time: a save with nothing to change writes nothing.
         book->Records.At(0).Fields[core::NotesField] = (flip = !flip) ? "a" : "b";
-        book->Save();
+        if (book->Save(core::BookPassword()).failed()) state.SkipWithError("the book was not saved");
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(book->FileName));
     state.SetComplexityN(count);
@@ -109,7 +112,9 @@ void BM_SaveUnchanged(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::unique_ptr<core::CardFile> book = realistic::Book(count);
     const auto written = std::filesystem::last_write_time(book->FileName);
-    for (auto _ : state) book->Save();
+    for (auto _ : state) {
+        if (book->Save(core::BookPassword()).failed()) state.SkipWithError("the book was not saved");
+    }
     if (std::filesystem::last_write_time(book->FileName) != written) state.SkipWithError("the book was written");
     state.SetComplexityN(count);
 }
@@ -126,7 +131,7 @@ void BM_SaveBytes(benchmark::State& state, bool encrypted) {
     }
     std::vector<uint8_t> bytes;
     for (auto _ : state) {
-        if (!core::DataFileBytes(book->Records, bytes)) state.SkipWithError("not built");
+        if (!core::DataFileBytes(book->Records, core::BookPassword(), bytes)) state.SkipWithError("not built");
     }
     core::ClearBookPassword();
     state.counters["bytes"] = static_cast<double>(bytes.size());
@@ -187,11 +192,11 @@ void BM_FullBookMemory(benchmark::State& state) {
         std::unique_ptr<core::CardFile> owned = realistic::NewBook();
         core::CardFile& book = *owned;
         book.FileName = empty;
-        book.Load();
+        if (book.Load().value != core::LoadResult::Loaded) state.SkipWithError("the book did not load");
         const double residentEmpty = ResidentMiB();
         const double heapEmpty = HeapInUseMiB();
         book.FileName = full;
-        book.Load();
+        if (book.Load().value != core::LoadResult::Loaded) state.SkipWithError("the book did not load");
         state.counters["resident_MiB_above_empty"] = ResidentMiB() - residentEmpty;
         state.counters["heap_MiB_above_empty"] = HeapInUseMiB() - heapEmpty;
     }

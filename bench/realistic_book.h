@@ -118,7 +118,8 @@ inline std::unique_ptr<core::CardFile> Book(int count, unsigned seed = 1) {
     std::vector<const core::CardRecord*> records;
     for (int i = 0; i < count; ++i) records.push_back(&book->Records.At(i));
     WriteFile(book->FileName, FileBytes(records, Layout::Current));
-    book->Load();
+    // The file was written just now: it cannot fail to load but for a fault.
+    if (book->Load().value != core::LoadResult::Loaded) std::abort();
     return book;
 }
 

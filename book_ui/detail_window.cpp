@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "appearance/color_scheme.h"
 #include "appearance/ui/qt_color.h"
@@ -294,7 +295,7 @@ void DetailWindow::ShowPages() {
     const int count = Book.Records.Count();
     for (int side = 0; side < 2; ++side) {
         const int index = FirstIndex + side;
-        const core::CardRecord* record = index >= 0 && index < count ? &Book.Records.At(index) : nullptr;
+        const core::CardRecord* record = index >= 0 && index < count ? &std::as_const(Book.Records).At(index) : nullptr;
         shownRecords_[static_cast<std::size_t>(side)] = record;
         for (int field = 0; field < PageFieldCount; ++field) {
             setFieldText(side * PageFieldCount + field, record != nullptr ? record->Field(field) : std::string());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -79,6 +80,8 @@ void TocWindow::setupWindow() {
     // Creation 3 to 8, in this order: pick lists, the book and its load, the search,
     // the pick lists learning the book's values. Lists that cannot be read start
     // empty, untold.
+    // The book's messages were told as it was read; the window program is silent about
+    // the pick lists, which start empty when their files cannot be read.
     Book = program::StartBook().book;
     autosave_ = std::make_unique<BookAutosave>([this] { saveBook(); });
     // Creation 9: the pop-up menu of the summary buttons.
@@ -127,8 +130,8 @@ std::unique_ptr<core::CardFile> TocWindow::closeBook() {
     for (const platform::FileOutcome& outcome : entry_aids::SavePickLists()) TellIfNotWritten(outcome);
     hide();
     Page.reset();
-    // The book tells its own failure.
-    if (Book) Book->Save();
+    // The book's failure has its own box, which names the reason too.
+    if (Book) platform::PresentFailure(Book->Save(core::BookPassword()));
     return std::move(Book);
 }
 
@@ -317,7 +320,7 @@ void TocWindow::showQuickMenu(int buttonId, const QPoint& screenPosition) {
     if (index < 0 || index >= Book->Records.Count()) return;
     PopupRecord = static_cast<int16_t>(index);
     QuickViewMenu->clear();
-    const core::CardRecord& record = Book->Records.At(index);
+    const core::CardRecord& record = std::as_const(Book->Records).At(index);
     const bool hidden = core::CurrentSecuritySettings().hidePasswords;
     for (int field = 0; field <= core::ExpiryField; ++field) {
         std::string text = record.Field(field);
@@ -362,7 +365,7 @@ void TocWindow::focusRecord(int index) {
 
 void TocWindow::copyPopupField(int field) {
     if (PopupRecord < 0 || PopupRecord >= Book->Records.Count()) return;
-    const QString text = QString::fromStdString(Book->Records.At(PopupRecord).Field(field));
+    const QString text = QString::fromStdString(std::as_const(Book->Records).At(PopupRecord).Field(field));
     if (text.isEmpty()) return;
     if (field == core::UserNameField) platform::ProgramClipboard().copyText(text);
     else platform::ProgramClipboard().copySecret(text);
@@ -424,7 +427,8 @@ void TocWindow::LoadBook() {
             return;
         }
         Book->Records.TakeAll();
-        Book->OpenBook(name);
+        // What the new file came to was told as it was read.
+        static_cast<void>(Book->OpenBook(name));
         if (!sameBook && Book->FileName == name) bookLock_ = std::move(next);
         TopIndex = 0;
         RefreshContents();
@@ -451,8 +455,11 @@ void TocWindow::bookChanged() {
 }
 
 void TocWindow::saveBook() {
-    // Lists written before the book had a password are sealed at its first encrypted save.
-    if (Book->Save({}, finding::HiddenRecords())) entry_aids::SealReadablePickLists();
+    const platform::FileOutcome saved = Book->Save(core::BookPassword(), {}, finding::HiddenRecords());
+    platform::PresentFailure(saved);
+    // Lists written before the book had a password are sealed at its first encrypted
+    // save; the window program is silent about the lists, as at exit.
+    if (!saved.failed()) static_cast<void>(entry_aids::SealReadablePickLists());
     // Another machine's records came in, or some of ours went out.
     if (!Book->Merged()) return;
     TopIndex = static_cast<int16_t>(std::min<int>(TopIndex, std::max(0, Book->Records.Count() - 1) / SpreadSize * SpreadSize));
@@ -464,8 +471,9 @@ void TocWindow::encryptionChanged(const core::BookKey* previous) {
     // No earlier password may open anything in the folder: the book, its backup and the
     // lists are written under the new key now.
     saveBook();
-    Book->EncryptBackup(previous);
-    entry_aids::SavePickLists();
+    platform::PresentFailure(Book->EncryptBackup(core::BookPassword(), previous));
+    // A list not written keeps the file it had, which its next save replaces.
+    static_cast<void>(entry_aids::SavePickLists());
     if (!exchange::ForgetKdbxSyncState(Book->FileName)) {
         platform::ShowMessage(this, "The KeePass sync state \"" + exchange::KdbxSyncStatePath(Book->FileName) +
                                         "\" could not be removed: " + std::strerror(errno) +
@@ -493,8 +501,10 @@ void TocWindow::dropBook() {
 }
 
 void TocWindow::readBookAgain() {
-    entry_aids::LoadPickLists();
-    Book->Reload();
+    // The lists start empty when their files cannot be read, as at start; the book's
+    // messages were told as it was read.
+    static_cast<void>(entry_aids::LoadPickLists());
+    static_cast<void>(Book->Reload());
     finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*Book);
 }

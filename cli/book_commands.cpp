@@ -94,8 +94,10 @@ int Passwd(Context& context, bool remove) {
     }
     if (int saved = SaveWithPassword(context, *session, true); saved != ExitDone) return saved;
     // No earlier password opens the backup either.
-    if (!session->book().EncryptBackup(previous ? &*previous : nullptr)) {
-        return context.fail("the backup could not be written under the new password");
+    const platform::FileOutcome backup = session->book().EncryptBackup(password, previous ? &*previous : nullptr);
+    if (backup.failed()) {
+        return context.fail("the backup could not be written under the new password: " +
+                            platform::ReasonText(backup.error));
     }
     if (!exchange::ForgetKdbxSyncState(session->path())) {
         return context.fail("could not remove " + exchange::KdbxSyncStatePath(session->path()) + ": " +

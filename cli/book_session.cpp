@@ -89,8 +89,6 @@ void BookSession::tell(const std::string& text) {
 }
 
 void BookSession::tellBox(const std::string& text) {
-    // Told right after the failed call, whose reason errno still holds.
-    const int reason = errno;
     // A book being made is missing on purpose.
     if (creating_ && text.rfind("Cannot open the data file!", 0) == 0) return;
     // Once told that no password was given, "Incorrect PASSWORD!" would only mislead.
@@ -103,10 +101,6 @@ void BookSession::tellBox(const std::string& text) {
         return;
     }
     if (text.rfind("Incorrect PASSWORD!\rEXIT", 0) == 0) return;
-    if (text == "Error Saving data to a file!") {
-        tell("the book could not be saved to " + path_ + (reason != 0 ? std::string(": ") + std::strerror(reason) : ""));
-        return;
-    }
     tell(OneLine(text));
 }
 
@@ -179,7 +173,9 @@ bool BookSession::load(bool exists) {
     program::StartedBook started = program::StartBook(path_, teller());
     for (const platform::FileOutcome& outcome : started.pickLists) tellFailure(outcome);
     book_ = std::move(started.book);
-    if (started.result != core::LoadResult::Loaded && !(started.result == core::LoadResult::NewBook && !exists)) {
+    // What the book's file came to was told through teller() as it was read.
+    const core::LoadResult result = started.loaded.value;
+    if (result != core::LoadResult::Loaded && !(result == core::LoadResult::NewBook && !exists)) {
         tell("the book at " + path_ + " was not opened");
         return false;
     }
@@ -216,7 +212,9 @@ bool BookSession::lock(const std::string& doing) {
 bool BookSession::save() {
     const entry_aids::PickListOutcomes lists = entry_aids::SavePickLists();
     // The book is what matters most: it is written even when a list is not.
-    const bool bookSaved = book_->Save(teller());
+    const platform::FileOutcome book = book_->Save(core::BookPassword(), teller());
+    const bool bookSaved = !book.failed();
+    if (!bookSaved) tell("the book could not be saved to " + path_ + ": " + platform::ReasonText(book.error));
     bool listsSaved = true;
     for (const platform::FileOutcome& outcome : lists) {
         if (!outcome.failed()) continue;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -122,20 +121,18 @@ std::optional<std::string> ImportBytes(Context& context, const std::string& file
         }
         return bytes;
     }
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) {
-        context.fail("cannot read " + file + ": " + error.message());
+    platform::InStream in;
+    if (!in.open(file)) {
+        context.fail("cannot read " + file + ": " + platform::ReasonText(in.error()));
         return std::nullopt;
     }
-    if (size > MostImportBytes) {
+    if (in.size() > MostImportBytes) {
         context.fail(file + " is too large to be a CSV export");
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        context.fail("cannot read " + file + ": " + std::strerror(errno));
+    std::string bytes;
+    if (!in.readBytes(static_cast<std::size_t>(in.size()), bytes)) {
+        context.fail("cannot read " + file + ": " + platform::ReasonText(EIO));
         return std::nullopt;
     }
     return bytes;

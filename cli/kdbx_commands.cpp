@@ -25,21 +25,21 @@ constexpr std::chrono::milliseconds ExportDecryptionTime{1000};
 // No key file is larger; a bigger one is not read.
 constexpr std::uintmax_t MostKeyFileBytes = 16u << 20;
 
+// The whole file, of at most `most` bytes; none, told with the system's reason, when it
+// cannot be read.
 std::optional<std::vector<uint8_t>> ReadWhole(Context& context, const std::string& path, std::uintmax_t most) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        context.fail("cannot read " + path + ": " + error.message());
+    platform::InStream in;
+    if (!in.open(path)) {
+        context.fail("cannot read " + path + ": " + platform::ReasonText(in.error()));
         return std::nullopt;
     }
-    if (size > most) {
+    if (in.size() > most) {
         context.fail(path + " is larger than " + std::to_string(most >> 20) + " MiB");
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        context.fail("cannot read " + path);
+    std::vector<uint8_t> bytes;
+    if (!in.readBytes(static_cast<std::size_t>(in.size()), bytes)) {
+        context.fail("cannot read " + path + ": " + platform::ReasonText(EIO));
         return std::nullopt;
     }
     return bytes;
@@ -71,19 +71,37 @@ struct SyncStateFile {
     bool fresh = false;  // made now: not on disk yet
 };
 
-SyncStateFile LoadSyncState(const std::string& bookPath, const BookKeyBytes& key) {
-    SyncStateFile file;
-    file.path = exchange::KdbxSyncStatePath(bookPath);
-    // A side file of the book: one larger than any is damaged, and not read.
-    std::vector<uint8_t> bytes;
-    platform::InStream in;
-    if (in.open(file.path) && in.size() <= platform::MostSideFileBytes) {
-        in.readBytes(static_cast<std::size_t>(in.size()), bytes);
+// The book's sync state, a new one when it has no file yet. A side file of the book:
+// one larger than any is damaged, and not read; so is one this key does not open.
+platform::FileReading<SyncStateFile> ReadSyncState(const std::string& bookPath, const BookKeyBytes& key) {
+    const std::string path = exchange::KdbxSyncStatePath(bookPath);
+    platform::FileReading<std::vector<uint8_t>> bytes =
+        platform::ReadFile<std::vector<uint8_t>>(path, [](platform::InStream& in) {
+            platform::FileReading<std::vector<uint8_t>> read;
+            if (!in.readBytes(static_cast<std::size_t>(in.size()), read.value)) {
+                read.outcome.status = platform::FileStatus::Unreadable;
+                read.outcome.error = EIO;
+            }
+            return read;
+        });
+    platform::FileReading<SyncStateFile> file{{path, {}, false}, bytes.outcome};
+    std::optional<exchange::KdbxSyncState> state;
+    if (bytes.outcome.status == platform::FileStatus::Read) {
+        state = exchange::ReadKdbxSyncState(bytes.value, key.bytes());
+        if (!state) file.outcome.status = platform::FileStatus::Damaged;
     }
-    std::optional<exchange::KdbxSyncState> state = exchange::ReadKdbxSyncState(bytes, key.bytes());
-    file.fresh = !state;
-    file.state = state ? std::move(*state) : exchange::NewKdbxSyncState();
+    file.value.fresh = !state;
+    file.value.state = state ? std::move(*state) : exchange::NewKdbxSyncState();
     return file;
+}
+
+// The sync state, or none when its file is there but gives none: a new state written
+// over it would lose what it keeps. That is told.
+std::optional<SyncStateFile> LoadSyncState(Context& context, const std::string& bookPath, const BookKeyBytes& key) {
+    platform::FileReading<SyncStateFile> read = ReadSyncState(bookPath, key);
+    if (!read.outcome.failed()) return std::move(read.value);
+    context.fail(platform::Describe(read.outcome) + "; nothing was changed (remove it to sync afresh)");
+    return std::nullopt;
 }
 
 bool WriteFile(Context& context, const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -145,7 +163,9 @@ int Sync(Context& context, const SyncOptions& options) {
     auto session = context.session();
     if (!session->open(true)) return ExitFailure;
     const BookKeyBytes bookKey;
-    SyncStateFile state = LoadSyncState(session->path(), bookKey);
+    std::optional<SyncStateFile> loaded = LoadSyncState(context, session->path(), bookKey);
+    if (!loaded) return ExitFailure;
+    SyncStateFile& state = *loaded;
     exchange::KdbxKey key;
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) {
@@ -277,7 +297,9 @@ int ExportKdbx(Context& context, const std::string& file, const std::string& giv
     auto session = context.session();
     if (!session->open(false)) return ExitFailure;
     const BookKeyBytes bookKey;
-    SyncStateFile state = LoadSyncState(session->path(), bookKey);
+    std::optional<SyncStateFile> loaded = LoadSyncState(context, session->path(), bookKey);
+    if (!loaded) return ExitFailure;
+    SyncStateFile& state = *loaded;
     std::optional<exchange::KdbxKey> key = AskKdbxKey(context, file, keyFile, true);
     if (!key) return ExitFailure;
     std::optional<std::vector<uint8_t>> bytes = WriteBook(context, session->book().Records, *key, state.state.secret);

@@ -56,7 +56,8 @@ std::optional<std::vector<std::unique_ptr<core::CardRecord>>> RecordsOf(Context&
         return std::nullopt;
     }
     core::CardCollection copy(1, 1);
-    switch (core::ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), copy)) {
+    const std::optional<core::BookKey>& key = core::BookPassword().Key;
+    switch (core::ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), copy, key ? &*key : nullptr)) {
         case core::CopyRead::Read: break;
         case core::CopyRead::Locked:
             context.fail(file + " is encrypted under another password than the book's; merge it after opening it "

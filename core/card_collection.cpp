@@ -9,6 +9,30 @@ CardCollection::CardCollection(int room, int growth, const OrderingRule& rule)
     items_.reserve(static_cast<std::size_t>(std::clamp(room, 0, MaxCount)));
 }
 
+CardCollection::CardCollection(CardCollection&& other) : growth_(other.growth_), rule_(other.rule_) {
+    other.Changing();
+    items_ = std::move(other.items_);
+    other.items_.clear();
+}
+
+CardCollection& CardCollection::operator=(CardCollection&& other) {
+    if (this == &other) return *this;
+    Changing();
+    other.Changing();
+    items_ = std::move(other.items_);
+    other.items_.clear();
+    growth_ = other.growth_;
+    rule_ = other.rule_;
+    return *this;
+}
+
+void CardCollection::CallBeforeChange() {
+    // Forgotten first: what it does may read the records, never change them.
+    const std::function<void()> taking = std::move(beforeChange_);
+    beforeChange_ = nullptr;
+    taking();
+}
+
 int CardCollection::OrderedPlace(const CardRecord& record) const {
     auto place = std::partition_point(items_.begin(), items_.end(), [&](const auto& existing) {
         return CompareRecords(*existing, record, rule_) < 0;
@@ -22,12 +46,14 @@ bool CardCollection::Insert(std::unique_ptr<CardRecord>& record) {
 
 bool CardCollection::InsertAt(int index, std::unique_ptr<CardRecord>& record) {
     if (Full()) return false;
+    Changing();
     index = std::clamp(index, 0, Count());
     items_.insert(items_.begin() + index, std::move(record));
     return true;
 }
 
 std::unique_ptr<CardRecord> CardCollection::Remove(int index) {
+    Changing();
     auto it = items_.begin() + index;
     std::unique_ptr<CardRecord> record = std::move(*it);
     items_.erase(it);
@@ -64,6 +90,7 @@ int CompareFirstKeys(const SortEntry& a, const SortEntry& b, bool caseSensitive)
 }  // namespace
 
 void CardCollection::SortAsReinserted() {
+    Changing();
     // Each insertion goes before the equal records already placed: equal records end
     // up in reverse order, which the later place coming first reproduces.
     const int keyStart = rule_.KeyStart;
@@ -95,6 +122,8 @@ void CardCollection::SortAsReinserted() {
 }
 
 void CardCollection::InsertEach(std::vector<std::unique_ptr<CardRecord>> records) {
+    if (records.empty()) return;
+    Changing();
     auto lower = [this](const std::unique_ptr<CardRecord>& a, const std::unique_ptr<CardRecord>& b) {
         return CompareRecords(*a, *b, rule_) < 0;
     };
@@ -125,6 +154,8 @@ std::vector<std::unique_ptr<CardRecord>> CardCollection::TakeOut(
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (static_cast<int>(taken.size()) < most && take(*items_[i])) {
+            // Nothing moved yet: a collection none leaves is not changed.
+            if (taken.empty()) Changing();
             taken.push_back(std::move(items_[i]));
         } else {
             if (kept != i) items_[kept] = std::move(items_[i]);

@@ -18,6 +18,11 @@ public:
 
     // room and growth only size the storage; growth is also what a save stores as Delta.
     explicit CardCollection(int room = 0, int growth = 5, const OrderingRule& rule = {});
+    // A move changes both collections: each counts it, and a pending BeforeNextChange
+    // of either is called first.
+    CardCollection(CardCollection&& other);
+    CardCollection& operator=(CardCollection&& other);
+    ~CardCollection() = default;
 
     // The order the records are kept in. A new rule re-orders nothing.
     const OrderingRule& Rule() const { return rule_; }
@@ -26,8 +31,12 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     bool Full() const { return Count() >= MaxCount; }
     int16_t Growth() const { return growth_; }
-    // Callers check 0 <= index < Count() first.
-    CardRecord& At(int index) { return *items_[static_cast<std::size_t>(index)]; }
+    // Callers check 0 <= index < Count() first. The record of the non-const one may be
+    // changed in place, so that it counts as a change: read through the const one.
+    CardRecord& At(int index) {
+        Changing();
+        return *items_[static_cast<std::size_t>(index)];
+    }
     const CardRecord& At(int index) const { return *items_[static_cast<std::size_t>(index)]; }
 
     // Puts the record at its ordered place: before the first record that does not
@@ -40,9 +49,13 @@ public:
     std::unique_ptr<CardRecord> Remove(int index);
     // Takes the record out and destroys it.
     void Free(int index) { Remove(index); }
-    void FreeAll() { items_.clear(); }
+    void FreeAll() {
+        Changing();
+        items_.clear();
+    }
     // Takes every record out, in order, leaving the collection empty.
     std::vector<std::unique_ptr<CardRecord>> TakeAll() {
+        Changing();
         std::vector<std::unique_ptr<CardRecord>> all;
         all.swap(items_);
         return all;
@@ -60,13 +73,29 @@ public:
     // the others keep their order.
     std::vector<std::unique_ptr<CardRecord>> TakeOut(const std::function<bool(const CardRecord&)>& take, int most);
 
+    // How many calls that may change the records or their order were made: it only
+    // grows, so that an unchanged count tells that nothing changed.
+    uint64_t Changes() const { return changes_; }
+    // `taking` is called once, just before the next change, then forgotten: what must
+    // see the records as they stand until something changes them is taken only then.
+    // An empty one forgets the one set.
+    void BeforeNextChange(std::function<void()> taking) { beforeChange_ = std::move(taking); }
+
 private:
+    void Changing() {
+        ++changes_;
+        if (beforeChange_) CallBeforeChange();
+    }
+    void CallBeforeChange();
+
     // The first index whose record does not compare lower than `record`.
     int OrderedPlace(const CardRecord& record) const;
 
     std::vector<std::unique_ptr<CardRecord>> items_;
     int16_t growth_;
     OrderingRule rule_;
+    uint64_t changes_ = 0;
+    std::function<void()> beforeChange_;
 };
 
 }  // namespace core

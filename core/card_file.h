@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/book_key.h"
+#include "core/book_password.h"
 #include "core/card_collection.h"
 #include "core/card_record.h"
+#include "platform/file_outcome.h"
 #include "platform/message_box.h"
 #include "core/book_fingerprint.h"
 #include "core/disk_version.h"
@@ -34,7 +36,9 @@ inline constexpr const char* DefaultBookName = "DATA.dat";
 // to platform::Present.
 using BoxOwner = platform::BoxOwner;
 
-// What Load found.
+// What Load found; the outcome beside it says what became of the file: Read (Loaded),
+// Missing or Unreadable with the system's reason (NewBook), Damaged (Unreadable,
+// Foreign), Unreadable with EACCES (Refused: the password was not given).
 enum class LoadResult {
     Loaded,      // every record was read
     NewBook,     // the file could not be opened: the book starts empty under its name
@@ -93,17 +97,23 @@ public:
 
     // Reads the book from FileName; Records is always present afterwards. Every
     // failure is told through `tell`, in the order it arose.
-    LoadResult Load(const platform::MessageSink& tell = {});
+    platform::FileReading<LoadResult> Load(const platform::MessageSink& tell = {});
     // Load after the book was locked, with the key in force: a file encrypted under it
     // is read without asking; another file is read as Load reads it, and a book that is
     // not encrypted afterwards stays under the key (it is saved encrypted).
-    LoadResult Reload(const platform::MessageSink& tell = {});
-    // Writes the book to FileName, with `hidden` (records the filters took out of the
-    // book, ordered like it) at their places; true when it was written. The first save
+    platform::FileReading<LoadResult> Reload(const platform::MessageSink& tell = {});
+    // Writes the book to FileName under `password` (its key, whether it is required, the
+    // verifier kept without a key), with `hidden` (records the filters took out of the
+    // book, ordered like it) at their places. Written when the file holds the book
+    // afterwards; NotWritten, with the system's reason and the box that tells it (owned
+    // by the main window, for the caller to show), when the file could not be moved
+    // aside, another version of it not kept, the bytes not made (EOVERFLOW: a record too
+    // long for the layout) or the file not made, written, synced or renamed. What went
+    // well on the way (a file kept aside or merged) is told through `tell`. The first save
     // after a Load keeps the previous file as BackupName(FileName); later saves leave
     // that backup alone. A file that another program changed since the last Load or
     // Save is first kept as ConflictName (the user is told); one that vanished is
-    // written anew. Nothing happens (true) when NoSave is set.
+    // written anew. Nothing happens (Written) when NoSave is set.
     // A book whose content (its records, their order, its key range and password) is
     // what the last Load or Save left in a file nobody changed since is not written:
     // a run that only looked changes no file. A file in an older layout is written
@@ -112,7 +122,8 @@ public:
     // merged book is saved and the other version kept in MergedFolder beside it;
     // when it cannot be read (another password, damaged) it is kept as ConflictName.
     // Records the merge takes out may be in `hidden`.
-    bool Save(const platform::MessageSink& tell = {}, CardCollection* hidden = nullptr);
+    platform::FileOutcome Save(const BookPasswordState& password, const platform::MessageSink& tell = {},
+                               CardCollection* hidden = nullptr);
     // True when the last Save merged another program's version into the book, which
     // must then be shown anew.
     bool Merged() const { return merged_; }
@@ -131,17 +142,17 @@ public:
     };
     // The run's key for the digests of records.
     const DigestKey& RecordDigestKey() const { return digestKey_; }
-    // While the book is encrypted: writes its backup again under the key in force, when
-    // it holds a book readable or encrypted under `previous` (the key just replaced), so
-    // that no earlier password opens it. True when there was nothing to do or it was
-    // written; a failure is told.
-    bool EncryptBackup(const BookKey* previous, const platform::MessageSink& tell = {});
+    // While `password` requires the book's key and holds it: writes the backup again
+    // under that key, when it holds a book readable or encrypted under `previous` (the
+    // key just replaced), so that no earlier password opens it. Written when there was
+    // nothing to do or it was written; NotWritten with its reason and box as Save's.
+    platform::FileOutcome EncryptBackup(const BookPasswordState& password, const BookKey* previous);
     // Makes `name` the book's file and loads it; falls back to the previous file when
-    // the new one cannot be read.
-    void OpenBook(const std::string& name, const platform::MessageSink& tell = {});
+    // the new one cannot be read. Answers what loading `name` came to.
+    platform::FileReading<LoadResult> OpenBook(const std::string& name, const platform::MessageSink& tell = {});
 
 private:
-    LoadResult LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known);
+    platform::FileReading<LoadResult> LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known);
     // The next serial number for a record that has none, while SerialTieBreak is on:
     // made elsewhere and inserted, or read by Load.
     void GiveSerial(CardRecord& record);
@@ -154,14 +165,17 @@ private:
     std::string keepAside_;
     bool backupMade_ = false;
     // Before a save: another program's version of the file, when one replaced what
-    // this book last read or wrote, is kept beside it and the user told. False when
+    // this book last read or wrote, is kept beside it and the user told. NotWritten when
     // it could not be kept; the save must then not replace it.
-    bool KeepOtherVersion(const std::string& target, const platform::MessageSink& tell);
+    platform::FileOutcome KeepOtherVersion(const std::string& target, const BookPasswordState& password,
+                                           const platform::MessageSink& tell);
     // The file as the last Load or Save left it; none when that is not known.
     std::optional<DiskVersion> lastSeen_;
 
-    // What the file holds of `records` and the rest of the book (key range, password).
-    uint64_t FingerprintOf(const std::vector<const CardRecord*>& records) const;
+    // What the file holds besides the records (key range, growth, `password`), as a seed.
+    uint64_t RestSeed(const BookPasswordState& password) const;
+    // What the file holds of `records` and the rest of the book, `rest` (RestSeed).
+    uint64_t FingerprintOf(const std::vector<const CardRecord*>& records, uint64_t rest) const;
     // What a save that found another program's version did about it.
     enum class Reconciled {
         Unchanged,  // the file is as the last Load or Save left it, or nothing of ours differs
@@ -173,17 +187,34 @@ private:
     // Before a save: merges another program's version into the book when one replaced
     // what this book last read or wrote, else keeps it aside (keepOtherVersion).
     // `changedHere`: this run changed the book since; without that, another program's
-    // version stands as it is and nothing needs writing.
-    Reconciled Reconcile(const std::string& target, const platform::MessageSink& tell, CardCollection* hidden,
-                         bool changedHere);
+    // version stands as it is and nothing needs writing. Failed sets `failure`.
+    Reconciled Reconcile(const std::string& target, const BookPasswordState& password,
+                         const platform::MessageSink& tell, CardCollection* hidden, bool changedHere,
+                         platform::FileOutcome& failure);
 
     DigestKey digestKey_;
     uint64_t fingerprintSeed_ = NewFingerprintSeed();
-    // The book as the last Load or Save left the file: its fingerprint, which tells a
-    // save with nothing to write, and its records as digests, which is all a merge
-    // needs of the version both copies started from.
+    // The book as the last Load or Save left the file: its rest (RestSeed), its
+    // fingerprint, which tells a save with nothing to write, and its records as
+    // digests, which is all a merge needs of the version both copies started from.
+    // While Records holds just what the file holds and has not changed since (its
+    // count of changes is lastChanges_), a save has nothing of ours to write and the
+    // records themselves are that version: the fingerprint and the digests are made
+    // only when a change comes (Records.BeforeNextChange) or a merge needs them.
+    std::optional<uint64_t> lastRest_;
+    std::optional<uint64_t> lastChanges_;
     std::optional<uint64_t> lastFingerprint_;
     std::optional<std::vector<RecordDigest>> lastBase_;
+    bool basePending_ = false;
+    // The last Load or Save left the file holding Records and nothing else: the
+    // fingerprint and the digests wait for the first change. A book that is moved
+    // moves Records first, which is a change: the book moved from takes them then,
+    // before its other members follow.
+    void DeferBase();
+    // Makes the fingerprint and the digests of Records, still what the file holds.
+    void TakeBase();
+    // Forgets what the last Load or Save left.
+    void ForgetBase();
     // The last Load read an older layout, which the next save replaces.
     bool olderLayout_ = false;
     bool merged_ = false;
@@ -201,18 +232,19 @@ enum class CopyRead {
 };
 // Reads another copy of the book (another machine's version, a conflict copy) from its
 // bytes without asking for anything or changing the book password: an encrypted copy
-// opens with the key the open book holds.
-CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records);
-// The bytes of another copy of the book as they are kept beside it: while the open book
-// is encrypted, a readable copy is encrypted under its key (with the key range of
-// `rule`, the open book's, when the copy has none); any other copy as it is. `file` is
-// wiped.
-std::vector<uint8_t> KeptCopyBytes(std::string& file, const OrderingRule& rule);
+// opens with `key` (the open book's; none: it stays Locked).
+CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records, const BookKey* key);
+// The bytes of another copy of the book as they are kept beside it: while `password`
+// encrypts the open book, a readable copy is encrypted under its key (with the key
+// range of `rule`, the open book's, when the copy has none); any other copy as it is.
+// `file` is wiped.
+std::vector<uint8_t> KeptCopyBytes(std::string& file, const OrderingRule& rule, const BookPasswordState& password);
 
 // The bytes Save writes for these records (with `hidden` at their ordered places): the
-// current layout, encrypted when the book requires its password and holds its key.
-// False when a record has more fields, or a field more bytes, than the layout can count.
-bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes,
+// current layout, encrypted when `password` requires the book's key and holds it, else
+// with the verifier it keeps. False when a record has more fields, or a field more
+// bytes, than the layout can count.
+bool DataFileBytes(const CardCollection& records, const BookPasswordState& password, std::vector<uint8_t>& bytes,
                    const CardCollection* hidden = nullptr);
 
 // True when the book file at `path` asks for its password when it is read: a writer

@@ -20,6 +20,8 @@
 #include "core/disk_version.h"
 #include "core/encrypted_layout.h"
 #include "core/ordering.h"
+#include "platform/file_outcome.h"
+#include "platform/letter_case.h"
 #include "platform/message_box.h"
 #include "platform/stream.h"
 #include "platform/text_codec.h"
@@ -36,7 +38,6 @@ void Tell(const platform::MessageSink& tell, BoxOwner owner, const std::string& 
 }
 
 const char* const CorruptText = "Data file corrupted or in the wrong format!\rFile not loaded.";
-const char* const SaveErrorText = "Error Saving data to a file!";
 
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
@@ -109,7 +110,7 @@ private:
     bool failed_ = false;
 };
 
-// A book file read as far as its reader needs it, every byte hashed on the way: what it
+// A book file read as far as its reader needs it, every byte hashed at the end: what it
 // holds is what the reader parsed and one piece more; the rest is only hashed. A file
 // larger than any book is not read at all.
 class BookFileBytes {
@@ -126,8 +127,13 @@ public:
     bool open(const std::string& path) {
         path_ = path;
         fd_ = OpenForReading(path);
-        if (fd_ < 0) return false;
-        if (fstat(fd_, &info_) != 0 || !S_ISREG(info_.st_mode)) {
+        if (fd_ < 0) {
+            error_ = errno;
+            return false;
+        }
+        const bool stated = fstat(fd_, &info_) == 0;
+        if (!stated || !S_ISREG(info_.st_mode)) {
+            error_ = stated ? platform::NotRegularFileError : errno;
             ::close(fd_);
             fd_ = -1;
             return false;
@@ -137,6 +143,8 @@ public:
     }
     uint64_t size() const { return size_; }
     bool oversized() const { return size_ > MostBookFileBytes; }
+    // Why open failed: an errno value or platform::NotRegularFileError.
+    int error() const { return error_; }
 
     // Holds the file's first `n` bytes (fewer when it is shorter); false, with nothing
     // held, when a read fails.
@@ -156,26 +164,62 @@ public:
             failed_ = true;
             return false;
         }
-        hasher_.add(bytes_.data() + from, bytes_.size() - from);
         return true;
     }
     std::span<uint8_t> held() { return bytes_; }
     std::vector<uint8_t> take() { return std::move(bytes_); }
+    // The bytes held, in a buffer of the file's whole size whose rest readRest fills.
+    std::vector<uint8_t> takeWhole() {
+        std::vector<uint8_t> whole(static_cast<std::size_t>(oversized() || failed_ ? 0 : size_));
+        if (!whole.empty()) std::memcpy(whole.data(), bytes_.data(), bytes_.size());
+        sodium_memzero(bytes_.data(), bytes_.size());
+        rest_ = bytes_.size();
+        tookWhole_ = true;
+        bytes_.clear();
+        return whole;
+    }
+    // Reads the rest of the file into `whole` (from takeWhole) piece by piece, telling
+    // `read` how far it is; false when the read fails.
+    bool readRest(std::vector<uint8_t>& whole, Progress& read) {
+        constexpr std::size_t Piece = 262144;
+        std::size_t at = std::min(rest_, whole.size());
+        read.reach(at);
+        while (at < whole.size()) {
+            const std::size_t n = std::min(Piece, whole.size() - at);
+            if (!readInto(whole.data() + at, n)) {
+                failed_ = true;
+                break;
+            }
+            at += n;
+            read.reach(at);
+        }
+        read.reach(at, true);
+        return !failed_ && !whole.empty();
+    }
 
     // The file's version as read: the rest is read for the hash only.
     std::optional<DiskVersion> finish() {
         if (oversized()) return HashedVersion(info_, size_, 0);
-        if (failed_) return ReadDiskVersion(path_);
+        if (failed_ || tookWhole_) return ReadDiskVersion(path_);
+        ContentHasher hasher;
+        if (!bytes_.empty()) hasher.add(bytes_.data(), bytes_.size());
         std::vector<uint8_t> piece(std::min<uint64_t>(size_, 65536));
         uint64_t at = bytes_.size();
         while (at < size_) {
             const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(piece.size(), size_ - at));
             if (!readInto(piece.data(), n)) return ReadDiskVersion(path_);
-            hasher_.add(piece.data(), n);
+            hasher.add(piece.data(), n);
             at += n;
         }
         sodium_memzero(piece.data(), piece.size());
-        return HashedVersion(info_, size_, hasher_.result());
+        return HashedVersion(info_, size_, hasher.result());
+    }
+    // The version of the file read whole into `whole` (takeWhole, readRest).
+    std::optional<DiskVersion> finish(std::span<const uint8_t> whole) const {
+        if (failed_ || whole.size() != size_) return ReadDiskVersion(path_);
+        ContentHasher hasher;
+        if (!whole.empty()) hasher.add(whole.data(), whole.size());
+        return HashedVersion(info_, size_, hasher.result());
     }
 
 private:
@@ -195,31 +239,38 @@ private:
     struct stat info_ {};
     uint64_t size_ = 0;
     std::vector<uint8_t> bytes_;
-    ContentHasher hasher_;
+    std::size_t rest_ = 0;  // where readRest starts
+    bool tookWhole_ = false;
     bool failed_ = false;
+    int error_ = 0;
 };
 
-// Copies a file of any size through one bounded piece, crash-safe.
-bool CopyFile(const std::string& from, const std::string& to) {
+// Copies a file of any size through one bounded piece, crash-safe: the outcome of `to`,
+// NotWritten also when `from` cannot be read.
+platform::FileOutcome CopyFile(const std::string& from, const std::string& to) {
     const int fd = OpenForReading(from);
-    if (fd < 0) return false;
+    if (fd < 0) return {to, platform::FileStatus::NotWritten, errno, std::nullopt};
     platform::OutStream out;
     bool copied = out.create(to);
+    int readError = 0;
     std::vector<uint8_t> piece(65536);
     while (copied) {
         const ssize_t got = ::read(fd, piece.data(), piece.size());
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             copied = got == 0;
+            if (got < 0) readError = errno;
             break;
         }
         copied = out.writeBytes(piece.data(), static_cast<std::size_t>(got));
     }
     ::close(fd);
     sodium_memzero(piece.data(), piece.size());
-    if (copied && out.commit()) return true;
+    if (copied && out.commit()) return platform::WriteOutcome(to, out, true);
+    platform::FileOutcome outcome = platform::WriteOutcome(to, out, false);
+    if (readError != 0) outcome.error = readError;
     out.discard();
-    return false;
+    return outcome;
 }
 
 // The password block and the signature block fit in this many first bytes; the
@@ -550,11 +601,14 @@ bool BookReader::readRecords(BookFileBytes& file, CardCollection& records) {
 // the outcome is Records, and `parsed` tells whether that was a sound records block.
 DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, ChecksumCheck& checksum,
                               CardCollection& records, bool& parsed) {
-    BlockDecryption decryption(book, key);
-    parsed = RecordsParser(decryption.block(), nullptr, [&decryption](std::size_t size) {
-                 return decryption.await(size);
-             }).parse(records);
-    DecryptOutcome outcome = decryption.finish();
+    DecryptOutcome outcome = DecryptOutcome::Damaged;
+    {
+        BlockDecryption decryption(book, key);
+        parsed = RecordsParser(decryption.block(), nullptr, [&decryption](std::size_t size) {
+                     return decryption.await(size);
+                 }).parse(records);
+        outcome = decryption.finish();
+    }  // the plain block is wiped while the checksum may still be taken
     if (!checksum.sound()) outcome = DecryptOutcome::Damaged;
     if (outcome != DecryptOutcome::Records) records.FreeAll();
     return outcome;
@@ -565,11 +619,25 @@ DecryptOutcome DecryptRecords(const EncryptedBook& book, const BookKey& key, Che
 // checked while the password is asked for and the records are decrypted; neither a
 // wrong password nor damage is told before both are known. A `known` key (the one in
 // force before a reload) is tried first, without asking.
-Header ReadEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, CardCollection& records,
-                         bool& noSave, const platform::MessageSink& tell, std::optional<BookKey>& known) {
+// The file's checksum is taken as the rest of it is read from `file`, which holds its
+// header; `version` is the file's as read.
+Header ReadEncryptedBook(BookFileBytes& file, std::size_t markerOffset, CardCollection& records,
+                         bool& noSave, const platform::MessageSink& tell, std::optional<BookKey>& known,
+                         std::optional<DiskVersion>& version) {
     EncryptedBook book;
-    if (!ParseEncryptedBook(std::move(file), markerOffset, book)) return Header::Corrupt;
-    ChecksumCheck checksum(book);
+    // The header lies within the bytes held: the signature block before it is short.
+    if (!ParseEncryptedBook(file.takeWhole(), markerOffset, book)) {
+        version = file.finish();
+        return Header::Corrupt;
+    }
+    Progress read;
+    ChecksumCheck checksum(book, &read);
+    const bool whole = file.readRest(book.file, read);
+    version = whole ? file.finish(book.file) : file.finish();
+    if (!whole) {
+        checksum.sound();
+        return Header::Corrupt;
+    }
     bool damaged = false, outOfMemory = false, parsed = false;
     if (known) {
         switch (DecryptRecords(book, *known, checksum, records, parsed)) {
@@ -707,12 +775,12 @@ bool EncryptedBookBytes(const std::vector<const CardRecord*>& records, int16_t g
     if (!size) return false;
     std::vector<uint8_t> signature;
     AppendSignature(signature, keyStart, keyEnd);
-    bytes = EncryptBook(
+    EncryptBook(
         signature, *size,
         [&](uint8_t* block, const std::function<void(std::size_t)>& written) {
             WriteRecordsBlock(block, records, growth, nullptr, written);
         },
-        key);
+        key, bytes);
     return true;
 }
 
@@ -742,24 +810,24 @@ bool EncryptedCopy(std::vector<uint8_t> file, const BookKey& key, const BookKey*
                               bytes);
 }
 
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+platform::FileOutcome WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
     platform::OutStream out;
-    if (out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit()) return true;
-    out.discard();
-    return false;
+    const bool written = out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit();
+    if (!written) out.discard();
+    return platform::WriteOutcome(path, out, written);
 }
 
 // Another version of the book kept beside it: encrypted under the open book's key when
 // the book is encrypted and that version is readable, else copied as it is. `rule` is
 // the open book's.
-bool KeepCopy(const std::string& from, const std::string& to, const OrderingRule& rule) {
-    const BookPasswordState& password = BookPassword();
+platform::FileOutcome KeepCopy(const std::string& from, const std::string& to, const OrderingRule& rule,
+                               const BookPasswordState& password) {
     if (password.PasswordRequired && password.Key) {
         BookFileBytes file;
         std::vector<uint8_t> encrypted;
         if (file.open(from) && file.holdFirst(file.size()) &&
             EncryptedCopy(file.take(), *password.Key, nullptr, rule, encrypted)) {
-            const bool written = WriteWhole(to, encrypted);
+            platform::FileOutcome written = WriteWhole(to, encrypted);
             sodium_memzero(encrypted.data(), encrypted.size());
             return written;
         }
@@ -769,37 +837,36 @@ bool KeepCopy(const std::string& from, const std::string& to, const OrderingRule
 
 // The first save that encrypts a book must not leave the file it replaces readable as
 // the backup: when that file is a book of a readable layout, its records are written
-// to `backup` under the same key. True when the file was written; `written` tells
-// whether there was such a file. `rule` is the book's.
-bool EncryptOlderBook(const std::string& path, const std::string& backup, const BookKey& key,
-                      const OrderingRule& rule, bool& written) {
+// to `backup` under the same key. The outcome of `backup`: Written also when there was
+// no such file, which `written` tells. `rule` is the book's.
+platform::FileOutcome EncryptOlderBook(const std::string& path, const std::string& backup, const BookKey& key,
+                                       const OrderingRule& rule, bool& written) {
     written = false;
+    const platform::FileOutcome nothing{backup, platform::FileStatus::Written, 0, std::nullopt};
     BookFileBytes file;
-    if (!file.open(path) || !file.holdFirst(HeaderPiece)) return true;
+    if (!file.open(path) || !file.holdFirst(HeaderPiece)) return nothing;
     ByteCursor in(file.held());
     BookReader reader(in, rule, true);
     bool noSave = false;
     CardCollection older(1, 1);
-    if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(file, older)) return true;
+    if (reader.readHeader(noSave) != Header::Records || !reader.readRecords(file, older)) return nothing;
     std::vector<uint8_t> bytes;
-    platform::OutStream out;
     if (!EncryptedBookBytes(RecordsToWrite(older, nullptr), older.Growth(), reader.KeyStart, reader.KeyEnd, key,
-                            bytes) ||
-        !out.create(backup) ||
-        !out.writeBytes(bytes.data(), bytes.size()) || !out.commit()) {
-        out.discard();
-        return false;
+                            bytes)) {
+        return {backup, platform::FileStatus::NotWritten, EOVERFLOW, std::nullopt};
     }
-    written = true;
-    return true;
+    platform::FileOutcome outcome = WriteWhole(backup, bytes);
+    sodium_memzero(bytes.data(), bytes.size());
+    written = !outcome.failed();
+    return outcome;
 }
 
 }  // namespace
 
-bool DataFileBytes(const CardCollection& records, std::vector<uint8_t>& bytes, const CardCollection* hidden) {
+bool DataFileBytes(const CardCollection& records, const BookPasswordState& password, std::vector<uint8_t>& bytes,
+                   const CardCollection* hidden) {
     bytes.clear();
     const std::vector<const CardRecord*> all = RecordsToWrite(records, hidden);
-    const BookPasswordState& password = BookPassword();
     if (password.PasswordRequired && password.Key) {
         return EncryptedBookBytes(all, records.Growth(), records.Rule().KeyStart, records.Rule().KeyEnd, *password.Key,
                                   bytes);
@@ -852,7 +919,7 @@ bool BookAsksForPassword(const std::string& path) {
            cursor.readU8(keyEnd) && cursor.readU16(next) && next == EncryptedMarker;
 }
 
-CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
+CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records, const BookKey* key) {
     ByteCursor in(file);
     BookReader reader(in, records.Rule(), true);
     bool noSave = false;
@@ -862,8 +929,7 @@ CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
     EncryptedBook book;
     if (!ParseEncryptedBook(std::move(file), reader.markerOffset, book)) return CopyRead::Damaged;
     ChecksumCheck checksum(book);
-    const std::optional<BookKey>& key = BookPassword().Key;
-    if (!key) return checksum.sound() ? CopyRead::Locked : CopyRead::Damaged;
+    if (key == nullptr) return checksum.sound() ? CopyRead::Locked : CopyRead::Damaged;
     bool parsed = false;
     switch (DecryptRecords(book, *key, checksum, records, parsed)) {
         case DecryptOutcome::WrongKey: return CopyRead::Locked;
@@ -873,11 +939,10 @@ CopyRead ReadBookCopy(std::vector<uint8_t> file, CardCollection& records) {
     return parsed ? CopyRead::Read : CopyRead::Damaged;
 }
 
-std::vector<uint8_t> KeptCopyBytes(std::string& file, const OrderingRule& rule) {
+std::vector<uint8_t> KeptCopyBytes(std::string& file, const OrderingRule& rule, const BookPasswordState& password) {
     std::vector<uint8_t> copy(file.begin(), file.end());
     sodium_memzero(file.data(), file.size());
     // The copy of an encrypted book is encrypted too, whatever the other program wrote.
-    const BookPasswordState& password = BookPassword();
     std::vector<uint8_t> encrypted;
     if (password.PasswordRequired && password.Key && EncryptedCopy(copy, *password.Key, nullptr, rule, encrypted)) {
         sodium_memzero(copy.data(), copy.size());
@@ -893,18 +958,44 @@ std::string BackupName(const std::string& path) {
     return path.substr(0, dot + 1) + "$$$";
 }
 
-LoadResult CardFile::Load(const platform::MessageSink& tell) { return LoadWith(tell, std::nullopt); }
+namespace {
 
-LoadResult CardFile::Reload(const platform::MessageSink& tell) {
+// The box of a save that failed, with the system's reason on a line of its own.
+platform::FileOutcome NotSaved(const std::string& file, int error) {
+    std::string reason = platform::ReasonText(error);
+    reason.front() = platform::FoldedLetter(reason.front());
+    return {file, platform::FileStatus::NotWritten, error,
+            platform::Message{"Error Saving data to a file!\r" + reason, "ERROR", MessageIcon::Exclamation,
+                              platform::MessageButtons::Ok, BoxOwner::MainWindow}};
+}
+
+platform::FileOutcome Saved(const std::string& file) {
+    return {file, platform::FileStatus::Written, 0, std::nullopt};
+}
+
+platform::FileReading<LoadResult> Reading(LoadResult result, const std::string& file, platform::FileStatus status,
+                                          int error = 0) {
+    return {result, {file, status, error, std::nullopt}};
+}
+
+}  // namespace
+
+platform::FileReading<LoadResult> CardFile::Load(const platform::MessageSink& tell) {
+    return LoadWith(tell, std::nullopt);
+}
+
+platform::FileReading<LoadResult> CardFile::Reload(const platform::MessageSink& tell) {
     std::optional<BookKey> known = std::move(BookPassword().Key);
     BookPassword().Key.reset();
     return LoadWith(tell, std::move(known));
 }
 
-LoadResult CardFile::LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known) {
+platform::FileReading<LoadResult> CardFile::LoadWith(const platform::MessageSink& tell, std::optional<BookKey> known) {
     ClearBookPassword();
     NoSave = false;
     Status = StatusLoading;
+    // The records that go are no version of the file any more.
+    ForgetBase();
     Records = CardCollection(1, 1, Records.Rule());
     keepAside_.clear();
     backupMade_ = false;
@@ -922,7 +1013,9 @@ LoadResult CardFile::LoadWith(const platform::MessageSink& tell, std::optional<B
             BookPassword().Key = std::move(known);
             BookPassword().PasswordRequired = true;
         }
-        return LoadResult::NewBook;
+        return Reading(LoadResult::NewBook, FileName,
+                       file.error() == ENOENT ? platform::FileStatus::Missing : platform::FileStatus::Unreadable,
+                       file.error());
     }
     // A file larger than any book is damaged, whatever its first bytes say.
     file.holdFirst(HeaderPiece);
@@ -933,9 +1026,7 @@ LoadResult CardFile::LoadWith(const platform::MessageSink& tell, std::optional<B
     const bool encrypted = header == Header::Encrypted;
     if (header == Header::Encrypted) {
         // Its checksum covers the whole file.
-        file.holdFirst(file.size());
-        lastSeen_ = file.finish();
-        header = ReadEncryptedBook(file.take(), reader.markerOffset, Records, NoSave, tell, known);
+        header = ReadEncryptedBook(file, reader.markerOffset, Records, NoSave, tell, known, lastSeen_);
     } else {
         if (header == Header::Records && !reader.readRecords(file, Records)) header = Header::Corrupt;
         lastSeen_ = file.finish();
@@ -956,26 +1047,26 @@ LoadResult CardFile::LoadWith(const platform::MessageSink& tell, std::optional<B
         BookPassword().Key = std::move(known);
         BookPassword().PasswordRequired = true;
     }
-    lastFingerprint_.reset();
-    lastBase_.reset();
     if (Status == StatusIdle && header == Header::Records) {
-        const std::vector<const CardRecord*> all = RecordsToWrite(Records, nullptr);
-        lastFingerprint_ = FingerprintOf(all);
-        lastBase_ = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+        lastRest_ = RestSeed(BookPassword());
+        DeferBase();
         // A book of a readable layout that now holds its key is saved encrypted.
         const BookPasswordState& password = BookPassword();
         olderLayout_ = !reader.currentLayout || (!encrypted && password.PasswordRequired && password.Key);
     }
     switch (header) {
-        case Header::Foreign: return LoadResult::Foreign;
-        case Header::Refused: return LoadResult::Refused;
-        default: return Status == StatusIdle ? LoadResult::Loaded : LoadResult::Unreadable;
+        case Header::Foreign: return Reading(LoadResult::Foreign, FileName, platform::FileStatus::Damaged);
+        case Header::Refused: return Reading(LoadResult::Refused, FileName, platform::FileStatus::Unreadable, EACCES);
+        default:
+            if (Status == StatusIdle) return Reading(LoadResult::Loaded, FileName, platform::FileStatus::Read);
+            return Reading(LoadResult::Unreadable, FileName, platform::FileStatus::Damaged);
     }
 }
 
-bool CardFile::Save(const platform::MessageSink& tell, CardCollection* hidden) {
+platform::FileOutcome CardFile::Save(const BookPasswordState& password, const platform::MessageSink& tell,
+                                     CardCollection* hidden) {
     merged_ = false;
-    if (NoSave) return true;
+    if (NoSave) return Saved(FileName);
     Status = StatusSaving;
     if (!keepAside_.empty()) {
         // The file this save replaces failed to load or belongs to another product:
@@ -987,9 +1078,9 @@ bool CardFile::Save(const platform::MessageSink& tell, CardCollection* hidden) {
             const std::string file = platform::SaveTarget(original);
             std::string aside = KeepAsideName(file);
             if (std::rename(file.c_str(), aside.c_str()) != 0) {
+                const int error = errno;
                 keepAside_ = original;
-                Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
-                return false;
+                return NotSaved(FileName, error);
             }
             Tell(tell, BoxOwner::MainWindow, "The data file that could not be loaded is kept as\r" + aside,
                  "INFORMATION", MessageIcon::Information);
@@ -998,104 +1089,122 @@ bool CardFile::Save(const platform::MessageSink& tell, CardCollection* hidden) {
     // The backup sits beside the file written, which a link's target may be. It keeps
     // the book as this run found it: only the first save makes it.
     const std::string target = platform::SaveTarget(FileName);
-    std::vector<const CardRecord*> all = RecordsToWrite(Records, hidden);
-    uint64_t fingerprint = FingerprintOf(all);
-    const bool changedHere = olderLayout_ || lastFingerprint_ != fingerprint;
-    const Reconciled reconciled =
-        keepAside_.empty() ? Reconcile(target, tell, hidden, changedHere) : Reconciled::Replaced;
-    if (reconciled == Reconciled::Failed) return false;
+    const bool hiding = hidden != nullptr && hidden->Count() > 0;
+    const uint64_t rest = RestSeed(password);
+    // Records untouched since they were all the file held, and the rest as it was:
+    // nothing of ours changed, and nothing needs hashing to tell.
+    bool changedHere = olderLayout_ || lastRest_ != rest;
+    std::vector<const CardRecord*> all;
+    std::optional<uint64_t> fingerprint;
+    if (!changedHere && (hiding || lastChanges_ != Records.Changes())) {
+        if (basePending_) TakeBase();
+        all = RecordsToWrite(Records, hidden);
+        fingerprint = FingerprintOf(all, rest);
+        changedHere = lastFingerprint_ != fingerprint;
+    }
+    platform::FileOutcome notKept;
+    const Reconciled reconciled = keepAside_.empty()
+                                      ? Reconcile(target, password, tell, hidden, changedHere, notKept)
+                                      : Reconciled::Replaced;
+    if (reconciled == Reconciled::Failed) return NotSaved(FileName, notKept.error);
     if (reconciled == Reconciled::Unchanged && !changedHere) {
         // What the file holds already, or another program's newer version of it: it
         // keeps its time and its inode.
         Status = StatusIdle;
-        return true;
+        return Saved(FileName);
     }
-    if (reconciled == Reconciled::Merged) {
-        all = RecordsToWrite(Records, hidden);
-        fingerprint = FingerprintOf(all);
-    }
-    // The digests of what is written, the base of a later merge, are made while the
-    // bytes are built and synced; nothing changes the records meanwhile.
+    // What is written with hidden records is more than Records, which the next change
+    // would digest: its fingerprint and digests, the base of a later merge, are made
+    // while the bytes are built and synced; nothing changes the records meanwhile.
     std::vector<RecordDigest> base;
-    std::jthread digesting(
-        [&] { base = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); }); });
+    std::jthread digesting;
+    if (hiding) {
+        all = RecordsToWrite(Records, hidden);
+        digesting = std::jthread([&] {
+            fingerprint = FingerprintOf(all, rest);
+            base = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+        });
+    }
     std::string backup = backupMade_ ? std::string() : BackupName(target);
     if (backup == target) backup.clear();  // the book is its own backup's name
-    const BookPasswordState& password = BookPassword();
     if (!backup.empty() && password.PasswordRequired && password.Key) {
         bool written = false;
-        if (!EncryptOlderBook(target, backup, *password.Key, Rule(), written)) {
-            Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
-            return false;
-        }
+        const platform::FileOutcome older = EncryptOlderBook(target, backup, *password.Key, Rule(), written);
+        if (older.failed()) return NotSaved(FileName, older.error);
         if (written) backup.clear();  // the backup is already in place
     }
     std::vector<uint8_t> bytes;
     platform::OutStream out;
-    const bool built = DataFileBytes(Records, bytes, hidden);
+    const bool built = DataFileBytes(Records, password, bytes, hidden);
     const bool written =
         built && out.create(FileName) && out.writeBytes(bytes.data(), bytes.size()) && out.commit(backup);
     if (written) {
         lastSeen_ = WrittenDiskVersion(FileName, bytes.data(), bytes.size());
-        lastFingerprint_ = fingerprint;
-        digesting.join();
-        lastBase_ = std::move(base);
+        ForgetBase();
+        lastRest_ = rest;
+        if (hiding) {
+            digesting.join();
+            lastFingerprint_ = fingerprint;
+            lastBase_ = std::move(base);
+        } else {
+            DeferBase();
+        }
         olderLayout_ = false;
     }
     // Scrambling only masks the texts: the copy in memory is wiped.
     sodium_memzero(bytes.data(), bytes.size());
     if (!written) {
+        const int error = built ? out.error() : EOVERFLOW;
         out.discard();
-        Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
-        return false;
+        return NotSaved(FileName, error);
     }
     backupMade_ = true;
     Status = StatusIdle;
-    return true;
+    return Saved(FileName);
 }
 
-bool CardFile::KeepOtherVersion(const std::string& target, const platform::MessageSink& tell) {
-    if (!lastSeen_) return true;
+platform::FileOutcome CardFile::KeepOtherVersion(const std::string& target, const BookPasswordState& password,
+                                                 const platform::MessageSink& tell) {
+    if (!lastSeen_) return Saved(FileName);
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
-    if (!now || !now->exists || !ChangedSince(*lastSeen_, *now)) return true;
+    if (!now || !now->exists || !ChangedSince(*lastSeen_, *now)) return Saved(FileName);
     const std::string aside = ConflictName(target, std::time(nullptr));
-    if (!KeepCopy(FileName, aside, Rule())) {
-        // Ours would replace theirs with nothing kept: better not written at all.
-        Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
-        return false;
-    }
+    // Ours would replace theirs with nothing kept: better not written at all.
+    platform::FileOutcome kept = KeepCopy(FileName, aside, Rule(), password);
+    if (kept.failed()) return kept;
     Tell(tell, BoxOwner::MainWindow,
          "Another program changed the data file since Kivrolen read it. Kivrolen saves its own book "
          "as usual and keeps the other version as\r" + aside,
          "WARNING", MessageIcon::Exclamation);
-    return true;
+    return kept;
 }
 
-bool CardFile::EncryptBackup(const BookKey* previous, const platform::MessageSink& tell) {
-    const BookPasswordState& password = BookPassword();
-    if (NoSave || !password.PasswordRequired || !password.Key) return true;
+platform::FileOutcome CardFile::EncryptBackup(const BookPasswordState& password, const BookKey* previous) {
+    if (NoSave || !password.PasswordRequired || !password.Key) return Saved(FileName);
     const std::string target = platform::SaveTarget(FileName);
     const std::string backup = BackupName(target);
     BookFileBytes file;
     std::vector<uint8_t> bytes;
-    if (backup == target || !file.open(backup) || !file.holdFirst(file.size())) return true;
-    const bool copied = EncryptedCopy(file.take(), *password.Key, previous, Rule(), bytes);
-    const bool written = !copied || WriteWhole(backup, bytes);
+    if (backup == target || !file.open(backup) || !file.holdFirst(file.size())) return Saved(backup);
+    if (!EncryptedCopy(file.take(), *password.Key, previous, Rule(), bytes)) return Saved(backup);
+    const platform::FileOutcome written = WriteWhole(backup, bytes);
     sodium_memzero(bytes.data(), bytes.size());
-    if (!written) Tell(tell, BoxOwner::MainWindow, SaveErrorText, "ERROR", MessageIcon::Exclamation);
+    if (written.failed()) return NotSaved(backup, written.error);
     return written;
 }
 
-void CardFile::OpenBook(const std::string& name, const platform::MessageSink& tell) {
+platform::FileReading<LoadResult> CardFile::OpenBook(const std::string& name, const platform::MessageSink& tell) {
     std::string previous = FileName;
     FileName = name;
-    Load(tell);
+    platform::FileReading<LoadResult> opened = Load(tell);
     if (Status != StatusIdle) {
         FileName = previous;
-        Load(tell);
+        // The previous book is back as it was read before; what matters is that `name` failed.
+        static_cast<void>(Load(tell));
     }
     if (NoSave) FileName = previous;
+    return opened;
 }
 
 }  // namespace core

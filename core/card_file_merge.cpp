@@ -2,6 +2,7 @@
 // a sync engine that delivered another machine's book while this one was open.
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -11,23 +12,22 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
+#include "platform/file_outcome.h"
 #include "platform/stream.h"
 
 namespace core {
 
 namespace {
 
-const char* const SaveErrorText = "Error Saving data to a file!";
-
 void Tell(const platform::MessageSink& tell, const std::string& text, const char* caption, platform::MessageIcon icon) {
     platform::Tell(tell, {text, caption, icon, platform::MessageButtons::Ok, BoxOwner::MainWindow});
 }
 
-bool WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
+platform::FileOutcome WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
     platform::OutStream out;
-    if (out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit()) return true;
-    out.discard();
-    return false;
+    const bool written = out.create(path) && out.writeBytes(bytes.data(), bytes.size()) && out.commit();
+    if (!written) out.discard();
+    return platform::WriteOutcome(path, out, written);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -37,9 +37,8 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records) const {
+uint64_t CardFile::RestSeed(const BookPasswordState& password) const {
     // Everything else the file holds, as texts of a record no book has.
-    const BookPasswordState& password = BookPassword();
     std::vector<std::string> rest{
         std::string{static_cast<char>(Rule().KeyStart), static_cast<char>(Rule().KeyEnd)},
         std::to_string(Records.Growth()), password.PasswordRequired ? "required" : "not required"};
@@ -52,24 +51,70 @@ uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records) 
     const RecordDigest restDigest = digestKey_.digest(rest);
     uint64_t seed = 0;
     std::memcpy(&seed, restDigest.data(), sizeof seed);
-    return Fingerprint(records, fingerprintSeed_ ^ seed);
+    return seed;
 }
 
-CardFile::Reconciled CardFile::Reconcile(const std::string& target, const platform::MessageSink& tell,
-                                         CardCollection* hidden, bool changedHere) {
+uint64_t CardFile::FingerprintOf(const std::vector<const CardRecord*>& records, uint64_t rest) const {
+    return Fingerprint(records, fingerprintSeed_ ^ rest);
+}
+
+void CardFile::DeferBase() {
+    lastFingerprint_.reset();
+    lastBase_.reset();
+    lastChanges_ = Records.Changes();
+    basePending_ = true;
+    Records.BeforeNextChange([this] { TakeBase(); });
+}
+
+void CardFile::TakeBase() {
+    Records.BeforeNextChange({});
+    basePending_ = false;
+    const std::vector<const CardRecord*> all = RecordsToWrite(Records, nullptr);
+    lastFingerprint_ = FingerprintOf(all, *lastRest_);
+    lastBase_ = DigestEach(all.size(), [&](std::size_t i) { return digestKey_.digest(*all[i]); });
+}
+
+void CardFile::ForgetBase() {
+    Records.BeforeNextChange({});
+    basePending_ = false;
+    lastRest_.reset();
+    lastChanges_.reset();
+    lastFingerprint_.reset();
+    lastBase_.reset();
+}
+
+CardFile::Reconciled CardFile::Reconcile(const std::string& target, const BookPasswordState& password,
+                                         const platform::MessageSink& tell, CardCollection* hidden, bool changedHere,
+                                         platform::FileOutcome& failure) {
+    auto keepOther = [&] {
+        failure = KeepOtherVersion(target, password, tell);
+        return failure.failed() ? Reconciled::Failed : Reconciled::Kept;
+    };
     if (!lastSeen_) return Reconciled::Replaced;
+    if (!changedHere) {
+        // Whatever the file holds now stands: only one that vanished or cannot be
+        // opened is written anew, and nothing needs reading.
+        const int fd = OpenForReading(FileName);
+        if (fd < 0) return Reconciled::Replaced;
+        struct stat info {};
+        const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        ::close(fd);
+        return regular ? Reconciled::Unchanged : Reconciled::Replaced;
+    }
     std::string bytes;
     const std::optional<DiskVersion> now = ReadDiskVersion(FileName, &bytes);
     // A book that vanished is written anew; one that cannot be read is replaced as ever.
     if (!now || !now->exists) return Reconciled::Replaced;
     // Without a change of ours, their version is the book as it stands.
-    if (!ChangedSince(*lastSeen_, *now) || !changedHere) return Reconciled::Unchanged;
+    if (!ChangedSince(*lastSeen_, *now)) return Reconciled::Unchanged;
     // Records shown on the detail pages must not go out from under them.
-    if (mergeHolds_ > 0) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
+    if (mergeHolds_ > 0) return keepOther();
+    if (basePending_) TakeBase();
     CardCollection theirs(1, 1, Rule());
     const bool readable = lastBase_ &&
-        ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs) == CopyRead::Read;
-    if (!readable) return KeepOtherVersion(target, tell) ? Reconciled::Kept : Reconciled::Failed;
+        ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), theirs,
+                     password.Key ? &*password.Key : nullptr) == CopyRead::Read;
+    if (!readable) return keepOther();
 
     const std::vector<const CardRecord*> ours = RecordsToWrite(Records, hidden);
     const std::vector<RecordDigest> oursDigests =
@@ -83,13 +128,10 @@ CardFile::Reconciled CardFile::Reconcile(const std::string& target, const platfo
     if (whole) ::mkdir(folder.c_str(), 0700);
     const std::string kept =
         ConflictName(whole ? folder + "/" + target.substr(FolderOf(target).size()) : target, std::time(nullptr));
-    std::vector<uint8_t> copy = KeptCopyBytes(bytes, Rule());
-    const bool written = WriteCopy(kept, copy);
+    std::vector<uint8_t> copy = KeptCopyBytes(bytes, Rule(), password);
+    failure = WriteCopy(kept, copy);
     sodium_memzero(copy.data(), copy.size());
-    if (!written) {
-        Tell(tell, SaveErrorText, "ERROR", platform::MessageIcon::Exclamation);
-        return Reconciled::Failed;
-    }
+    if (failure.failed()) return Reconciled::Failed;
 
     std::unordered_set<const CardRecord*> leaving;
     for (std::size_t i : plan.goOut) leaving.insert(ours[i]);

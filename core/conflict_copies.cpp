@@ -77,7 +77,8 @@ CopyMerge MergeCopy(CardFile& book, const CardCollection* hidden, const std::str
     const std::optional<DiskVersion> version = ReadDiskVersion(path, &bytes);
     if (!version || !version->exists) return merge;
     CardCollection copy(1, 1, book.Rule());
-    merge.read = ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), copy);
+    const std::optional<BookKey>& key = BookPassword().Key;
+    merge.read = ReadBookCopy(std::vector<uint8_t>(bytes.begin(), bytes.end()), copy, key ? &*key : nullptr);
     if (merge.read != CopyRead::Read) return merge;
     const std::vector<std::size_t> missing = MissingFromBook(book, hidden, DigestsOf(copy, book.RecordDigestKey()));
     std::vector<std::unique_ptr<CardRecord>> all = copy.TakeAll();

@@ -52,14 +52,14 @@ std::size_t Progress::await(std::size_t size) {
     return ready_;
 }
 
-std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::size_t blockSize,
-                                 const BlockWriter& writeBlock, const BookKey& key) {
+void EncryptBook(std::span<const uint8_t> signature, std::size_t blockSize, const BlockWriter& writeBlock,
+                 const BookKey& key, std::vector<uint8_t>& file) {
     const std::size_t chunks = std::max<std::size_t>(1, (blockSize + ChunkSize - 1) / ChunkSize);
     const std::size_t headerEnd = signature.size() + HeaderSize;
     const std::size_t bodyEnd = headerEnd + blockSize + chunks * ChunkOverhead;
     // Reserved whole: the bytes never move while the threads follow them. Neither
     // buffer is cleared first; each byte is written before it is read.
-    std::vector<uint8_t> file;
+    file.clear();
     file.reserve(bodyEnd + ChecksumSize);
     file.resize(headerEnd);
     const auto block = std::make_unique_for_overwrite<uint8_t[]>(std::max<std::size_t>(1, blockSize));
@@ -108,17 +108,18 @@ std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::size_t
     file.insert(file.end(), sum, sum + ChecksumSize);
     sodium_memzero(&state, sizeof state);
     sodium_memzero(block.get(), blockSize);
-    return file;
 }
 
 std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<const uint8_t> recordsBlock,
                                  const BookKey& key) {
-    return EncryptBook(
+    std::vector<uint8_t> file;
+    EncryptBook(
         signature, recordsBlock.size(),
         [&](uint8_t* block, const std::function<void(std::size_t)>&) {
             std::copy(recordsBlock.begin(), recordsBlock.end(), block);
         },
-        key);
+        key, file);
+    return file;
 }
 
 bool ParseEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, EncryptedBook& book) {
@@ -139,11 +140,17 @@ bool ParseEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, Enc
     return true;
 }
 
-ChecksumCheck::ChecksumCheck(const EncryptedBook& book) : book_(book) {
-    worker_.start([this] {
-        const std::size_t checked = book_.file.size() - ChecksumSize;
+ChecksumCheck::ChecksumCheck(const EncryptedBook& book, Progress* read) : book_(book) {
+    worker_.start([this, read] {
+        const std::size_t size = book_.file.size();
+        const std::size_t checked = size - ChecksumSize;
         uint8_t checksum[ChecksumSize];
-        crypto_generichash(checksum, ChecksumSize, book_.file.data(), checked, nullptr, 0);
+        if (read == nullptr) {
+            crypto_generichash(checksum, ChecksumSize, book_.file.data(), checked, nullptr, 0);
+        } else {
+            FollowingChecksum(book_.file.data(), checked, *read, checksum);
+            if (read->await(size) < size) return;
+        }
         sound_ = sodium_memcmp(checksum, book_.file.data() + checked, ChecksumSize) == 0;
     });
 }

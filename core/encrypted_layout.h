@@ -46,11 +46,12 @@ private:
 // `written` each time a further part of it is final.
 using BlockWriter = std::function<void(uint8_t* block, const std::function<void(std::size_t)>& written)>;
 
-// The whole file: `signature` (the signature block as every layout writes it), the
+// The whole file into `file`, whose room is used again (fresh pages cost more than
+// the cipher): `signature` (the signature block as every layout writes it), the
 // header, the records block of `blockSize` bytes that `writeBlock` writes, encrypted
 // while it is written, and the checksum. The block's plain bytes are wiped.
-std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::size_t blockSize,
-                                 const BlockWriter& writeBlock, const BookKey& key);
+void EncryptBook(std::span<const uint8_t> signature, std::size_t blockSize, const BlockWriter& writeBlock,
+                 const BookKey& key, std::vector<uint8_t>& file);
 // The same of a block already written.
 std::vector<uint8_t> EncryptBook(std::span<const uint8_t> signature, std::span<const uint8_t> recordsBlock,
                                  const BookKey& key);
@@ -66,10 +67,12 @@ struct EncryptedBook {
 bool ParseEncryptedBook(std::vector<uint8_t> file, std::size_t markerOffset, EncryptedBook& book);
 
 // The checksum of a parsed book, checked on a thread of its own from the moment this
-// is made.
+// is made. With `read`, the file is still being read into book.file (sized whole
+// already) and each byte is taken once `read` has it; the file is damaged when the
+// read ends short.
 class ChecksumCheck {
 public:
-    explicit ChecksumCheck(const EncryptedBook& book);
+    explicit ChecksumCheck(const EncryptedBook& book, Progress* read = nullptr);
     // Waits for it.
     bool sound();
 

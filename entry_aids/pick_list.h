@@ -55,7 +55,7 @@ using PickListOutcomes = std::array<platform::FileOutcome, PickListCount>;
 // Reads both list files (one that cannot be read gives an empty list), adds "Unknown"
 // to each and makes each selection a copy of all its items. A sealed file is opened
 // with the book's key; without one it waits (see OpenSealedPickLists).
-PickListOutcomes LoadPickLists();
+[[nodiscard]] PickListOutcomes LoadPickLists();
 // Opens, with the book's key now in force, the sealed files that waited for it and
 // adds their items; one that does not open counts as damaged. `outcomes` takes what
 // became of those files.
@@ -66,10 +66,10 @@ bool AnyPickListSealed();
 // (it requires its password and its key is in force); a list whose file cannot be
 // written is not saved and its old file is left as it was, and a file still waiting
 // for the key is left alone. The window program tells neither.
-PickListOutcomes SavePickLists();
+[[nodiscard]] PickListOutcomes SavePickLists();
 // Once the book is encrypted, writes the lists again when a file still holds one
 // readable; answers their outcomes, none when there was nothing to do.
-std::optional<PickListOutcomes> SealReadablePickLists();
+[[nodiscard]] std::optional<PickListOutcomes> SealReadablePickLists();
 
 // Wipes the items of both lists and their selections, and drops them (the lock).
 void WipePickLists();

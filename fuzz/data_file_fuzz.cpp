@@ -73,11 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The reader of other copies (a sync engine's, another machine's), which asks for
     // nothing, reads what the book's load reads.
     core::CardCollection copy(1, 1);
-    const core::CopyRead copyRead = core::ReadBookCopy(std::vector<uint8_t>(data, data + size), copy);
+    const core::CopyRead copyRead = core::ReadBookCopy(std::vector<uint8_t>(data, data + size), copy, nullptr);
     if (copy.Count() > core::CardCollection::MaxCount) std::abort();
     core::CardFile book(true, false, 1);
     book.FileName = path;
-    book.Load();
+    // Only a file read part-way leaves the book loading.
+    const core::LoadResult loaded = book.Load().value;
+    if ((loaded == core::LoadResult::Unreadable) != (book.Status != core::CardFile::StatusIdle)) std::abort();
     if (asks && prompts == 0 && book.Status == core::CardFile::StatusIdle) std::abort();
     if (book.Records.Count() > core::CardCollection::MaxCount) std::abort();
     if (book.Status != core::CardFile::StatusIdle || book.NoSave || messages != 0) return 0;
@@ -93,11 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto verifier = core::BookPassword().PasswordVerifier;
     const uint8_t keyStart = book.Rule().KeyStart, keyEnd = book.Rule().KeyEnd;
-    book.Save();
-    if (book.Status != core::CardFile::StatusIdle) std::abort();
+    if (book.Save(core::BookPassword()).failed() || book.Status != core::CardFile::StatusIdle) std::abort();
     core::CardFile again(true, false, 1);
     again.FileName = path;
-    again.Load();
+    if (again.Load().value != core::LoadResult::Loaded) std::abort();
     if (again.Status != core::CardFile::StatusIdle || messages != 0) std::abort();
     if (FieldsOf(again.Records) != fields || core::BookPassword().PasswordVerifier != verifier) std::abort();
     if (again.Rule().KeyStart != keyStart || again.Rule().KeyEnd != keyEnd) std::abort();

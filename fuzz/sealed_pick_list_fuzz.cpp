@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     platform::InStream in(std::move(plain));
-    entry_aids::ReadPickItems(in);
+    // Any bytes at all: what matters is that reading them ends cleanly.
+    static_cast<void>(entry_aids::ReadPickItems(in));
     return 0;
 }

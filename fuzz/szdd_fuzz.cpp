@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
     const auto name = installer::ExpandedName(source, "SOURCE.EX_");
     if (name && (name->empty() || name->find('/') != std::string::npos || *name == "." || *name == "..")) std::abort();
-    installer::CopyWithExpansion(source, destination);
+    // Any bytes at all: what matters is that the copy ends cleanly, whatever it came to.
+    static_cast<void>(installer::CopyWithExpansion(source, destination));
     unlink(destination.c_str());
     unlink(source.c_str());
     return 0;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "installer/drives.h"
@@ -39,7 +40,7 @@ bool IsKeptDataName(const std::string& name) {
     return false;
 }
 
-bool CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file) {
+platform::FileOutcome CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file) {
     const ManifestComponent& current = plan.manifest.components[component];
     const std::string& sourceName = current.SourceFiles[file];
     std::string source = sourceName;
@@ -53,16 +54,19 @@ bool CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t 
     const std::optional<std::string> directory = HostPath(plan.targetText + current.SubDirectory);
     // A file the disk lacks is skipped, as it always was; a target that does not take
     // a file is not.
-    if (!name) return true;
-    if (!directory) return false;
+    if (!name) return {source, platform::FileStatus::Written, 0, std::nullopt};
+    if (!directory) return {plan.targetText, platform::FileStatus::NotWritten, ENOENT, std::nullopt};
     const std::string destination = *directory + *name;
     struct stat existing {};
-    if (IsKeptDataName(*name) && ::lstat(destination.c_str(), &existing) == 0) return true;
+    if (IsKeptDataName(*name) && ::lstat(destination.c_str(), &existing) == 0) {
+        return {destination, platform::FileStatus::Written, 0, std::nullopt};
+    }
     // The program runs whatever mode its compressed form had on the disk.
     const std::optional<std::string> program = HostPath(plan.targetText + current.SubDirectory + current.ProgramFile);
-    if (!CopyWithExpansion(source, destination)) return false;
+    const platform::FileOutcome copied = CopyWithExpansion(source, destination);
+    if (copied.failed()) return copied;
     if (program && destination == *program) ::chmod(destination.c_str(), 0755);
-    return true;
+    return copied;
 }
 
 void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {
@@ -85,11 +89,12 @@ void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host) {
             host.finish();
         }
     } else {
-        if (!CopyComponentFile(plan, state.componentIndex, k)) {
+        const platform::FileOutcome copied = CopyComponentFile(plan, state.componentIndex, k);
+        if (copied.failed()) {
             // A target that does not take a file must not end in a program that is
             // registered but not there.
-            host.tell({"Cannot copy the files to the directory " + plan.targetText + "!", "ERROR",
-                       platform::MessageIcon::Stop});
+            host.tell({"Cannot copy the files to the directory " + plan.targetText + "!\r" + platform::Describe(copied),
+                       "ERROR", platform::MessageIcon::Stop});
             state.Busy = false;
             host.copyFailed();
             return;

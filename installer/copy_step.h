@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_outcome.h"
 #include "platform/message_box.h"
 
 namespace installer {
@@ -50,9 +51,10 @@ void CopyStep(const CopyPlan& plan, CopyState& state, CopyStepHost& host);
 
 // Copies source file `file` of component `component` into the component's
 // directory under its expanded name, unless that name is a data file's that
-// already exists there. A source file that cannot be read is skipped; false when
+// already exists there. A source file that cannot be read is skipped (Written: nothing
+// was to be written); a failure otherwise, with the file and the system's reason, when
 // the target did not take the file.
-bool CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file);
+platform::FileOutcome CopyComponentFile(const CopyPlan& plan, std::size_t component, std::size_t file);
 
 // The names of the user's files that an installation keeps: "data..." and those
 // whose text after the first "." begins with DAT, CNT, SHR, LST, CMB, CAT or STD,

@@ -194,10 +194,18 @@ std::optional<std::string> ExpandedName(const std::string& sourcePath, const std
     return name;
 }
 
-bool CopyWithExpansion(const std::string& sourcePath, const std::string& destinationPath) {
+platform::FileOutcome CopyWithExpansion(const std::string& sourcePath, const std::string& destinationPath) {
+    platform::InStream readable;
+    // A source that is not there is one that cannot be copied.
+    if (!readable.open(sourcePath)) {
+        return {sourcePath, platform::FileStatus::Unreadable, readable.error(), std::nullopt};
+    }
+    readable.close();
     const Kind kind = KindOf(sourcePath);
     struct stat source {};
-    if (kind == Kind::Unreadable || ::stat(sourcePath.c_str(), &source) != 0) return false;
+    if (kind == Kind::Unreadable || ::stat(sourcePath.c_str(), &source) != 0) {
+        return {sourcePath, platform::FileStatus::Unreadable, errno, std::nullopt};
+    }
     platform::OutStream out;
     bool copied = false;
     if (kind == Kind::Compressed) {
@@ -207,11 +215,14 @@ bool CopyWithExpansion(const std::string& sourcePath, const std::string& destina
     }
     if (!copied || !out.commit()) {
         out.discard();
-        return false;
+        // Nothing failed on the way out: the source did not expand whole, or could not
+        // be read on.
+        if (out.error() == 0) return {sourcePath, platform::FileStatus::Damaged, 0, std::nullopt};
+        return platform::WriteOutcome(destinationPath, out, false);
     }
     // Program files keep their execute bits; nobody else gets to write.
     ::chmod(destinationPath.c_str(), (source.st_mode & 0755) | S_IRUSR | S_IWUSR);
-    return true;
+    return platform::WriteOutcome(destinationPath, out, true);
 }
 
 }  // namespace installer

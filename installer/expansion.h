@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_outcome.h"
+
 namespace installer {
 
 // The name `fileName` (no directory) had before it was compressed: for a compressed
@@ -13,8 +15,10 @@ namespace installer {
 std::optional<std::string> ExpandedName(const std::string& sourcePath, const std::string& fileName);
 
 // Writes the expanded or copied contents of `sourcePath` to `destinationPath`,
-// replacing a file there, with the source's permission bits. On failure the
-// destination is left as it was.
-bool CopyWithExpansion(const std::string& sourcePath, const std::string& destinationPath);
+// replacing a file there, with the source's permission bits: the destination Written,
+// or NotWritten with the system's reason; the source Unreadable (with the reason) or
+// Damaged (a compressed file that does not expand whole). On failure the destination
+// is left as it was.
+platform::FileOutcome CopyWithExpansion(const std::string& sourcePath, const std::string& destinationPath);
 
 }  // namespace installer

@@ -1,5 +1,6 @@
 #include "installer/program_manager.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "installer/beep.h"
 #include "installer/drives.h"
 #include "installer/manifest.h"
+#include "platform/file_outcome.h"
 #include "platform/message_box.h"
 #include "platform/stream.h"
 
@@ -61,17 +63,22 @@ std::string XmlText(const std::string& text) {
     return escaped;
 }
 
-bool WriteTextFile(const std::string& directory, const std::string& name, const std::string& text) {
+platform::FileOutcome WriteTextFile(const std::string& directory, const std::string& name, const std::string& text) {
+    const std::string path = directory + "/" + name;
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    if (error) return false;
+    if (error) return {path, platform::FileStatus::NotWritten, error.value(), std::nullopt};
     platform::OutStream out;
-    return out.create(directory + "/" + name) && out.writeBytes(text.data(), text.size()) && out.commit();
+    const bool written = out.create(path) && out.writeBytes(text.data(), text.size()) && out.commit();
+    if (!written) out.discard();
+    return platform::WriteOutcome(path, out, written);
 }
 
-bool RegisterComponent(const ManifestComponent& component, const std::string& targetText) {
+// The first file of the component's registration that could not be written; Written
+// when all were.
+platform::FileOutcome RegisterComponent(const ManifestComponent& component, const std::string& targetText) {
     const std::optional<std::string> program = HostPath(targetText + component.SubDirectory + component.ProgramFile);
-    if (!program) return false;
+    if (!program) return {targetText, platform::FileStatus::NotWritten, ENOENT, std::nullopt};
     const std::string programDirectory = std::filesystem::path(*program).parent_path().string();
     const std::string group = FileNamePart(component.GroupName);
     const std::string directoryFile = std::string(Vendor) + "-" + group + ".directory";
@@ -109,12 +116,13 @@ bool RegisterComponent(const ManifestComponent& component, const std::string& ta
     };
     // All of a component's files or none: half a registration is a broken menu entry.
     for (std::size_t i = 0; i < std::size(files); ++i) {
-        if (!WriteTextFile(files[i].directory, files[i].name, files[i].text)) {
+        platform::FileOutcome written = WriteTextFile(files[i].directory, files[i].name, files[i].text);
+        if (written.failed()) {
             for (std::size_t j = 0; j < i; ++j) std::remove((files[j].directory + "/" + files[j].name).c_str());
-            return false;
+            return written;
         }
     }
-    return true;
+    return {data + "/applications", platform::FileStatus::Written, 0, std::nullopt};
 }
 
 }  // namespace
@@ -133,10 +141,11 @@ std::string DesktopExec(const std::string& program) {
 bool RegisterWithProgramManager(const Manifest& manifest, const std::string& targetText,
                                 const platform::MessageSink& tell) {
     for (const ManifestComponent& component : manifest.components) {
-        if (!RegisterComponent(component, targetText)) {
+        const platform::FileOutcome registered = RegisterComponent(component, targetText);
+        if (registered.failed()) {
             PlaySound(Sound::Information);
             tell({"Could not install the application into the Program Manager! Try to do it manually "
-                  "(File/New in Program Manager).",
+                  "(File/New in Program Manager).\r" + platform::Describe(registered),
                   "WARNING", platform::MessageIcon::Information});
             return false;
         }

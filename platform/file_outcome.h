@@ -1,7 +1,8 @@
 #pragma once
-// What reading or writing one of the program's side files came to: the file, what
-// happened and, for a failure, the system's reason. Whether the user is told, and how,
-// is for the caller; the box the window program shows for it, where it shows one,
+// What reading or writing one of the program's files came to: the file, what happened
+// and, for a failure, the system's reason. Every reader and writer answers it, the
+// book's Load and Save too, and no caller may drop it. Whether the user is told, and
+// how, is for the caller; the box the window program shows for it, where it shows one,
 // travels with it.
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@ enum class FileStatus {
     NotWritten,  // it could not be made, written or put in place: the old file is as it was
 };
 
-struct FileOutcome {
+struct [[nodiscard]] FileOutcome {
     std::string file;
     FileStatus status = FileStatus::Read;
     int error = 0;  // of Missing (ENOENT), Unreadable, NotWritten: an errno value or NotRegularFileError
@@ -33,7 +34,7 @@ struct FileOutcome {
 
 // A reader's value together with its outcome.
 template <class Value>
-struct FileReading {
+struct [[nodiscard]] FileReading {
     Value value{};
     FileOutcome outcome;
 };
@@ -58,6 +59,12 @@ FileReading<Value> ReadFile(const std::string& file, Reader read) {
 }
 // Written when `committed`, else NotWritten with the reason `out` recorded.
 FileOutcome WriteOutcome(const std::string& file, const OutStream& out, bool committed);
+
+// The system's reason of a failure, e.g. "Permission denied".
+std::string ReasonText(int error);
+
+// Shows the outcome's box, when it failed and has one, through the presenter.
+void PresentFailure(const FileOutcome& outcome);
 
 // The outcome in one line, for a program without windows, e.g. "LIST1.cmb could not be
 // written: File too large".

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "core/book_options.h"
@@ -108,20 +109,20 @@ StartedBook StartBook(const std::string& fileName, const platform::MessageSink& 
     core::SetPrintFieldSet(printed);
     book->SetSerialTieBreak(true);
     if (!fileName.empty()) book->FileName = fileName;
-    core::LoadResult result = book->Load(tell);
+    platform::FileReading<core::LoadResult> loaded = book->Load(tell);
     // Once a folder's book had a password, it is never saved readable unasked.
     const bool wasEncrypted = core::CurrentOptions().PasswordCheckState == 1 || entry_aids::AnyPickListSealed();
-    if (result != core::LoadResult::Refused && !BookIsEncrypted() && wasEncrypted && !AskToEncryptAgain(tell)) {
+    if (loaded.value != core::LoadResult::Refused && !BookIsEncrypted() && wasEncrypted && !AskToEncryptAgain(tell)) {
         book->Records.FreeAll();
         book->NoSave = true;
-        result = core::LoadResult::Refused;
+        loaded = {core::LoadResult::Refused, {book->FileName, platform::FileStatus::Unreadable, EACCES, std::nullopt}};
     }
     // The options say so from now on, and the next start knows it too.
     if (BookIsEncrypted()) core::CurrentOptions().PasswordCheckState = 1;
     entry_aids::OpenSealedPickLists(pickLists);
     finding::ResetSearch();
     entry_aids::MergePickListsFromBook(*book);
-    return {std::move(book), result, std::move(pickLists)};
+    return {std::move(book), std::move(loaded), std::move(pickLists)};
 }
 
 }  // namespace program

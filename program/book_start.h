@@ -10,7 +10,7 @@ namespace program {
 
 struct StartedBook {
     std::unique_ptr<core::CardFile> book;
-    core::LoadResult result;
+    platform::FileReading<core::LoadResult> loaded;  // what the load found, and its file
     entry_aids::PickListOutcomes pickLists;  // what became of the list files
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/file_outcome.h"
 #include "platform/stream.h"
 #include "platform/text_codec.h"
 
@@ -46,12 +47,12 @@ std::string ReportText(const ReportSections& report) {
     return out;
 }
 
-bool WriteReportFile(const std::string& path, const ReportSections& report) {
+platform::FileOutcome WriteReportFile(const std::string& path, const ReportSections& report) {
     const std::string text = ReportText(report);
     platform::OutStream out;
-    if (!out.create(path)) return false;
-    out.writeBytes(text.data(), text.size());
-    return out.commit();
+    const bool written = out.create(path) && out.writeBytes(text.data(), text.size()) && out.commit();
+    if (!written) out.discard();
+    return platform::WriteOutcome(path, out, written);
 }
 
 std::vector<ReportPage> RowLayoutPages(const ReportSections& report, int linesPerPage) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_outcome.h"
 #include "reports/report_sections.h"
 
 namespace reports {
@@ -12,9 +13,10 @@ namespace reports {
 // ended by carriage return and line feed.
 std::string ReportText(const ReportSections& report);
 
-// Writes ReportText to `path`, replacing the file there. False when the file could
-// not be written; a file that stood there is then left as it was.
-bool WriteReportFile(const std::string& path, const ReportSections& report);
+// Writes ReportText to `path`, replacing the file there. NotWritten, with the system's
+// reason, when the file could not be written; a file that stood there is then left as
+// it was.
+platform::FileOutcome WriteReportFile(const std::string& path, const ReportSections& report);
 
 // One printed page: its lines from the top, each at one line height below the last.
 using ReportPage = std::vector<std::string>;

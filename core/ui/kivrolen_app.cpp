@@ -88,9 +88,10 @@ int KivrolenApp::execute() {
         }
         program::RemoveLeftoversOfCutSaves(book);
         platform::ShowKeptBoxes();
-        // Without these files, or with damaged ones, the defaults hold, untold.
-        appearance::LoadColorScheme();
-        core::LoadOptions();
+        // Without these files, or with damaged ones, the defaults hold, untold: the
+        // window program has never shown a box for them.
+        static_cast<void>(appearance::LoadColorScheme());
+        static_cast<void>(core::LoadOptions());
         core::PutInForce(core::LoadSecuritySettings());
     }
     if (closed()) return 0;

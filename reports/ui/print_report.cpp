@@ -50,8 +50,10 @@ void SendReport(QWidget* owner, ReportPrinter& printer, const ReportSections& re
                                   "INFORMATION", platform::MessageIcon::Information);
         }
     } else if (target.kind == ReportTarget::File && !target.path.empty()) {
-        if (!WriteReportFile(target.path, report)) {
-            platform::ShowMessage(owner, "Could not create a file!", "ERROR", platform::MessageIcon::Information);
+        const platform::FileOutcome written = WriteReportFile(target.path, report);
+        if (written.failed()) {
+            platform::ShowMessage(owner, "Could not create a file!\r" + platform::ReasonText(written.error), "ERROR",
+                                  platform::MessageIcon::Information);
         }
     }
 }

@@ -66,7 +66,7 @@ TEST(ColorScheme, AValueOutsideThePaletteShowsTheSlotsDefault) {
 
 TEST_F(ColorSchemeFileTest, WithoutAFileTheDefaultsHold) {
     CurrentColorScheme().values = AllSlots(5);
-    LoadColorScheme();
+    static_cast<void>(LoadColorScheme());
     EXPECT_EQ(CurrentColorScheme().values, DefaultSlotValues);
 }
 
@@ -74,12 +74,12 @@ TEST_F(ColorSchemeFileTest, SaveWritesSixtyFourBytesThatLoadReadsBack) {
     SlotValues values;
     for (int slot = 0; slot < ColorSlotCount; ++slot) values[static_cast<std::size_t>(slot)] = 15 - slot;
     CurrentColorScheme().values = values;
-    SaveColorScheme();
+    EXPECT_FALSE(SaveColorScheme().failed());
     EXPECT_EQ(ReadFileBytes(ColorSchemeFileName),
               LittleEndian32(std::vector<int32_t>(values.begin(), values.end())));
 
     CurrentColorScheme() = ColorScheme{};
-    LoadColorScheme();
+    static_cast<void>(LoadColorScheme());
     EXPECT_EQ(CurrentColorScheme().values, values);
 }
 
@@ -87,7 +87,7 @@ TEST_F(ColorSchemeFileTest, AShortFileKeepsTheDefaultsForWhatIsMissing) {
     std::vector<uint8_t> bytes = LittleEndian32({5, 6, 7});
     bytes.insert(bytes.end(), {0x08, 0x00});  // slot 3 cut short
     WriteFileBytes(ColorSchemeFileName, bytes);
-    LoadColorScheme();
+    static_cast<void>(LoadColorScheme());
     SlotValues expected = DefaultSlotValues;
     expected[0] = 5;
     expected[1] = 6;
@@ -102,7 +102,7 @@ TEST_F(ColorSchemeFileTest, AValueOutsideThePaletteIsReadAsTheSlotsDefault) {
     stored[DwWindowBackground] = INT32_MIN;
     stored.push_back(4);  // bytes beyond the sixty-fourth are not read
     WriteFileBytes(ColorSchemeFileName, LittleEndian32(stored));
-    LoadColorScheme();
+    static_cast<void>(LoadColorScheme());
     SlotValues expected = AllSlots(9);
     expected[TocLabelsBackground] = 3;
     expected[DwLabelsText] = 12;

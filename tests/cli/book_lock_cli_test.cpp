@@ -19,6 +19,7 @@
 #include "platform/book_lock.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
     std::set<std::string> Destinations(const char* name = "DATA.dat") const {
         core::CardFile book(true, false, 1);
         book.FileName = Book(name);
-        book.Load();
+        EXPECT_TRUE(testing_support::Loaded(book.Load()));
         std::set<std::string> names;
         for (int i = 0; i < book.Records.Count(); ++i) names.insert(book.Records.At(i).Field(core::LockedDestinationField));
         return names;

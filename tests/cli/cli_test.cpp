@@ -26,6 +26,7 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/book_outcomes.h"
 
 extern char** environ;
 
@@ -66,7 +67,7 @@ protected:
             core::BookPassword().Key = core::BookKey::Make(core::SecureText(password), 1, 8192);
             core::BookPassword().PasswordRequired = true;
         }
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
     }
 
@@ -403,6 +404,15 @@ TEST_F(CliTest, ImportShowsFirstAndChangesTheBookOnlyWhenApplied) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.err.find("broken.csv: line 2: a quoted field is not closed"), std::string::npos) << broken.err;
     EXPECT_EQ(ReadFileBytes(Book()), before);
+    // A file that cannot be read says why.
+    std::filesystem::create_directory(dir_.file("folder.csv"));
+    for (const auto& [name, reason] : {std::pair{"missing.csv", "No such file or directory"},
+                                       std::pair{"folder.csv", "it is not a regular file"}}) {
+        CliRun unread = Cli({"import", "--apply", name});
+        EXPECT_EQ(unread.status, 1);
+        EXPECT_NE(unread.err.find(std::string("cannot read ") + name + ": " + reason), std::string::npos) << unread.err;
+    }
+    EXPECT_EQ(ReadFileBytes(Book()), before);
     CliRun applied = Cli({"import", "keepass.csv", "--apply"});
     EXPECT_EQ(applied.status, 1) << applied.err;
     EXPECT_NE(applied.err.find("the book has no password: its records are only scrambled, not encrypted; "
@@ -633,7 +643,7 @@ TEST_F(CliTest, AnalyzeFindsOneOfEach) {
         record->Fields = fields;
         book.Insert(record);
     }
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     // "password" is known to every breach list; its SHA-1 sits between two others.
     WriteText(dir_.file("pwned.txt"),
               "0000000000000000000000000000000000000001:7\r\n"
@@ -848,7 +858,7 @@ TEST_F(CliTest, JsonOfOldTexts) {
     auto record = std::make_unique<core::CardRecord>();
     record->Fields = {"24/01/01", "Caf\xE9", "", "", "\x80uro", "", "", "", "", "\x93quoted\x94"};
     book.Insert(record);
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     Check({"old texts", {}, 0,
            "[{\"number\":1,\"date\":\"24/01/01\",\"date_iso\":\"2024-01-01\",\"destination\":\"Caf\xC3\xA9\",\"type\":\"\","
            "\"category\":\"\",\"user\":\"\xE2\x82\xACuro\",\"expiry\":\"\",\"notes\":\"\xE2\x80\x9Cquoted\xE2\x80\x9D\"}]\n",
@@ -883,7 +893,7 @@ TEST_F(CliTest, TheDryRunChecksTheBooksRoom) {
         record->Fields = {"24/01/01", "R" + std::to_string(i), "", "", "", "", "", "", "", ""};
         book.Insert(record);
     }
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     WriteText(dir_.file("one.csv"), "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n\"Root\",\"New\",\"\",\"\",\"\",\"\"\n");
     Check({"dry run", {}, 1, "KeePassXC CSV export: 1 to add, 0 already in the book, 0 refused\nadd     line 2: New\n",
            "the book cannot take 1 more records: it holds 16380 of 16380"},

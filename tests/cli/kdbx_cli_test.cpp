@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "tests/support/file_bytes.h"
@@ -147,6 +148,47 @@ TEST_F(KdbxCli, APasswordChangeForgetsTheSyncState) {
     const Result again = Cli("--password-stdin sync phone.kdbx", "book\nphone\n");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out.rfind("First sync, two-way", 0), 0u) << again.out;
+}
+
+// A sync state that is there but gives none is told, and neither it nor the book nor
+// the database is written: a new state over it would lose what it keeps.
+TEST_F(KdbxCli, ASyncStateThatCannotBeReadStopsTheSync) {
+    MakeBook({"--destination Alpha"});
+    ASSERT_EQ(Cli("--password-stdin sync phone.kdbx", "phone\nphone\n").status, 0);
+    const std::string state = dir_.file("DATA.kdbx-sync");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::string told;
+    } cases[] = {
+        {"damaged", [&] { testing_support::WriteFileBytes(state, {1, 2, 3}); },
+         state + " is damaged; only what made sense in it was taken; nothing was changed (remove it to sync afresh)"},
+        {"a directory",
+         [&] {
+             std::filesystem::remove(state);
+             std::filesystem::create_directory(state);
+         },
+         state + " cannot be read: it is not a regular file; nothing was changed (remove it to sync afresh)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const auto book = testing_support::ReadFileBytes(dir_.file("DATA.dat"));
+        const auto stamp = std::filesystem::last_write_time(dir_.file("phone.kdbx"));
+        auto bytesOfState = [&] {
+            return std::filesystem::is_directory(state) ? testing_support::Bytes{} : testing_support::ReadFileBytes(state);
+        };
+        const auto kept = bytesOfState();
+        for (const char* command : {"sync phone.kdbx", "export --format kdbx other.kdbx"}) {
+            const Result run = Cli(std::string("--password-stdin ") + command, "phone\nphone\n");
+            EXPECT_EQ(run.status, 1) << command;
+            EXPECT_NE(run.err.find(c.told), std::string::npos) << command << ": " << run.err;
+        }
+        EXPECT_EQ(testing_support::ReadFileBytes(dir_.file("DATA.dat")), book);
+        EXPECT_EQ(std::filesystem::last_write_time(dir_.file("phone.kdbx")), stamp);
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("other.kdbx")));
+        EXPECT_EQ(bytesOfState(), kept);
+    }
 }
 
 }  // namespace

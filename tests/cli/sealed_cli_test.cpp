@@ -25,6 +25,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_in_files.h"
+#include "tests/support/book_outcomes.h"
 
 extern char** environ;
 
@@ -44,7 +45,7 @@ protected:
         book.Insert(record);
         core::BookPassword().Key = core::BookKey::Make(core::SecureText(Password), 1, 8192);
         core::BookPassword().PasswordRequired = true;
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
 
     // Starts the program in the book's folder, standard input from `input` (a path, or
@@ -134,7 +135,8 @@ TEST_F(SealedCliTest, APasswordChangeWritesTheBackupUnderTheNewPassword) {
         const core::ScopedPasswordEntry entry([password]() { return std::optional<core::SecureText>(core::SecureText(password)); });
         core::CardFile book(true, false, 1);
         book.FileName = folder_.file(name);
-        return book.Load([](const platform::Message&) { return platform::MessageResult::Ok; }) == core::LoadResult::Loaded;
+        return book.Load([](const platform::Message&) { return platform::MessageResult::Ok; }).value ==
+               core::LoadResult::Loaded;
     };
     ASSERT_TRUE(std::filesystem::exists(folder_.file("DATA.$$$")));
     EXPECT_TRUE(opens("DATA.dat", "Brand New"));

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "book_test_support.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -43,16 +44,16 @@ protected:
     void WriteBook(const Names& names, const std::string& name = "DATA.dat") {
         core::CardFile writer = NewBook(name);
         for (const std::string& n : names) Add(writer, n);
-        ASSERT_TRUE(writer.Save());
+        ASSERT_TRUE(testing_support::Written(writer.Save(core::BookPassword())));
     }
 
     // Another machine's edit of what DATA.dat holds now, delivered in place.
     void TheyEdit(const std::function<void(core::CardFile&)>& edit) {
         std::filesystem::copy_file(Path("DATA.dat"), Path("THEIRS.dat"));
         core::CardFile theirs = NewBook("THEIRS.dat");
-        theirs.Load();
+        EXPECT_TRUE(testing_support::Loaded(theirs.Load()));
         edit(theirs);
-        ASSERT_TRUE(theirs.Save());
+        ASSERT_TRUE(testing_support::Written(theirs.Save(core::BookPassword())));
         std::filesystem::rename(Path("THEIRS.dat"), Path("DATA.dat"));
         std::filesystem::remove(Path("THEIRS.$$$"));
     }
@@ -70,7 +71,7 @@ protected:
 TEST_F(BookMergeTest, EachSidesChangesStayAndTheOtherVersionGoesToMerged) {
     WriteBook({"a", "b", "c", "d"});
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     // Ours: a removed, b changed, n added.
     Remove(book, "a");
     Remove(book, "b");
@@ -89,12 +90,12 @@ TEST_F(BookMergeTest, EachSidesChangesStayAndTheOtherVersionGoesToMerged) {
     const Bytes theirs = ReadFileBytes(Path("DATA.dat"));
     messages.clear();
 
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(book.Merged());
     const Names expected{"b ours", "c theirs", "d theirs", "m", "n"};
     EXPECT_EQ(NamesOf(book.Records), expected);
     core::CardFile reread = NewBook();
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     EXPECT_EQ(NamesOf(reread.Records), expected);
     const std::vector<std::string> merged = Merged();
     ASSERT_EQ(merged.size(), 1u);
@@ -109,12 +110,12 @@ TEST_F(BookMergeTest, EachSidesChangesStayAndTheOtherVersionGoesToMerged) {
 
     // What was merged is the base of the next merge: their next edit alone comes in.
     messages.clear();
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_FALSE(book.Merged());
     EXPECT_TRUE(messages.empty());
     TheyEdit([](core::CardFile& again) { Remove(again, "m"); });
     Add(book, "o");
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(book.Merged());
     EXPECT_EQ(NamesOf(book.Records), (Names{"b ours", "c theirs", "d theirs", "n", "o"}));
     EXPECT_EQ(Merged().size(), 2u);
@@ -123,7 +124,7 @@ TEST_F(BookMergeTest, EachSidesChangesStayAndTheOtherVersionGoesToMerged) {
 TEST_F(BookMergeTest, WhileAWindowHoldsItsRecordsTheOtherVersionIsKeptAsideAndOursWritten) {
     WriteBook({"a", "b"});
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     const core::CardRecord* shown = &book.Records.At(0);
     Add(book, "n");
     TheyEdit([](core::CardFile& theirs) {
@@ -133,13 +134,13 @@ TEST_F(BookMergeTest, WhileAWindowHoldsItsRecordsTheOtherVersionIsKeptAsideAndOu
     const Bytes theirs = ReadFileBytes(Path("DATA.dat"));
     {
         core::CardFile::MergeHold hold(book);
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
     EXPECT_FALSE(book.Merged());
     EXPECT_EQ(&book.Records.At(0), shown);
     EXPECT_EQ(NamesOf(book.Records), (Names{"a", "b", "n"}));
     core::CardFile reread = NewBook();
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     EXPECT_EQ(NamesOf(reread.Records), (Names{"a", "b", "n"}));
     EXPECT_TRUE(Merged().empty());
     std::vector<Bytes> kept;
@@ -152,18 +153,18 @@ TEST_F(BookMergeTest, WhileAWindowHoldsItsRecordsTheOtherVersionIsKeptAsideAndOu
 TEST_F(BookMergeTest, WithoutAChangeOfOursTheirVersionStandsAndNothingIsWritten) {
     WriteBook({"a", "b"});
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     TheyEdit([](core::CardFile& theirs) { Add(theirs, "c"); });
     const Bytes theirs = ReadFileBytes(Path("DATA.dat"));
     messages.clear();
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_FALSE(book.Merged());
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), theirs);
     EXPECT_TRUE(Merged().empty());
     EXPECT_TRUE(messages.empty());
     // A change of ours later merges against the version this run read.
     Remove(book, "a");
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(book.Merged());
     EXPECT_EQ(NamesOf(book.Records), (Names{"b", "c"}));
 }
@@ -171,13 +172,13 @@ TEST_F(BookMergeTest, WithoutAChangeOfOursTheirVersionStandsAndNothingIsWritten)
 TEST_F(BookMergeTest, RecordsThatGoOutAreFoundAmongTheHiddenOnes) {
     WriteBook({"a", "b"});
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     core::CardCollection hidden(1, 1);
     std::unique_ptr<core::CardRecord> b = book.Records.Remove(1);
     hidden.Insert(b);
     TheyEdit([](core::CardFile& theirs) { Remove(theirs, "b"); });
     Add(book, "n");
-    ASSERT_TRUE(book.Save({}, &hidden));
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword(), {}, &hidden)));
     EXPECT_EQ(NamesOf(book.Records), (Names{"a", "n"}));
     EXPECT_EQ(hidden.Count(), 0);
 }
@@ -185,24 +186,24 @@ TEST_F(BookMergeTest, RecordsThatGoOutAreFoundAmongTheHiddenOnes) {
 TEST_F(BookMergeTest, AnEncryptedVersionOpensWithTheBooksKeyAndOneUnderAnotherPasswordIsKeptAside) {
     WriteBook({"a"});
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     core::BookPassword().Key = CheapKey("Secret");
     core::BookPassword().PasswordRequired = true;
     Add(book, "ours");
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     // The same book, encrypted with the same key, edited elsewhere: merged.
     {
         std::filesystem::copy_file(Path("DATA.dat"), Path("THEIRS.dat"));
         core::CardFile theirs = NewBook("THEIRS.dat");
         answers = {"Secret"};
-        theirs.Load();
+        EXPECT_TRUE(testing_support::Loaded(theirs.Load()));
         ASSERT_EQ(theirs.Status, core::CardFile::StatusIdle);
         Add(theirs, "theirs");
-        ASSERT_TRUE(theirs.Save());
+        ASSERT_TRUE(testing_support::Written(theirs.Save(core::BookPassword())));
         std::filesystem::rename(Path("THEIRS.dat"), Path("DATA.dat"));
     }
     Add(book, "ours again");
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(book.Merged());
     EXPECT_EQ(NamesOf(book.Records), (Names{"a", "ours", "ours again", "theirs"}));
 
@@ -213,14 +214,14 @@ TEST_F(BookMergeTest, AnEncryptedVersionOpensWithTheBooksKeyAndOneUnderAnotherPa
         core::BookPassword().Key = CheapKey("Another");
         core::BookPassword().PasswordRequired = true;
         Add(stranger, "stranger");
-        ASSERT_TRUE(stranger.Save());
+        ASSERT_TRUE(testing_support::Written(stranger.Save(core::BookPassword())));
     }
     core::BookPassword().Key = CheapKey("Secret");
     core::BookPassword().PasswordRequired = true;
     std::filesystem::rename(Path("OTHER.dat"), Path("DATA.dat"));
     messages.clear();
     Add(book, "last");
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_FALSE(book.Merged());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("keeps the other version as"), std::string::npos);
@@ -232,7 +233,7 @@ TEST_F(BookMergeTest, AnEncryptedVersionOpensWithTheBooksKeyAndOneUnderAnotherPa
 TEST_F(BookMergeTest, ASaveOfTheSameContentWritesNothing) {
     WriteBook({"a", "b"});
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     struct stat before {};
     ASSERT_EQ(::stat(Path("DATA.dat").c_str(), &before), 0);
     auto unchanged = [&] {
@@ -241,34 +242,55 @@ TEST_F(BookMergeTest, ASaveOfTheSameContentWritesNothing) {
         return now.st_ino == before.st_ino && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
                now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
     };
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(unchanged());
     // A record changed and changed back is the same content.
     book.Records.At(0).Fields[1] = "z";
     book.Records.At(0).Fields[1] = "a";
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(unchanged());
     EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));
     // The order is content.
     std::unique_ptr<core::CardRecord> first = book.Records.Remove(0);
     book.Records.InsertAt(1, first);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_FALSE(unchanged());
     ASSERT_EQ(::stat(Path("DATA.dat").c_str(), &before), 0);
     // So is the key range.
     book.SetKeyRange(2, 2);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_FALSE(unchanged());
     ASSERT_EQ(::stat(Path("DATA.dat").c_str(), &before), 0);
     // And the password.
     core::BookPassword().Key = CheapKey("Secret");
     core::BookPassword().PasswordRequired = true;
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_FALSE(unchanged());
     ASSERT_EQ(::stat(Path("DATA.dat").c_str(), &before), 0);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(unchanged());
     EXPECT_TRUE(messages.empty());
+}
+
+// The version both started from is the book as loaded, however ours changes it
+// afterwards: a record changed in place is one of ours, not theirs to bring back, and
+// a book moved after its load keeps that version.
+TEST_F(BookMergeTest, TheBaseIsTheBookAsLoadedThoughChangedInPlaceOrMoved) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "in place");
+        WriteBook({"a", "b", "c"});
+        core::CardFile loaded = NewBook();
+        ASSERT_TRUE(testing_support::Loaded(loaded.Load()));
+        std::optional<core::CardFile> movedBook;
+        if (moved) movedBook.emplace(std::move(loaded));
+        core::CardFile& ours = moved ? *movedBook : loaded;
+        ASSERT_EQ(std::as_const(ours.Records).At(0).Field(1), "a");
+        ours.Records.At(0).Fields[1] = "a ours";
+        TheyEdit([](core::CardFile& theirs) { Remove(theirs, "b"); });
+        ASSERT_TRUE(testing_support::Written(ours.Save(core::BookPassword())));
+        EXPECT_TRUE(ours.Merged());
+        EXPECT_EQ(NamesOf(ours.Records), (Names{"a ours", "c"}));
+    }
 }
 
 // A full book takes what it can; the other version then stays beside the book, to be
@@ -277,14 +299,14 @@ TEST_F(BookMergeTest, AFullBookKeepsTheOtherVersionBesideIt) {
     {
         core::CardFile writer = NewBook();
         for (int i = 0; i < core::CardCollection::MaxCount - 1; ++i) Add(writer, "r" + std::to_string(i));
-        ASSERT_TRUE(writer.Save());
+        ASSERT_TRUE(testing_support::Written(writer.Save(core::BookPassword())));
     }
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     Add(book, "ours");
     TheyEdit([](core::CardFile& theirs) { Add(theirs, "theirs"); });
     messages.clear();
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_EQ(book.Records.Count(), core::CardCollection::MaxCount);
     EXPECT_TRUE(Merged().empty());
     ASSERT_EQ(messages.size(), 1u);

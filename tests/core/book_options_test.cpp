@@ -55,7 +55,7 @@ protected:
 
 TEST_F(OptionsFileTest, WithoutAFileTheDefaultsHold) {
     CurrentOptions() = Unusual();
-    LoadOptions();
+    static_cast<void>(LoadOptions());
     ExpectDefaults(CurrentOptions());
 }
 
@@ -64,7 +64,7 @@ TEST_F(OptionsFileTest, AWrongMarkerOrAFileTooShortForItGivesTheDefaults) {
                               std::vector<uint8_t>{0x62}, std::vector<uint8_t>{}}) {
         WriteFileBytes(OptionsFileName, bytes);
         CurrentOptions() = Unusual();
-        LoadOptions();
+        static_cast<void>(LoadOptions());
         SCOPED_TRACE(testing::Message() << bytes.size() << " bytes");
         ExpectDefaults(CurrentOptions());
     }
@@ -75,7 +75,7 @@ TEST_F(OptionsFileTest, WordsMissingFromAShortFileReadAsZero) {
     std::vector<uint8_t> bytes = LittleEndianWords({2402, 1, 0});
     bytes.push_back(0x01);
     WriteFileBytes(OptionsFileName, bytes);
-    LoadOptions();
+    static_cast<void>(LoadOptions());
     const BookOptions& options = CurrentOptions();
     EXPECT_EQ(options.DateFormatStates, (Words{1, 0, 0}));
     EXPECT_EQ(options.PasswordCheckState, 0);
@@ -99,7 +99,7 @@ TEST_F(OptionsFileTest, TheFileChoosesTheDateFormatByItsStates) {
     for (const Case& c : cases) {
         WriteFileBytes(OptionsFileName,
                   LittleEndianWords({2402, c.states[0], c.states[1], c.states[2], 0, 0, 1, 2, 4}));
-        LoadOptions();
+        static_cast<void>(LoadOptions());
         SCOPED_TRACE(testing::Message() << c.states[0] << c.states[1] << c.states[2]);
         EXPECT_EQ(CurrentOptions().DateFormat, c.format);
         EXPECT_EQ(CurrentOptions().DateFormatStates, c.states);
@@ -119,25 +119,25 @@ TEST_F(OptionsFileTest, AColumnFieldOutsideZeroToEightBecomesThatColumnsDefault)
     for (const Case& c : cases) {
         WriteFileBytes(OptionsFileName,
                   LittleEndianWords({2402, 0, 1, 0, 0, 0, c.stored[0], c.stored[1], c.stored[2]}));
-        LoadOptions();
+        static_cast<void>(LoadOptions());
         EXPECT_EQ(CurrentOptions().ColumnFieldsOption, c.loaded);
     }
 }
 
 TEST_F(OptionsFileTest, ASortFieldOutsideTheChoicesIsKeptAsRead) {
     WriteFileBytes(OptionsFileName, LittleEndianWords({2402, 0, 1, 0, 1, 9, 1, 2, 4}));
-    LoadOptions();
+    static_cast<void>(LoadOptions());
     EXPECT_EQ(CurrentOptions().SortField, 9);
     EXPECT_EQ(CurrentOptions().PasswordCheckState, 1);
 }
 
 TEST_F(OptionsFileTest, SaveWritesTheNineWordsAndLoadReadsThemBack) {
     CurrentOptions() = Unusual();
-    SaveOptions();
+    EXPECT_FALSE(SaveOptions().failed());
     EXPECT_EQ(ReadFileBytes(OptionsFileName), LittleEndianWords({2402, 1, 0, 0, 1, 8, 0, 8, 3}));
 
     CurrentOptions() = BookOptions{};
-    LoadOptions();
+    static_cast<void>(LoadOptions());
     const BookOptions expected = Unusual();
     EXPECT_EQ(CurrentOptions().DateFormatStates, expected.DateFormatStates);
     EXPECT_EQ(CurrentOptions().PasswordCheckState, expected.PasswordCheckState);
@@ -148,7 +148,7 @@ TEST_F(OptionsFileTest, SaveWritesTheNineWordsAndLoadReadsThemBack) {
 
 TEST_F(OptionsFileTest, SaveReplacesALongerFileWhole) {
     WriteFileBytes(OptionsFileName, std::vector<uint8_t>(40, 0xAA));
-    SaveOptions();
+    EXPECT_FALSE(SaveOptions().failed());
     EXPECT_EQ(ReadFileBytes(OptionsFileName).size(), 18u);
 }
 

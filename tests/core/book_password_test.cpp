@@ -1,6 +1,7 @@
 // The book password: verifiers, the prompt while a book opens, the checks of the
 // password dialog and putting a new password into force.
 #include "book_test_support.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ protected:
             auto record = MakeRecord(fields);
             book.Insert(record);
         }
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         core::ClearBookPassword();
         file = ReadFileBytes(Path("DATA.dat"));
     }
@@ -105,7 +106,7 @@ class PasswordPromptTest : public ProtectedBookTest, public ::testing::WithParam
 TEST_P(PasswordPromptTest, OpensTheBookWithinThreeTries) {
     answers = GetParam().answers;
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     EXPECT_EQ(prompts, static_cast<int>(GetParam().answers.size()));
     ASSERT_EQ(messages.size(), static_cast<std::size_t>(GetParam().tryAgainMessages));
     for (const auto& message : messages) {
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProtectedBookTest, ThreeFailuresLeaveAnEmptyBookThatIsNeverSaved) {
     answers = {"SECRET", std::nullopt, "Secre"};
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::Refused);
     EXPECT_EQ(prompts, 3);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].text, TryAgain);
@@ -152,7 +153,7 @@ TEST_F(ProtectedBookTest, ThreeFailuresLeaveAnEmptyBookThatIsNeverSaved) {
 
     auto record = booktest::MakeRecord(Card("25/02/02"));
     book.Insert(record);
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), file);
     EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));
 }
@@ -160,9 +161,9 @@ TEST_F(ProtectedBookTest, ThreeFailuresLeaveAnEmptyBookThatIsNeverSaved) {
 TEST_F(ProtectedBookTest, OpenBookOfARefusedBookReturnsToThePreviousName) {
     std::filesystem::rename(Path("DATA.dat"), Path("LOCKED.dat"));
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::NewBook);
     messages.clear();
-    book.OpenBook(Path("LOCKED.dat"));
+    EXPECT_EQ(book.OpenBook(Path("LOCKED.dat")).value, core::LoadResult::Refused);
     EXPECT_EQ(prompts, 3);
     EXPECT_EQ(book.FileName, Path("DATA.dat"));
     EXPECT_TRUE(book.NoSave);
@@ -172,7 +173,7 @@ TEST_F(ProtectedBookTest, OpenBookOfARefusedBookReturnsToThePreviousName) {
 TEST_F(ProtectedBookTest, WithoutAPromptInstalledTheBookStaysClosed) {
     core::ScopedPasswordEntry none{nullptr};
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::Refused);
     EXPECT_TRUE(book.NoSave);
     EXPECT_EQ(book.Records.Count(), 0);
 }
@@ -181,8 +182,8 @@ TEST_F(ProtectedBookTest, WithoutAPromptInstalledTheBookStaysClosed) {
 TEST_F(ProtectedBookTest, TheKeyAndTheFlagAreSavedAsTheyWere) {
     answers = {"Secret"};
     core::CardFile book = NewBook();
-    book.Load();
-    book.Save();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     const Bytes saved = ReadFileBytes(Path("DATA.dat"));
     ASSERT_EQ(saved.size(), file.size());
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + 43, saved.begin()));
@@ -202,7 +203,7 @@ TEST_P(UnprotectedBookTest, OpensWithoutAPrompt) {
     if (GetParam().withVerifier) verifier = CheapVerifier("Secret");
     WriteFileBytes(Path("DATA.dat"), FileBuilder().verifierBlock(GetParam().required, verifier).signature().records({Card("1")}).bytes);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     EXPECT_EQ(prompts, 0);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Records.Count(), 1);
@@ -227,13 +228,13 @@ TEST_F(BookTest, AMaskedPasswordBookBecomesEncryptedAndThePasswordLeavesTheFile)
     WriteFileBytes(Path("DATA.dat"), old.bytes);
     answers = {typed};
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(book.Records.Count(), 1);
     EXPECT_EQ(book.Records.At(0).Field(1), "Vault");
     ASSERT_TRUE(core::BookPassword().Key);
 
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     Bytes saved = ReadFileBytes(Path("DATA.dat"));
     EXPECT_EQ(saved[13] | (saved[14] << 8), core::EncryptedMarker);
     // Neither the new file nor the backup of the old one holds the password or a record.
@@ -249,7 +250,7 @@ TEST_F(BookTest, AMaskedPasswordBookBecomesEncryptedAndThePasswordLeavesTheFile)
 
     answers = {typed};
     core::CardFile again = NewBook();
-    again.Load();
+    EXPECT_TRUE(testing_support::Loaded(again.Load()));
     EXPECT_EQ(prompts, 2);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(again.Records.Count(), 1);
@@ -258,7 +259,7 @@ TEST_F(BookTest, AMaskedPasswordBookBecomesEncryptedAndThePasswordLeavesTheFile)
 TEST_F(BookTest, AnEmptyMaskedPasswordMeansNoPassword) {
     WriteFileBytes(Path("DATA.dat"), FileBuilder().maskedPasswordBlock(true, "").signature().records({Card("1")}).bytes);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     EXPECT_EQ(prompts, 0);
     EXPECT_FALSE(core::BookPassword().PasswordVerifier);
     EXPECT_EQ(book.Records.Count(), 1);

@@ -1,6 +1,7 @@
 // The in-memory side of the book: Insert, the index operations, the field catalogue
 // and the print field set.
 #include <cstdio>
+#include <functional>
 
 #include "book_test_support.h"
 #include "core/print_field_set.h"
@@ -22,7 +23,7 @@ TEST_F(BookTest, ANewBookNamesDataDatInTheCurrentDirectoryAndLeavesThePasswordTo
     EXPECT_FALSE(book.Rule().CaseSensitive);
     EXPECT_TRUE(core::CardFile(true, true, 1).Rule().CaseSensitive);
     EXPECT_TRUE(core::BookPassword().PasswordRequired);
-    EXPECT_EQ(book.Load(), core::LoadResult::NewBook);
+    EXPECT_EQ(book.Load().value, core::LoadResult::NewBook);
     EXPECT_FALSE(core::BookPassword().PasswordRequired);
     EXPECT_FALSE(core::BookPassword().PasswordVerifier);
 }
@@ -102,6 +103,71 @@ TEST_F(BookTest, SerialNumbersCountUpOnlyWhileSwitchedOn) {
     std::unique_ptr<core::CardRecord> first = book.NewRecord(), second = book.NewRecord();
     EXPECT_EQ(first->SerialNumber, 1);
     EXPECT_EQ(second->SerialNumber, 2);
+}
+
+// Each call that may change a collection counts, the call back set for the next change
+// runs once and sees the records as they were before it; reading counts nothing.
+TEST_F(BookTest, ACollectionCountsItsChangesAndCallsBackOnceBeforeTheFirst) {
+    using Collection = core::CardCollection;
+    auto names = [](const Collection& records) {
+        std::vector<std::string> all;
+        for (int i = 0; i < records.Count(); ++i) all.push_back(records.At(i).Field(0));
+        return all;
+    };
+    auto record = [](const std::string& name) { return MakeRecord({name}); };
+    struct Case {
+        const char* name;
+        std::function<void(Collection&)> call;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"Insert", [&](Collection& c) { auto r = record("d"); c.Insert(r); }, true},
+        {"InsertAt", [&](Collection& c) { auto r = record("d"); c.InsertAt(0, r); }, true},
+        {"Remove", [](Collection& c) { c.Remove(1); }, true},
+        {"Free", [](Collection& c) { c.Free(0); }, true},
+        {"FreeAll", [](Collection& c) { c.FreeAll(); }, true},
+        {"TakeAll", [](Collection& c) { c.TakeAll(); }, true},
+        {"SortAsReinserted", [](Collection& c) { c.SortAsReinserted(); }, true},
+        {"InsertEach", [&](Collection& c) {
+             std::vector<std::unique_ptr<core::CardRecord>> more;
+             more.push_back(record("d"));
+             c.InsertEach(std::move(more));
+         }, true},
+        {"TakeOut of one", [](Collection& c) { c.TakeOut([](const core::CardRecord& r) { return r.Field(0) == "b"; }, 5); }, true},
+        {"moved into", [](Collection& c) { c = Collection(1, 1); }, true},
+        {"moved from", [](Collection& c) { Collection taken(std::move(c)); }, true},
+        {"non-const At", [](Collection& c) { c.At(2).Fields[0] = "z"; }, true},
+        {"const At, Count, IndexOf", [](Collection& c) {
+             const Collection& same = c;
+             EXPECT_EQ(same.At(0).Field(0), "a");
+             EXPECT_EQ(c.IndexOf(&same.At(1)), 1);
+             EXPECT_EQ(c.Count(), 3);
+         }, false},
+        {"InsertEach of none", [](Collection& c) { c.InsertEach({}); }, false},
+        {"TakeOut of none", [](Collection& c) { c.TakeOut([](const core::CardRecord&) { return false; }, 5); }, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Collection records(1, 1);
+        for (const char* name : {"a", "b", "c"}) {
+            auto r = record(name);
+            records.InsertAt(records.Count(), r);
+        }
+        const uint64_t before = records.Changes();
+        int calls = 0;
+        std::vector<std::string> seen;
+        records.BeforeNextChange([&] {
+            ++calls;
+            seen = names(records);
+        });
+        test.call(records);
+        EXPECT_EQ(records.Changes() > before, test.changes);
+        EXPECT_EQ(calls, test.changes ? 1 : 0);
+        EXPECT_EQ(seen, test.changes ? (std::vector<std::string>{"a", "b", "c"}) : std::vector<std::string>{});
+        // Called once only.
+        records.FreeAll();
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 TEST(FieldCatalogue, NamesTheTenFields) {

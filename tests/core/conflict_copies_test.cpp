@@ -3,6 +3,7 @@
 #include "core/conflict_copies.h"
 
 #include "book_test_support.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
             auto record = MakeRecord(Card("25/01/01", {n}));
             writer.Insert(record);
         }
-        ASSERT_TRUE(writer.Save());
+        ASSERT_TRUE(testing_support::Written(writer.Save(core::BookPassword())));
     }
 };
 
@@ -59,7 +60,7 @@ TEST_F(ConflictCopiesTest, FoundBesideTheBookMergedTwoWayAndMovedAside) {
                                                 Path("DATA.sync-conflict-20261203-141516-ABCDEF7.dat")}));
 
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     std::vector<int> added;
     for (const std::string& copy : copies) {
         const core::CopyMerge merge = core::MergeCopy(book, nullptr, copy);
@@ -88,11 +89,11 @@ TEST_F(ConflictCopiesTest, ACopyUnderAnotherPasswordOrDamagedIsNotMerged) {
         core::BookPassword().PasswordRequired = true;
         auto record = MakeRecord(Card("25/01/01", {"secret"}));
         locked.Insert(record);
-        ASSERT_TRUE(locked.Save());
+        ASSERT_TRUE(testing_support::Written(locked.Save(core::BookPassword())));
     }
     WriteFileBytes(Path("DATA.conflict-20261203-141517.dat"), {1, 2, 3});
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     core::BookPassword().Key = CheapKey("Secret");
     core::BookPassword().PasswordRequired = true;
     EXPECT_EQ(core::MergeCopy(book, nullptr, Path("DATA.conflict-20261203-141516.dat")).read, core::CopyRead::Locked);

@@ -8,6 +8,7 @@
 
 #include "book_test_support.h"
 #include "core/disk_version.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ protected:
         BookTest::SetUp();
         core::CardFile first = NewBook();
         Add(first, "ours at start");
-        first.Save();
+        EXPECT_TRUE(testing_support::Written(first.Save(core::BookPassword())));
         atStart = ReadFileBytes(Path("DATA.dat"));
         book.SetKeyRange(1, 1);
         book.FileName = Path("DATA.dat");
-        book.Load();
+        EXPECT_TRUE(testing_support::Loaded(book.Load()));
         Add(book, "ours later");
     }
 
@@ -58,7 +59,7 @@ protected:
 
     std::vector<std::string> NamesOnDisk() {
         core::CardFile again = NewBook();
-        again.Load();
+        EXPECT_TRUE(testing_support::Loaded(again.Load()));
         std::vector<std::string> names;
         for (int i = 0; i < again.Records.Count(); ++i) names.push_back(again.Records.At(i).Field(1));
         return names;
@@ -72,12 +73,12 @@ TEST_F(ConflictTest, AVersionThatCannotBeReadIsKeptByteForByteAndOursIsSaved) {
     // The other program: a book of its own, cut short, written in place.
     core::CardFile other = NewBook("OTHER.dat");
     Add(other, "theirs");
-    other.Save();
+    EXPECT_TRUE(testing_support::Written(other.Save(core::BookPassword())));
     Bytes theirs = ReadFileBytes(Path("OTHER.dat"));
     theirs.resize(theirs.size() - 4);
     WriteFileBytes(Path("DATA.dat"), theirs);
 
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     const std::vector<std::string> kept = ConflictFiles();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadFileBytes(Path(kept[0])), theirs);
@@ -92,7 +93,7 @@ TEST_F(ConflictTest, AVersionThatCannotBeReadIsKeptByteForByteAndOursIsSaved) {
     // What we wrote is what we compare with next: our own saves raise nothing.
     messages.clear();
     Add(book, "ours again");
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(ConflictFiles().size(), 1u);
 }
@@ -138,10 +139,10 @@ TEST_F(ConflictTest, OnlyOtherBytesCountAsAChange) {
         for (const std::string& name : ConflictFiles()) std::filesystem::remove(Path(name));
         messages.clear();
         WriteFileBytes(Path("DATA.dat"), atStart);
-        book.Load();
+        EXPECT_TRUE(testing_support::Loaded(book.Load()));
         Add(book, "ours later");
         c.meanwhile(Path("DATA.dat"));
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         EXPECT_EQ(ConflictFiles().size(), c.conflicts);
         EXPECT_EQ(messages.size(), c.conflicts);
         std::filesystem::remove_all(Path("merged"));
@@ -151,11 +152,11 @@ TEST_F(ConflictTest, OnlyOtherBytesCountAsAChange) {
 
 TEST_F(ConflictTest, ABookThatWasNewWhenOpenedKeepsAFileThatAppearedMeanwhile) {
     core::CardFile fresh = NewBook("NEW.dat");
-    fresh.Load();  // no such file: a new book
+    EXPECT_EQ(fresh.Load().value, core::LoadResult::NewBook);  // no such file: a new book
     messages.clear();
     Add(fresh, "ours");
     WriteFileBytes(Path("NEW.dat"), {1, 2, 3});
-    fresh.Save();
+    EXPECT_TRUE(testing_support::Written(fresh.Save(core::BookPassword())));
     ASSERT_EQ(messages.size(), 1u);
     bool kept = false;
     for (const auto& entry : std::filesystem::directory_iterator(workDir.path())) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "book_test_support.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class DamagedFileTest : public BookTest, public ::testing::WithParamInterface<Da
 TEST_P(DamagedFileTest, GivesTheCorruptionMessageAndAnEmptyBook) {
     WriteFileBytes(Path("DATA.dat"), GetParam().bytes);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::Unreadable);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, CorruptText);
     EXPECT_EQ(messages[0].caption, "ERROR");
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedFileTest, ::testing::ValuesIn(Damages()),
 TEST_F(BookTest, ASignatureOfAnotherProductIsNamedAndGivesAnEmptyBook) {
     WriteFileBytes(Path("DATA.dat"), FileBuilder().signature("Other\xE9").records({Card("1")}).bytes);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::Foreign);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
               "You are trying to open a data file created by Other\xC3\xA9. A new file (with the same name) is created.");
@@ -97,7 +98,7 @@ TEST_F(BookTest, ASignatureOfAnotherProductIsNamedAndGivesAnEmptyBook) {
 TEST_F(BookTest, AnEmptySignatureIsCorruptionShownByTheMainWindow) {
     WriteFileBytes(Path("DATA.dat"), FileBuilder().signature("").records({Card("1")}).bytes);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::Foreign);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, CorruptText);
     EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
@@ -107,7 +108,7 @@ TEST_F(BookTest, AnEmptySignatureIsCorruptionShownByTheMainWindow) {
 
 TEST_F(BookTest, AMissingFileGivesANewEmptyBook) {
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::NewBook);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Cannot open the data file!\rA new file will be created.");
     EXPECT_EQ(messages[0].caption, "WARNING");
@@ -117,9 +118,9 @@ TEST_F(BookTest, AMissingFileGivesANewEmptyBook) {
     EXPECT_EQ(book.Records.Count(), 0);
     auto record = MakeRecord(Card("25/01/01"));
     book.Insert(record);
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     core::CardFile again = NewBook();
-    again.Load();
+    EXPECT_TRUE(testing_support::Loaded(again.Load()));
     EXPECT_EQ(again.Records.Count(), 1);
 }
 
@@ -137,20 +138,20 @@ TEST_P(KeptFileTest, SurvivesTheSavesThatFollow) {
     const Bytes& original = GetParam().bytes;
     WriteFileBytes(Path("DATA.dat"), original);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_NE(book.Load().value, core::LoadResult::Loaded);
     messages.clear();
     auto record = MakeRecord(Card("25/01/01"));
     book.Insert(record);
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "The data file that could not be loaded is kept as\r" + Path("DATA.dat.unreadable"));
     EXPECT_EQ(messages[0].caption, "INFORMATION");
-    book.Save();
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), original);
     core::CardFile again = NewBook();
-    again.Load();
+    EXPECT_TRUE(testing_support::Loaded(again.Load()));
     EXPECT_EQ(again.Records.Count(), 1);
 }
 
@@ -166,8 +167,8 @@ TEST_F(BookTest, AKeptFileNeverOverwritesAnEarlierOne) {
     WriteFileBytes(Path("DATA.dat.unreadable.2"), {2});
     WriteFileBytes(Path("DATA.dat"), {3});
     core::CardFile book = NewBook();
-    book.Load();
-    book.Save();
+    EXPECT_EQ(book.Load().value, core::LoadResult::Unreadable);
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), Bytes{1});
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable.2")), Bytes{2});
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable.3")), Bytes{3});
@@ -181,12 +182,12 @@ TEST_F(BookTest, AFileThatCannotBeOpenedIsKeptToo) {
     core::CardFile book = NewBook();
     {
         booktest::AsOrdinaryUser ordinary;
-        book.Load();
+        EXPECT_EQ(book.Load().value, core::LoadResult::NewBook);
     }
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "WARNING");
-    book.Save();
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     chmod(Path("DATA.dat.unreadable").c_str(), 0600);
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), original);
 }

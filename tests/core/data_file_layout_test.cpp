@@ -4,6 +4,7 @@
 #include <random>
 
 #include "book_test_support.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST_F(BookTest, SaveWritesTheCurrentLayoutByteForByte) {
         book.Records.InsertAt(book.Records.Count(), record);
     }
     book.SetKeyRange(2, 3);
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
 
@@ -58,14 +59,14 @@ TEST_P(LayoutTest, IsReadAndWrittenBackInTheCurrentLayout) {
     WriteFileBytes(Path("DATA.dat"), layout.bytes);
     core::CardFile book = NewBook();
     book.SetKeyRange(7, 8);
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_EQ(FieldsOf(book.Records), SampleCards);
     EXPECT_EQ(book.Rule().KeyStart, layout.keyStart);
     EXPECT_EQ(book.Rule().KeyEnd, layout.keyEnd);
 
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     Bytes saved = ReadFileBytes(book.FileName);
     ASSERT_GE(saved.size(), 2u);
     EXPECT_EQ(saved[0] | (saved[1] << 8), core::VerifierMarker);
@@ -79,7 +80,7 @@ TEST_P(LayoutTest, IsReadAndWrittenBackInTheCurrentLayout) {
 
     core::CardFile again = NewBook();
     again.SetKeyRange(0, 0);
-    again.Load();
+    EXPECT_TRUE(testing_support::Loaded(again.Load()));
     EXPECT_EQ(FieldsOf(again.Records), SampleCards);
     EXPECT_EQ(again.Rule().KeyStart, layout.keyStart);
     EXPECT_EQ(again.Rule().KeyEnd, layout.keyEnd);
@@ -98,7 +99,7 @@ TEST_F(BookTest, RecordsKeepTheFileOrderAndTrailingBytesAreIgnored) {
     file.signature().records(unordered).raw("trailing junk");
     WriteFileBytes(Path("DATA.dat"), file.bytes);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_EQ(FieldsOf(book.Records), unordered);
@@ -111,7 +112,7 @@ TEST_F(BookTest, LegacyTextsAreReadAsWindows1252) {
     file.signature().records({{"25/01/01", "Caf\xE9 \x80", "na\xC3\xAFve"}});
     WriteFileBytes(Path("DATA.dat"), file.bytes);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     ASSERT_EQ(book.Records.Count(), 1);
     EXPECT_EQ(book.Records.At(0).Field(1), "Caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(book.Records.At(0).Field(2), "na\xC3\xAFve");
@@ -124,7 +125,7 @@ TEST_F(BookTest, AStoredTextEndsAtAZeroByte) {
     file.signature().records({{"25/01/01", std::string("ab\0cd", 5), std::string("\0x", 2)}});
     WriteFileBytes(Path("DATA.dat"), file.bytes);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     ASSERT_EQ(book.Records.Count(), 1);
     EXPECT_EQ(book.Records.At(0).Fields, (std::vector<std::string>{"25/01/01", "ab", ""}));
 }
@@ -201,13 +202,13 @@ TEST_F(BookTest, ACharacterMeetingItsOwnEntryInTheFileIsStoredAndReadUnchanged) 
     core::CardFile book = NewBook();
     auto record = MakeRecord({"abcde", "d"});
     book.Insert(record);
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     Bytes saved = ReadFileBytes(book.FileName);
     // ... 01 00 'd' 01 (the field, then the duplicates flag) ends the file.
     ASSERT_GE(saved.size(), 4u);
     EXPECT_EQ(Bytes(saved.end() - 4, saved.end()), (Bytes{1, 0, 'd', 1}));
     core::CardFile again = NewBook();
-    again.Load();
+    EXPECT_TRUE(testing_support::Loaded(again.Load()));
     ASSERT_EQ(again.Records.Count(), 1);
     EXPECT_EQ(again.Records.At(0).Fields, (std::vector<std::string>{"abcde", "d"}));
 }

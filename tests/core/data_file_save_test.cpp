@@ -1,10 +1,13 @@
 // Saving with a backup, failures while saving, the backup name and OpenBook.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "book_test_support.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -29,30 +32,30 @@ std::vector<std::string> FilesIn(const std::string& dir) {
 TEST_F(BookTest, TheBackupKeepsTheBookAsTheRunOpenedIt) {
     core::CardFile first = NewBook();
     AddRecord(first, "25/01/01", "first");
-    first.Save();
-    first.Save();
+    EXPECT_TRUE(testing_support::Written(first.Save(core::BookPassword())));
+    EXPECT_TRUE(testing_support::Written(first.Save(core::BookPassword())));
     EXPECT_FALSE(std::filesystem::exists(Path("DATA.$$$")));  // there was no book before
     const Bytes atStart = ReadFileBytes(first.FileName);
 
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     for (const char* name : {"second", "third", "fourth"}) {
         AddRecord(book, "25/01/02", name);
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), atStart) << name;
     }
     const Bytes atEnd = ReadFileBytes(book.FileName);
     EXPECT_NE(atEnd, atStart);
 
     core::CardFile next = NewBook();
-    next.Load();
+    EXPECT_TRUE(testing_support::Loaded(next.Load()));
     EXPECT_EQ(next.Records.Count(), 4);
     // A save that would write what the file holds writes nothing, backup included.
-    next.Save();
+    EXPECT_TRUE(testing_support::Written(next.Save(core::BookPassword())));
     EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), atStart);
     EXPECT_EQ(ReadFileBytes(next.FileName), atEnd);
     next.Records.Free(0);
-    next.Save();
+    EXPECT_TRUE(testing_support::Written(next.Save(core::BookPassword())));
     EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), atEnd);
     EXPECT_EQ(FilesIn(workDir.path()), (std::vector<std::string>{"DATA.$$$", "DATA.dat"}));
     EXPECT_TRUE(messages.empty());
@@ -80,9 +83,9 @@ TEST_F(BookTest, HiddenRecordsAreSavedAtTheirOrderedPlaces) {
             auto record = MakeRecord(Card("25/01/01", {name}));
             ASSERT_TRUE(hidden.Insert(record));
         }
-        book.Save({}, &hidden);
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword(), {}, &hidden)));
         core::CardFile again = NewBook();
-        again.Load();
+        EXPECT_TRUE(testing_support::Loaded(again.Load()));
         std::vector<std::string> names;
         for (int i = 0; i < again.Records.Count(); ++i) names.push_back(again.Records.At(i).Field(1));
         EXPECT_EQ(names, c.saved);
@@ -93,9 +96,9 @@ TEST_F(BookTest, HiddenRecordsAreSavedAtTheirOrderedPlaces) {
 TEST_F(BookTest, ASaveWithoutAPreviousFileKeepsTheBackup) {
     WriteFileBytes(Path("DATA.$$$"), {1, 2, 3});
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::NewBook);
     AddRecord(book, "25/01/01");
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), (Bytes{1, 2, 3}));
 }
 
@@ -105,11 +108,22 @@ TEST_F(BookTest, ABookMarkedNoSaveIsNeverWritten) {
     book.NoSave = true;
     book.Status = core::CardFile::StatusIdle;
     AddRecord(book, "25/01/01");
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), (Bytes{9, 9}));
     EXPECT_EQ(FilesIn(workDir.path()), std::vector<std::string>{"DATA.dat"});
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_TRUE(messages.empty());
+}
+
+void ExpectNotWritten(const platform::FileOutcome& outcome, const std::string& file, int error,
+                      const std::string& reason) {
+    EXPECT_EQ(outcome.status, platform::FileStatus::NotWritten);
+    EXPECT_EQ(outcome.file, file);
+    EXPECT_EQ(outcome.error, error);
+    ASSERT_TRUE(outcome.message);
+    EXPECT_EQ(outcome.message->text, "Error Saving data to a file!\r" + reason);
+    EXPECT_EQ(outcome.message->caption, "ERROR");
+    EXPECT_EQ(outcome.message->icon, platform::MessageIcon::Exclamation);
 }
 
 class FailedSaveTest : public BookTest {
@@ -119,21 +133,19 @@ protected:
         BookTest::SetUp();
         book.FileName = Path("DATA.dat");
         for (int i = 0; i < 3000; ++i) AddRecord(book, "25/01/01", "record " + std::to_string(i));
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         // The next run saves once: the first file becomes the backup.
-        book.Load();
+        EXPECT_TRUE(testing_support::Loaded(book.Load()));
         AddRecord(book, "25/01/02", "newer");
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         data = ReadFileBytes(Path("DATA.dat"));
         backup = ReadFileBytes(Path("DATA.$$$"));
         AddRecord(book, "25/01/03", "newest");
     }
-    void ExpectErrorAndOldFilesIntact() {
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, "Error Saving data to a file!");
-        EXPECT_EQ(messages[0].caption, "ERROR");
-        EXPECT_EQ(messages[0].icon, platform::MessageIcon::Exclamation);
-        EXPECT_EQ(messages[0].owner, platform::BoxOwner::MainWindow);
+    // The failure is the caller's to tell: nothing was shown.
+    void ExpectErrorAndOldFilesIntact(const platform::FileOutcome& outcome, int error) {
+        ExpectNotWritten(outcome, Path("DATA.dat"), error, std::strerror(error));
+        EXPECT_TRUE(messages.empty());
         EXPECT_EQ(book.Status, core::CardFile::StatusSaving);
         EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), data);
         EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), backup);
@@ -146,29 +158,113 @@ protected:
 
 TEST_F(FailedSaveTest, InAReadOnlyDirectory) {
     chmod(workDir.path().c_str(), 0555);
+    platform::FileOutcome outcome;
     {
         booktest::AsOrdinaryUser ordinary;
-        book.Save();
+        outcome = book.Save(core::BookPassword());
     }
     chmod(workDir.path().c_str(), 0700);
-    ExpectErrorAndOldFilesIntact();
+    ExpectErrorAndOldFilesIntact(outcome, EACCES);
 }
 
 // The disk fills up (the file size limit stops writing) halfway through the file:
 // the book on disk is the old one, whole, never a torn one.
 TEST_F(FailedSaveTest, WhenWritingStopsHalfway) {
+    platform::FileOutcome outcome;
     {
         testing_support::FullDisk full(data.size() / 2);
-        book.Save();
+        outcome = book.Save(core::BookPassword());
     }
-    ExpectErrorAndOldFilesIntact();
+    ExpectErrorAndOldFilesIntact(outcome, EFBIG);
 
     // Once the disk has room again, the same book saves; the backup stays the run's.
     messages.clear();
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(messages.empty());
     EXPECT_NE(ReadFileBytes(Path("DATA.dat")), data);
     EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), backup);
+}
+
+// Every way a save can fail answers NotWritten with the system's reason, in the box's
+// text too, and leaves the file as it was.
+TEST_F(BookTest, EachFailedSaveAnswersNotWrittenWithTheSystemsReason) {
+    auto inReadOnlyFolder = [this](core::CardFile& book) {
+        chmod(workDir.path().c_str(), 0555);
+        platform::FileOutcome outcome;
+        {
+            booktest::AsOrdinaryUser ordinary;  // root writes anywhere
+            outcome = book.Save(core::BookPassword());
+        }
+        chmod(workDir.path().c_str(), 0700);
+        return outcome;
+    };
+    auto plainly = [](core::CardFile& book) { return book.Save(core::BookPassword()); };
+    const struct {
+        const char* what;
+        std::function<void(core::CardFile&)> arrange;  // after the load
+        std::function<platform::FileOutcome(core::CardFile&)> save;
+        int error;
+        const char* reason;  // as the box says it
+    } cases[] = {
+        {"its folder is missing", [this](core::CardFile& book) { book.FileName = Path("missing/DATA.dat"); },
+         plainly, ENOENT, "No such file or directory"},
+        {"the temporary file cannot be made", [](core::CardFile& book) { AddRecord(book, "25/01/09", "more"); },
+         inReadOnlyFolder, EACCES, "Permission denied"},
+        {"the file that failed to load cannot be moved aside",
+         [this](core::CardFile& book) {
+             WriteFileBytes(Path("DATA.dat"), {0x05});
+             EXPECT_EQ(book.Load().value, core::LoadResult::Unreadable);
+             AddRecord(book, "25/01/09", "again");
+         },
+         inReadOnlyFolder, EACCES, "Permission denied"},
+        {"the readable book cannot be kept encrypted as the backup",
+         [](core::CardFile& book) {
+             core::BookPassword().Key = booktest::CheapKey("secret");
+             core::BookPassword().PasswordRequired = true;
+             AddRecord(book, "25/01/09", "encrypted");
+         },
+         inReadOnlyFolder, EACCES, "Permission denied"},
+        {"another program's version cannot be kept",
+         [this](core::CardFile& book) {
+             core::CardFile other = NewBook();
+             AddRecord(other, "25/01/08", "theirs");
+             EXPECT_TRUE(testing_support::Written(other.Save(core::BookPassword())));
+             AddRecord(book, "25/01/09", "ours");
+         },
+         [](core::CardFile& book) {
+             const core::CardFile::MergeHold shown(book);
+             testing_support::FullDisk full(8);
+             return book.Save(core::BookPassword());
+         },
+         EFBIG, "File too large"},
+        {"a text is too long for the layout",
+         [](core::CardFile& book) { AddRecord(book, "25/01/09", std::string(0x10000, 'x')); }, plainly, EOVERFLOW,
+         "Value too large for defined data type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Path("missing"));
+        for (const char* name : {"DATA.dat", "DATA.$$$"}) std::filesystem::remove(Path(name));
+        core::ClearBookPassword();
+        {
+            core::CardFile first = NewBook();
+            AddRecord(first, "25/01/01", "first");
+            ASSERT_TRUE(testing_support::Written(first.Save(core::BookPassword())));
+        }
+        core::CardFile book = NewBook();
+        ASSERT_TRUE(testing_support::Loaded(book.Load()));
+        c.arrange(book);
+        const Bytes before = ReadFileBytes(Path("DATA.dat"));
+        const std::vector<std::string> files = FilesIn(workDir.path());
+        messages.clear();
+        const platform::FileOutcome outcome = c.save(book);
+        ExpectNotWritten(outcome, book.FileName, c.error, c.reason);
+        EXPECT_TRUE(messages.empty());  // told by the caller, not here
+        EXPECT_EQ(book.Status, core::CardFile::StatusSaving);
+        EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), before);
+        EXPECT_EQ(FilesIn(workDir.path()), files);  // no backup made, no copy or temporary file left
+    }
+    core::ClearBookPassword();
 }
 
 struct BackupCase {
@@ -196,12 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BookTest, ABookNamedLikeABackupIsSavedWithoutOne) {
     core::CardFile book = NewBook("OLD.$$$");
     AddRecord(book, "25/01/01");
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     AddRecord(book, "25/01/02");
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(messages.empty());
     core::CardFile again = NewBook("OLD.$$$");
-    again.Load();
+    EXPECT_TRUE(testing_support::Loaded(again.Load()));
     EXPECT_EQ(again.Records.Count(), 2);
 }
 
@@ -213,13 +309,13 @@ TEST_F(BookTest, OpenBookKeepsTheNameAsGiven) {
     core::CardFile other = NewBook();
     other.FileName = name;
     AddRecord(other, "25/01/01", "mine");
-    other.Save();
+    EXPECT_TRUE(testing_support::Written(other.Save(core::BookPassword())));
     WriteFileBytes(Path(std::string(90, 'd') + "/MYBOOK.DAT"), {1});
 
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::NewBook);
     messages.clear();
-    book.OpenBook(name);
+    EXPECT_TRUE(testing_support::Loaded(book.OpenBook(name)));
     EXPECT_EQ(book.FileName, name);
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(book.Records.Count(), 1);
@@ -229,10 +325,10 @@ TEST_F(BookTest, OpenBookKeepsTheNameAsGiven) {
 TEST_F(BookTest, OpenBookFallsBackToThePreviousBookWhenTheNewOneIsDamaged) {
     core::CardFile book = NewBook();
     AddRecord(book, "25/01/01", "previous");
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     WriteFileBytes(Path("BROKEN.dat"), {0x01, 0x00, 0x01, 0x00});
     book.Records.FreeAll();
-    book.OpenBook(Path("BROKEN.dat"));
+    EXPECT_EQ(book.OpenBook(Path("BROKEN.dat")).value, core::LoadResult::Unreadable);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, CorruptText);
     EXPECT_EQ(book.FileName, Path("DATA.dat"));
@@ -243,9 +339,9 @@ TEST_F(BookTest, OpenBookFallsBackToThePreviousBookWhenTheNewOneIsDamaged) {
 
 TEST_F(BookTest, OpenBookOfAForeignFileStaysOnItWithAnEmptyBook) {
     core::CardFile book = NewBook();
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     WriteFileBytes(Path("OTHER.dat"), FileBuilder().signature("Other").bytes);
-    book.OpenBook(Path("OTHER.dat"));
+    EXPECT_EQ(book.OpenBook(Path("OTHER.dat")).value, core::LoadResult::Foreign);
     EXPECT_EQ(book.FileName, Path("OTHER.dat"));
     EXPECT_EQ(book.Records.Count(), 0);
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
@@ -253,11 +349,11 @@ TEST_F(BookTest, OpenBookOfAForeignFileStaysOnItWithAnEmptyBook) {
 
 TEST_F(BookTest, OpenBookOfAMissingFileMakesANewBookUnderThatName) {
     core::CardFile book = NewBook();
-    book.OpenBook(Path("NEW.dat"));
+    EXPECT_EQ(book.OpenBook(Path("NEW.dat")).value, core::LoadResult::NewBook);
     EXPECT_EQ(book.FileName, Path("NEW.dat"));
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     AddRecord(book, "25/01/01");
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(std::filesystem::exists(Path("NEW.dat")));
 }
 
@@ -280,14 +376,14 @@ TEST_P(OddBookTest, IsNeitherReadNorReplaced) {
     GetParam().make(Path("DATA.dat"));
     const auto kind = std::filesystem::symlink_status(Path("DATA.dat")).type();
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_EQ(book.Load().value, core::LoadResult::NewBook);
     AddRecord(book, "25/01/01", "new");
-    book.Save();
-    book.Save();
-    ASSERT_EQ(messages.size(), 3u);
+    for (int save = 0; save < 2; ++save) {
+        ExpectNotWritten(book.Save(core::BookPassword()), Path("DATA.dat"), platform::NotRegularFileError,
+                         "It is not a regular file");
+    }
+    ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Cannot open the data file!\rA new file will be created.");
-    EXPECT_EQ(messages[1].text, "Error Saving data to a file!");
-    EXPECT_EQ(messages[2].text, "Error Saving data to a file!");
     EXPECT_EQ(std::filesystem::symlink_status(Path("DATA.dat")).type(), kind);
     EXPECT_EQ(FilesIn(workDir.path()), std::vector<std::string>{"DATA.dat"});
 }
@@ -304,20 +400,20 @@ TEST_F(BookTest, ABookThatIsALinkIsSavedThroughItWithTheBackupBesideTheFile) {
     {
         core::CardFile book = NewBook("books/mine.dat");
         AddRecord(book, "25/01/01", "first");
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
     std::filesystem::create_symlink("books/mine.dat", Path("DATA.dat"));
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     ASSERT_EQ(book.Records.Count(), 1);
     AddRecord(book, "25/01/02", "second");
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(Path("DATA.dat")));
     EXPECT_EQ(FilesIn(workDir.path()), (std::vector<std::string>{"DATA.dat", "books"}));
     EXPECT_EQ(FilesIn(Path("books")), (std::vector<std::string>{"mine.$$$", "mine.dat"}));
     core::CardFile reread = NewBook("books/mine.dat");
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     EXPECT_EQ(reread.Records.Count(), 2);
 }
 

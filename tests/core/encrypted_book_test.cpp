@@ -4,6 +4,7 @@
 
 #include "book_test_support.h"
 #include "core/encrypted_layout.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
             auto record = MakeRecord(fields);
             book.Insert(record, book.Records.Count());
         }
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         core::ClearBookPassword();
         messages.clear();
         return ReadFileBytes(Path("DATA.dat"));
@@ -64,7 +65,8 @@ protected:
         prompts = 0;
         messages.clear();
         core::CardFile book = NewBook();
-        book.Load();
+        // The tests look at what the load left: the records, the prompts, the messages.
+        static_cast<void>(book.Load());
         return book;
     }
 };
@@ -99,12 +101,12 @@ TEST_F(EncryptedBookTest, RoundTripsEveryFieldAndTheOrderWithoutRevealingThem) {
 
     // A save with nothing changed writes nothing; the next one after a change keeps
     // the key and its salt, and the stream header is fresh.
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat")), file);
     std::vector<std::vector<std::string>> fewer = FieldsOf(book.Records);
     fewer.pop_back();
     book.Records.Free(book.Records.Count() - 1);
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     const Bytes again = ReadFileBytes(Path("DATA.dat"));
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + StreamHeaderAt, again.begin()));
     EXPECT_FALSE(std::equal(file.begin() + StreamHeaderAt, file.begin() + ChunksAt, again.begin() + StreamHeaderAt));
@@ -145,7 +147,7 @@ TEST_P(DamagedEncryptedBookTest, IsCorruptAfterOnePromptAtMostAndKeptAside) {
         EXPECT_EQ(messages[0].text, CorruptText);
         EXPECT_EQ(book.Records.Count(), 0);
         EXPECT_FALSE(book.NoSave);
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), damaged);
         std::filesystem::remove(Path("DATA.dat.unreadable"));
     }
@@ -190,7 +192,7 @@ TEST_P(EditedEncryptedBookTest, IsFoundOnceTheKeyIsKnown) {
     WriteFileBytes(Path("DATA.dat"), edited);
     core::CardFile book = Open({"Secret", "Secret", "Secret"});
     EXPECT_EQ(book.Records.Count(), 0);
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     if (GetParam().readsAsWrongPassword) {
         EXPECT_EQ(prompts, 3);
         EXPECT_TRUE(book.NoSave);
@@ -284,7 +286,7 @@ TEST_F(EncryptedBookTest, TheFirstEncryptedSaveLeavesNothingReadableInTheFolder)
     ASSERT_TRUE(core::ApplyPendingPassword(nullptr, crypto_pwhash_argon2id_OPSLIMIT_MIN,
                                            crypto_pwhash_argon2id_MEMLIMIT_MIN));
     core::BookPassword().PasswordRequired = true;
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
 
     int files = 0;
@@ -302,14 +304,14 @@ TEST_F(EncryptedBookTest, TheFirstEncryptedSaveLeavesNothingReadableInTheFolder)
     std::filesystem::copy_file(Path("DATA.$$$"), Path("OLD.dat"));
     answers = {"Secret"};
     core::CardFile backup = NewBook("OLD.dat");
-    backup.Load();
+    EXPECT_TRUE(testing_support::Loaded(backup.Load()));
     EXPECT_EQ(FieldsOf(backup.Records), older);
 
     // From then on the previous file is the backup, as always.
     core::CardFile reopened = Open({"Secret"});
     ASSERT_EQ(reopened.Records.Count(), 2);
     reopened.Records.Free(0);
-    reopened.Save();
+    EXPECT_TRUE(testing_support::Written(reopened.Save(core::BookPassword())));
     EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), saved);
 }
 
@@ -324,7 +326,7 @@ TEST_F(EncryptedBookTest, APasswordIsSetChangedAndRemovedAcrossRestarts) {
     core::CardFile book = Open({});
     ASSERT_TRUE(apply("First"));
     core::BookPassword().PasswordRequired = true;
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     const Bytes first = ReadFileBytes(Path("DATA.dat"));
     EXPECT_EQ(LittleEndianAt(first, MarkerAt, 2), core::EncryptedMarker);
 
@@ -334,7 +336,7 @@ TEST_F(EncryptedBookTest, APasswordIsSetChangedAndRemovedAcrossRestarts) {
     EXPECT_FALSE(core::CheckPasswordChange(SecureText("Frist"), SecureText("Second"), SecureText("Second"), false));
     ASSERT_TRUE(core::CheckPasswordChange(SecureText("First"), SecureText("Second"), SecureText("Second"), false));
     ASSERT_TRUE(apply("Second"));
-    changed.Save();
+    EXPECT_TRUE(testing_support::Written(changed.Save(core::BookPassword())));
     const Bytes second = ReadFileBytes(Path("DATA.dat"));
     EXPECT_FALSE(std::equal(first.begin() + SaltAt, first.begin() + StreamHeaderAt, second.begin() + SaltAt));
 
@@ -343,7 +345,7 @@ TEST_F(EncryptedBookTest, APasswordIsSetChangedAndRemovedAcrossRestarts) {
     EXPECT_EQ(messages[0].text, TryAgain);
     ASSERT_EQ(removed.Records.Count(), 1);
     core::BookPassword().PasswordRequired = false;
-    removed.Save();
+    EXPECT_TRUE(testing_support::Written(removed.Save(core::BookPassword())));
     const Bytes plain = ReadFileBytes(Path("DATA.dat"));
     EXPECT_EQ(LittleEndianAt(plain, 0, 2), core::VerifierMarker);
     EXPECT_TRUE(std::all_of(plain.begin() + 2, plain.begin() + 3 + core::VerifierSize, [](uint8_t b) { return b == 0; }));
@@ -367,7 +369,7 @@ TEST_F(EncryptedBookTest, ALegacyVerifierBookBecomesEncrypted) {
     // A key the program makes costs at least the MODERATE limits.
     EXPECT_GE(core::BookPassword().Key->parameters().opsLimit, crypto_pwhash_argon2id_OPSLIMIT_MODERATE);
     EXPECT_GE(core::BookPassword().Key->parameters().memLimit, crypto_pwhash_argon2id_MEMLIMIT_MODERATE);
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     const Bytes saved = ReadFileBytes(Path("DATA.dat"));
     EXPECT_EQ(LittleEndianAt(saved, MarkerAt, 2), core::EncryptedMarker);
     EXPECT_FALSE(Contains(saved, "$argon2id$"));

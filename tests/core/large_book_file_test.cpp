@@ -3,6 +3,7 @@
 #include "book_test_support.h"
 #include "platform/text_codec.h"
 #include "tests/support/generated_book.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_P(LargeBookFile, LoadReadsEveryRecordOfAFullBookInItsOrder) {
 
     core::CardFile book = NewBook();
     book.SetSerialTieBreak(true);
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(book.Status, core::CardFile::StatusIdle);
     ASSERT_EQ(FieldsOf(book.Records), AsRead(cards));
@@ -92,7 +93,7 @@ TEST_P(LargeBookFile, OneByteBeyondAsciiAnywhereInATextIsConverted) {
     file.records(cards);
     WriteFileBytes(Path("DATA.dat"), file.bytes);
     core::CardFile book = NewBook();
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     EXPECT_EQ(FieldsOf(book.Records), AsRead(cards));
 }
 
@@ -109,7 +110,7 @@ TEST_P(LargeBookFile, ABookCutShortAnywhereIsRefusedWhole) {
         WriteFileBytes(Path("DATA.dat"), Bytes(file.bytes.begin(), file.bytes.begin() + static_cast<long>(size)));
         core::CardFile book = NewBook();
         messages.clear();
-        book.Load();
+        EXPECT_EQ(book.Load().value, core::LoadResult::Unreadable);
         EXPECT_EQ(book.Records.Count(), 0) << size;
         ASSERT_FALSE(messages.empty()) << size;
         EXPECT_EQ(messages.back().text, CorruptText) << size;
@@ -131,7 +132,7 @@ TEST_F(BookTest, SaveWritesAFullBookByteForByteAsTheLayoutSays) {
         auto record = MakeRecord(fields);
         book.Records.InsertAt(book.Records.Count(), record);
     }
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
     FileBuilder expected;
     expected.verifierBlock(false, std::nullopt).signature("Kivrolen", 2, 7).records(cards);
@@ -147,13 +148,13 @@ TEST_F(BookTest, AnEncryptedFullBookReadsBackAsItWasSaved) {
     }
     core::BookPassword().Key = CheapKey("large");
     core::BookPassword().PasswordRequired = true;
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
     EXPECT_FALSE(Contains(ReadFileBytes(Path("DATA.dat")), "www.example."));
 
     answers = {"large"};
     core::CardFile again = NewBook();
-    again.Load();
+    EXPECT_TRUE(testing_support::Loaded(again.Load()));
     EXPECT_EQ(again.Status, core::CardFile::StatusIdle);
     EXPECT_EQ(FieldsOf(again.Records), cards);
 }
@@ -272,7 +273,7 @@ TEST_P(EncryptedLayoutByHand, SaveAndLoadAgreeWithTheLayoutDoneStepByStep) {
     }
     core::BookPassword().Key = CheapKey("large");
     core::BookPassword().PasswordRequired = true;
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
     const core::BookKey& key = *core::BookPassword().Key;
     const Bytes saved = ReadFileBytes(Path("DATA.dat"));
@@ -282,6 +283,12 @@ TEST_P(EncryptedLayoutByHand, SaveAndLoadAgreeWithTheLayoutDoneStepByStep) {
     const std::optional<Bytes> decrypted = DecryptByHand(saved, signature.bytes.size() + 2 + 4 + 8 + 16 + 24, key);
     ASSERT_TRUE(decrypted);
     EXPECT_TRUE(*decrypted == block.bytes);
+    // Built again into bytes that held a larger file, whose room is used again.
+    Bytes reused(saved.size() + core::ChunkSize + 5, 0xA5);
+    ASSERT_TRUE(core::DataFileBytes(book.Records, core::BookPassword(), reused));
+    const std::optional<Bytes> rebuilt = DecryptByHand(reused, signature.bytes.size() + 2 + 4 + 8 + 16 + 24, key);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_TRUE(*rebuilt == block.bytes);
 
     signature = FileBuilder();
     signature.signature("Kivrolen", 2, 3);
@@ -289,7 +296,7 @@ TEST_P(EncryptedLayoutByHand, SaveAndLoadAgreeWithTheLayoutDoneStepByStep) {
     core::ClearBookPassword();
     answers = {"large"};
     core::CardFile again = NewBook();
-    again.Load();
+    EXPECT_TRUE(testing_support::Loaded(again.Load()));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(again.Status, core::CardFile::StatusIdle);
     EXPECT_TRUE(FieldsOf(again.Records) == cards);

@@ -290,7 +290,7 @@ TEST_F(BookTest, SerialNumbersRunOnAcrossALoad) {
     std::unique_ptr<core::CardRecord> earlier = book.NewRecord();
     std::unique_ptr<core::CardRecord> before = book.NewRecord();
     before->Fields = Card("25/01/01", {"made before"});
-    ASSERT_EQ(book.Load(), core::LoadResult::Loaded);
+    ASSERT_EQ(book.Load().value, core::LoadResult::Loaded);
     std::unique_ptr<core::CardRecord> after = book.NewRecord();
     after->Fields = Card("25/01/01", {"made after"});
     ASSERT_EQ(book.Insert(after), core::InsertResult::Inserted);

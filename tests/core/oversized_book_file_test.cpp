@@ -13,6 +13,7 @@
 #include "core/data_file_format.h"
 #include "core/disk_version.h"
 #include "platform/file_outcome.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -39,14 +40,14 @@ protected:
             auto record = MakeRecord(Card("25/01/01", {name}));
             ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
         }
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
 
     // Loads the book, showing what it cost; answers the peak resident growth.
     uint64_t LoadCosts(core::CardFile& book, core::LoadResult& result, const char* what) {
         const uint64_t before = PeakResident();
         const auto start = std::chrono::steady_clock::now();
-        result = book.Load();
+        result = book.Load().value;
         const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const uint64_t grown = PeakResident() - before;
         std::printf("%s: %.3f s, peak resident +%.1f MB\n", what, took, static_cast<double>(grown) / 1e6);
@@ -71,7 +72,7 @@ TEST_F(OversizedBookTest, AFileOfGigabytesIsDamagedAtOnceAndKeptAsideWithoutACop
         EXPECT_EQ(version->size, size);
         if (size == 5ull << 30) {
             // The save moves it aside whole and writes the book anew.
-            EXPECT_TRUE(book.Save());
+            EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
             EXPECT_EQ(std::filesystem::file_size(Path("DATA.dat.unreadable")), size);
             EXPECT_LT(std::filesystem::file_size(Path("DATA.dat")), 1000u);
         }
@@ -90,10 +91,10 @@ TEST_F(OversizedBookTest, ABookWithALongTailIsReadToItsRecordsEnd) {
     auto record = MakeRecord(Card("25/01/02", {"Shop"}));
     ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
     messages.clear();
-    EXPECT_TRUE(book.Save());
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_TRUE(messages.empty());
     core::CardFile again = NewBook();
-    again.Load();
+    EXPECT_TRUE(testing_support::Loaded(again.Load()));
     EXPECT_EQ(again.Records.Count(), 3);
 }
 

@@ -6,6 +6,7 @@
 #include "book_test_support.h"
 #include "core/encrypted_layout.h"
 #include "core/sealed_side_file.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
             auto record = MakeRecord(Card("25/01/01", {name}));
             book.Insert(record);
         }
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         return book;
     }
     // The Locked Destinations of `name` opened with `password`; none when it does not open.
@@ -82,7 +83,7 @@ protected:
         const bool required = core::BookPassword().PasswordRequired;
         answers = {password};
         core::CardFile book = NewBook(name);
-        const core::LoadResult result = book.Load();
+        const core::LoadResult result = book.Load().value;
         answers.clear();
         messages.clear();
         core::BookPassword().Key = std::move(kept);
@@ -102,15 +103,15 @@ TEST_F(SealedBookTest, APasswordChangeWritesTheBackupUnderTheNewKey) {
         // The next run: its first save makes the file under the old key the backup.
         answers = {"old"};
         core::CardFile book = NewBook();
-        ASSERT_EQ(book.Load(), core::LoadResult::Loaded);
+        ASSERT_EQ(book.Load().value, core::LoadResult::Loaded);
         auto record = MakeRecord(Card("25/02/02", {"New Bank"}));
         book.Insert(record);
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         ASSERT_EQ(Opened("DATA.$$$", "old"), (std::vector<std::string>{"Old Bank"}));
         std::optional<core::BookKey> previous = std::move(core::BookPassword().Key);
         core::BookPassword().Key = CheapKey("new");
-        book.Save();
-        ASSERT_TRUE(book.EncryptBackup(&*previous));
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
+        ASSERT_TRUE(testing_support::Written(book.EncryptBackup(core::BookPassword(), &*previous)));
     }
     EXPECT_EQ(Opened("DATA.$$$", "new"), (std::vector<std::string>{"Old Bank"}));
     EXPECT_EQ(Opened("DATA.$$$", "old"), std::nullopt);
@@ -125,19 +126,19 @@ TEST_F(SealedBookTest, AReadableBackupIsEncryptedAndAForeignOneLeftAlone) {
         core::CardFile plain = NewBook();
         auto record = MakeRecord(Card("25/01/01", {"Plain Bank"}));
         plain.Insert(record);
-        plain.Save();
+        EXPECT_TRUE(testing_support::Written(plain.Save(core::BookPassword())));
     }
     core::CardFile book = NewBook();
-    ASSERT_EQ(book.Load(), core::LoadResult::Loaded);
+    ASSERT_EQ(book.Load().value, core::LoadResult::Loaded);
     auto added = MakeRecord(Card("25/02/02", {"New Bank"}));
     book.Insert(added);
-    book.Save();  // the readable file is now the backup
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));  // the readable file is now the backup
     core::BookPassword().Key = CheapKey("new");
     core::BookPassword().PasswordRequired = true;
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     // Readable: it opens whatever is typed.
     ASSERT_EQ(Opened("DATA.$$$", "anything"), (std::vector<std::string>{"Plain Bank"}));
-    ASSERT_TRUE(book.EncryptBackup(nullptr));
+    ASSERT_TRUE(testing_support::Written(book.EncryptBackup(core::BookPassword(), nullptr)));
     EXPECT_EQ(Opened("DATA.$$$", "anything"), std::nullopt);
     EXPECT_EQ(Opened("DATA.$$$", "new"), (std::vector<std::string>{"Plain Bank"}));
 
@@ -145,7 +146,7 @@ TEST_F(SealedBookTest, AReadableBackupIsEncryptedAndAForeignOneLeftAlone) {
     const Bytes before = ReadFileBytes(Path("DATA.$$$"));
     std::optional<core::BookKey> stranger = CheapKey("stranger");
     core::BookPassword().Key = CheapKey("newer");
-    ASSERT_TRUE(book.EncryptBackup(&*stranger));
+    ASSERT_TRUE(testing_support::Written(book.EncryptBackup(core::BookPassword(), &*stranger)));
     EXPECT_EQ(ReadFileBytes(Path("DATA.$$$")), before);
 }
 
@@ -167,11 +168,11 @@ TEST_F(SealedBookTest, ABookThatReplacesADamagedOneIsEncryptedFromItsFirstSave) 
 
     answers = {"Secret"};
     core::CardFile book = NewBook();
-    EXPECT_EQ(book.Load(), core::LoadResult::Unreadable);
+    EXPECT_EQ(book.Load().value, core::LoadResult::Unreadable);
     EXPECT_EQ(prompts, 1);
     auto record = MakeRecord(Card("25/02/02", {"Replacement Visa"}));
     book.Insert(record);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_EQ(ReadFileBytes(Path("DATA.dat.unreadable")), file);
     EXPECT_EQ(Opened("DATA.dat", "anything"), std::nullopt);
     EXPECT_EQ(Opened("DATA.dat", "Secret"), (std::vector<std::string>{"Replacement Visa"}));
@@ -186,14 +187,14 @@ TEST_F(SealedBookTest, TheKeptCopyOfAnotherVersionIsEncrypted) {
         core::CardFile other = NewBook("OTHER.dat");
         auto record = MakeRecord(Card("25/03/03", {"Their Readable Bank"}));
         other.Insert(record);
-        other.Save();
+        EXPECT_TRUE(testing_support::Written(other.Save(core::BookPassword())));
     }
     std::filesystem::rename(Path("OTHER.dat"), Path("DATA.dat"));
     core::BookPassword().Key = std::move(key);
     core::BookPassword().PasswordRequired = true;
     auto ours = MakeRecord(Card("25/04/04", {"Ours Later"}));
     book.Insert(ours);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     std::string conflict;
     // Merged into ours, or kept beside it: the copy is encrypted either way.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(workDir.path())) {
@@ -210,7 +211,7 @@ TEST_F(SealedBookTest, TheKeptCopyOfAnotherVersionIsEncrypted) {
 // book found in its place stays under the key.
 TEST_F(SealedBookTest, AReloadReadsWithTheKeyAndKeepsItForAReadableFile) {
     core::CardFile book = SaveBook({"Kept"}, "Secret");
-    EXPECT_EQ(book.Reload(), core::LoadResult::Loaded);
+    EXPECT_EQ(book.Reload().value, core::LoadResult::Loaded);
     EXPECT_EQ(prompts, 0);
     ASSERT_EQ(book.Records.Count(), 1);
     EXPECT_EQ(book.Records.At(0).Field(1), "Kept");
@@ -221,15 +222,15 @@ TEST_F(SealedBookTest, AReloadReadsWithTheKeyAndKeepsItForAReadableFile) {
         core::CardFile readable = NewBook();
         auto record = MakeRecord(Card("25/03/03", {"Swapped In"}));
         readable.Insert(record);
-        readable.Save();
+        EXPECT_TRUE(testing_support::Written(readable.Save(core::BookPassword())));
     }
     core::BookPassword().Key = std::move(key);
     core::BookPassword().PasswordRequired = true;
-    EXPECT_EQ(book.Reload(), core::LoadResult::Loaded);
+    EXPECT_EQ(book.Reload().value, core::LoadResult::Loaded);
     EXPECT_EQ(prompts, 0);
     EXPECT_TRUE(core::BookPassword().Key);
     EXPECT_TRUE(core::BookPassword().PasswordRequired);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     EXPECT_EQ(Opened("DATA.dat", "anything"), std::nullopt);
     EXPECT_EQ(Opened("DATA.dat", "Secret"), (std::vector<std::string>{"Swapped In"}));
 }

@@ -43,12 +43,12 @@ TEST_F(PickListTest, TheTableNamesFieldsAndFiles) {
 }
 
 TEST_F(PickListTest, AFirstRunHoldsOnlyUnknownAndSavesItWithCountOne) {
-    LoadPickLists();
+    static_cast<void>(LoadPickLists());
     for (int number : {1, 2}) {
         EXPECT_EQ(Items(PickListNumber(number).allItems), std::vector<std::string>{"Unknown"});
         EXPECT_EQ(Items(PickListNumber(number).selectedItems), std::vector<std::string>{"Unknown"});
     }
-    SavePickLists();
+    static_cast<void>(SavePickLists());
     const std::vector<uint8_t> expected = Bytes().header(1, 1).text16("Unknown").end().bytes;
     EXPECT_EQ(ReadFileBytes("LIST1.cmb"), expected);
     EXPECT_EQ(ReadFileBytes("LIST2.cmb"), expected);
@@ -71,7 +71,7 @@ TEST_F(PickListTest, ItemsOrderByUnsignedBytesAndAnExactRepeatIsRefused) {
 }
 
 TEST_F(PickListTest, ALearntValueAlreadyListedButFilteredOutStaysOutOfTheSelection) {
-    LoadPickLists();
+    static_cast<void>(LoadPickLists());
     PickListNumber(2).selectedItems.clear();
     EXPECT_FALSE(LearnPickListValue(2, "Unknown"));
     EXPECT_TRUE(PickListNumber(2).selectedItems.empty());
@@ -81,11 +81,11 @@ TEST_F(PickListTest, SavedListsLoadBackWithTheirWholeSelection) {
     LearnPickListValue(1, "Web");
     LearnPickListValue(1, "Bank");
     LearnPickListValue(2, "Home");
-    SavePickLists();
+    static_cast<void>(SavePickLists());
     EXPECT_EQ(ReadFileBytes("LIST1.cmb"), Bytes().header(2, 2).text16("Bank").text16("Web").end().bytes);
 
     PickListNumber(1).selectedItems.clear();
-    LoadPickLists();
+    static_cast<void>(LoadPickLists());
     EXPECT_EQ(Items(PickListNumber(1).allItems), (std::vector<std::string>{"Bank", "Unknown", "Web"}));
     EXPECT_EQ(Items(PickListNumber(1).selectedItems), Items(PickListNumber(1).allItems));
     EXPECT_EQ(Items(PickListNumber(2).allItems), (std::vector<std::string>{"Home", "Unknown"}));
@@ -156,7 +156,7 @@ TEST_F(PickListTest, AListThatCannotBeWrittenSaysWhyAndTheOtherIsWritten) {
 }
 
 TEST_F(PickListTest, ABooksTypesAndCategoriesAreLearntAfterItIsLoaded) {
-    LoadPickLists();
+    static_cast<void>(LoadPickLists());
     PickListNumber(1).selectedItems.clear();  // "Unknown" filtered out: it must stay out
     core::CardFile book(true, false, core::CardFieldCount);
     struct Values {
@@ -186,8 +186,8 @@ namespace {
 TEST(PickListFiles, AFifoInPlaceOfAListNeitherBlocksNorIsReplaced) {
     testing_support::TempWorkDir dir;
     ASSERT_EQ(mkfifo(dir.file("LIST1.cmb").c_str(), 0600), 0);
-    entry_aids::LoadPickLists();
-    entry_aids::SavePickLists();
+    static_cast<void>(entry_aids::LoadPickLists());
+    static_cast<void>(entry_aids::SavePickLists());
     EXPECT_EQ(std::filesystem::status(dir.file("LIST1.cmb")).type(), std::filesystem::file_type::fifo);
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("LIST2.cmb")));
 }

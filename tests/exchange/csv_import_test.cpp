@@ -132,7 +132,7 @@ TEST(CsvImport, FilesItCannotTake) {
 
 class CsvRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override { entry_aids::LoadPickLists(); }
+    void SetUp() override { static_cast<void>(entry_aids::LoadPickLists()); }
 
     // A book ordered as the program orders its own: equal records in the order they came.
     static core::CardFile NewBook() {

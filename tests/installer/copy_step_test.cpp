@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "installer/expansion.h"
@@ -45,10 +46,11 @@ TEST(ExpansionTest, CopiesExpandingCompressedFiles) {
     WriteText(dir.file("BOOK.EX_"), Szdd(content, 'E'));
     WriteText(dir.file("plain"), "as it is");
     chmod(dir.file("plain").c_str(), 0755);
-    ASSERT_TRUE(installer::CopyWithExpansion(dir.file("BOOK.EX_"), dir.file("BOOK.EXE")));
+    ASSERT_EQ(installer::CopyWithExpansion(dir.file("BOOK.EX_"), dir.file("BOOK.EXE")).status,
+              platform::FileStatus::Written);
     EXPECT_EQ(ReadText(dir.file("BOOK.EXE")), content);
     WriteText(dir.file("old"), "old");
-    ASSERT_TRUE(installer::CopyWithExpansion(dir.file("plain"), dir.file("old")));
+    ASSERT_EQ(installer::CopyWithExpansion(dir.file("plain"), dir.file("old")).status, platform::FileStatus::Written);
     EXPECT_EQ(ReadText(dir.file("old")), "as it is");
     struct stat status {};
     ASSERT_EQ(stat(dir.file("old").c_str(), &status), 0);
@@ -60,9 +62,21 @@ TEST(ExpansionTest, AFailedCopyLeavesTheDestination) {
     // The header promises more, but a broken header makes the file unreadable.
     WriteText(dir.file("BROKEN.EX_"), std::string("SZDD\x88\xF0\x27\x33", 8) + "B");
     WriteText(dir.file("dest"), "before");
-    EXPECT_FALSE(installer::CopyWithExpansion(dir.file("BROKEN.EX_"), dir.file("dest")));
-    EXPECT_FALSE(installer::CopyWithExpansion(dir.file("missing"), dir.file("dest")));
-    EXPECT_FALSE(installer::CopyWithExpansion(dir.file("dest"), dir.file("no/such/dir/x")));
+    const struct {
+        std::string source, destination;
+        platform::FileOutcome outcome;  // of the file that failed, with the system's reason
+    } cases[] = {
+        {"BROKEN.EX_", "dest", {dir.file("BROKEN.EX_"), platform::FileStatus::Damaged, 0, std::nullopt}},
+        {"missing", "dest", {dir.file("missing"), platform::FileStatus::Unreadable, ENOENT, std::nullopt}},
+        {"dest", "no/such/dir/x", {dir.file("no/such/dir/x"), platform::FileStatus::NotWritten, ENOENT, std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const platform::FileOutcome outcome = installer::CopyWithExpansion(dir.file(c.source), dir.file(c.destination));
+        EXPECT_EQ(outcome.file, c.outcome.file);
+        EXPECT_EQ(outcome.status, c.outcome.status);
+        EXPECT_EQ(outcome.error, c.outcome.error);
+    }
     EXPECT_EQ(ReadText(dir.file("dest")), "before");
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
@@ -76,7 +90,8 @@ TEST(ExpansionTest, ATruncatedCompressedFileIsNotInstalled) {
     const std::string whole = Szdd("A book of passwords, seventeen+ bytes, and some more of them", 'E');
     WriteText(dir.file("CUT.EX_"), whole.substr(0, whole.size() - 6));
     WriteText(dir.file("CUT.EXE"), "good copy");
-    EXPECT_FALSE(installer::CopyWithExpansion(dir.file("CUT.EX_"), dir.file("CUT.EXE")));
+    EXPECT_EQ(installer::CopyWithExpansion(dir.file("CUT.EX_"), dir.file("CUT.EXE")).status,
+              platform::FileStatus::Damaged);
     EXPECT_EQ(ReadText(dir.file("CUT.EXE")), "good copy");
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
@@ -256,7 +271,8 @@ TEST_F(CopyStepTest, ATargetThatDoesNotTakeAFileStopsThereAndRegistersNothing) {
     EXPECT_TRUE(host.progress.empty());
     EXPECT_FALSE(state.Busy);
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, "Cannot copy the files to the directory C:\\BOOK\\!");
+    EXPECT_EQ(recorder.messages[0].text, "Cannot copy the files to the directory C:\\BOOK\\!\r" +
+                                             world.home("BOOK/kivrolen") + " could not be written: File too large");
     EXPECT_FALSE(fs::exists(world.dataHome() + "/applications/kivrolen-Tools-My_20Book.desktop"));
 }
 

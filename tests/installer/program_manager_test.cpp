@@ -93,7 +93,8 @@ TEST_F(RegistrationTest, AMenuThatCannotBeWrittenIsToldOnce) {
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
               "Could not install the application into the Program Manager! Try to do it manually (File/New in "
-              "Program Manager).");
+              "Program Manager).\r" + world.dataHome() +
+                  "/desktop-directories/kivrolen-Tools.directory could not be written: Not a directory");
     EXPECT_EQ(recorder.messages[0].caption, "WARNING");
     EXPECT_EQ(recorder.messages[0].icon, platform::MessageIcon::Information);
     EXPECT_EQ(recorder.sunk, 1u);

@@ -11,6 +11,7 @@
 #include "finding/search.h"
 #include "program/program_state.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ protected:
                                  const entry_aids::PickItems& types) {
         program::ProgramState writing;
         entry_aids::PickListNumber(1).allItems = types;
-        entry_aids::SavePickLists();
+        static_cast<void>(entry_aids::SavePickLists());
         core::CardFile book(true, false, 1);
         for (const auto& [type, category] : records) {
             auto record = std::make_unique<core::CardRecord>();
             record->Fields = {"25/01/01", "Site", type, category, "", "", "", "", "", ""};
             ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
         }
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
 
     testing_support::TempWorkDir workDir;
@@ -46,7 +47,7 @@ TEST_F(BookStartTest, ReadsTheListsAndTheBookThenLearnsTheBooksValues) {
 
     const program::StartedBook started = program::StartBook();
 
-    EXPECT_EQ(started.result, core::LoadResult::Loaded);
+    EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
     ASSERT_NE(started.book, nullptr);
     EXPECT_EQ(started.book->FileName, workDir.file(core::DefaultBookName));
     EXPECT_EQ(started.book->Records.Count(), 3);
@@ -68,7 +69,7 @@ TEST_F(BookStartTest, AMissingNamedFileStartsANewBookUnderItsName) {
 
     const program::StartedBook started = program::StartBook(path);
 
-    EXPECT_EQ(started.result, core::LoadResult::NewBook);
+    EXPECT_EQ(started.loaded.value, core::LoadResult::NewBook);
     ASSERT_NE(started.book, nullptr);
     EXPECT_EQ(started.book->FileName, path);
     EXPECT_EQ(started.book->Records.Count(), 0);

@@ -18,6 +18,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_in_files.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ protected:
         for (const platform::FileOutcome& outcome : entry_aids::SavePickLists()) {
             ASSERT_EQ(outcome.status, platform::FileStatus::Written);
         }
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
     // A readable book in its place (an old copy a sync engine restored).
     static void WriteReadableBook() {
@@ -88,7 +89,7 @@ protected:
         core::RegisterCoreStoredTypes();  // a state of its own: a program of its own
         core::CardFile book(true, false, 1);
         AddRecord(book, "Old Type", "Old Category");
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
 
     testing_support::TempWorkDir workDir;
@@ -115,7 +116,7 @@ TEST_F(SealedStartTest, TheListsAreSealedAndOpenedOnceTheKeyExists) {
 
     typed = {"pw"};
     program::StartedBook started = program::StartBook();
-    EXPECT_EQ(started.result, core::LoadResult::Loaded);
+    EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(started.pickLists[0].status, platform::FileStatus::Read);
     EXPECT_TRUE(entry_aids::PickListNumber(1).allItems.count(TypeText));
@@ -136,10 +137,10 @@ TEST_F(SealedStartTest, WithoutThePasswordEveryFileStaysByteForByte) {
         core::RegisterCoreStoredTypes();  // a state of its own: a program of its own
         typed = answers;
         program::StartedBook started = program::StartBook();
-        EXPECT_EQ(started.result, core::LoadResult::Refused);
+        EXPECT_EQ(started.loaded.value, core::LoadResult::Refused);
         EXPECT_EQ(entry_aids::PickListNumber(1).allItems, entry_aids::PickItems{"Unknown"});
-        entry_aids::SavePickLists();
-        EXPECT_TRUE(started.book->Save());
+        static_cast<void>(entry_aids::SavePickLists());
+        EXPECT_TRUE(testing_support::Written(started.book->Save(core::BookPassword())));
         EXPECT_EQ(ReadFileBytes(workDir.file("LIST1.cmb")), list1);
         EXPECT_EQ(ReadFileBytes(workDir.file("LIST2.cmb")), list2);
         EXPECT_EQ(ReadFileBytes(workDir.file("DATA.dat")), data);
@@ -174,14 +175,14 @@ TEST_F(SealedStartTest, AReadableBookInPlaceOfAnEncryptedOneAsksForThePassword) 
         program::StartedBook started = program::StartBook();
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.front(), ReadableBookText);
-        EXPECT_TRUE(started.book->Save());
+        EXPECT_TRUE(testing_support::Written(started.book->Save(core::BookPassword())));
         if (!c.encryptedAgain) {
-            EXPECT_EQ(started.result, core::LoadResult::Refused);
+            EXPECT_EQ(started.loaded.value, core::LoadResult::Refused);
             EXPECT_EQ(started.book->Records.Count(), 0);
             EXPECT_EQ(ReadFileBytes(workDir.file("DATA.dat")), readable);
             continue;
         }
-        EXPECT_EQ(started.result, core::LoadResult::Loaded);
+        EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
         ASSERT_EQ(started.book->Records.Count(), 1);
         EXPECT_TRUE(core::BookPassword().PasswordRequired);
         // The lists opened with the same key, and the book is encrypted again.
@@ -215,8 +216,8 @@ TEST_F(SealedStartTest, WhenOnlyTheOptionsSaySoThePasswordIsConfirmed) {
         program::StartedBook started = program::StartBook();
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.front(), ReadableBookText);
-        EXPECT_EQ(started.result, c.encryptedAgain ? core::LoadResult::Loaded : core::LoadResult::Refused);
-        EXPECT_TRUE(started.book->Save());
+        EXPECT_EQ(started.loaded.value, c.encryptedAgain ? core::LoadResult::Loaded : core::LoadResult::Refused);
+        EXPECT_TRUE(testing_support::Written(started.book->Save(core::BookPassword())));
         EXPECT_EQ(IsEncryptedBook(ReadFileBytes(workDir.file("DATA.dat"))), c.encryptedAgain);
         if (!c.encryptedAgain) {
             EXPECT_EQ(ReadFileBytes(workDir.file("DATA.dat")), readable);
@@ -237,19 +238,19 @@ TEST_F(SealedStartTest, ReadableListsAreSealedAtTheFirstEncryptedSave) {
         core::CardFile book(true, false, 1);
         AddRecord(book, TypeText, CategoryText);
         entry_aids::MergePickListsFromBook(book);
-        entry_aids::SavePickLists();
-        ASSERT_TRUE(book.Save());
+        static_cast<void>(entry_aids::SavePickLists());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
     EXPECT_TRUE(testing_support::HoldsText(ReadFileBytes(workDir.file("LIST1.cmb")), TypeText));
     program::StartedBook started = program::StartBook();
-    EXPECT_EQ(started.result, core::LoadResult::Loaded);
+    EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(prompts, 0);
     EXPECT_FALSE(entry_aids::SealReadablePickLists());  // no key: nothing to do
 
     core::BookPassword().Key = CheapKey("pw");
     core::BookPassword().PasswordRequired = true;
-    ASSERT_TRUE(started.book->Save());
+    ASSERT_TRUE(testing_support::Written(started.book->Save(core::BookPassword())));
     const std::optional<entry_aids::PickListOutcomes> sealed = entry_aids::SealReadablePickLists();
     ASSERT_TRUE(sealed);
     EXPECT_EQ((*sealed)[0].status, platform::FileStatus::Written);
@@ -267,7 +268,7 @@ TEST_F(SealedStartTest, ADamagedSealedListIsTreatedAsADamagedOne) {
     testing_support::WriteFileBytes(workDir.file("LIST1.cmb"), list);
     typed = {"pw"};
     program::StartedBook started = program::StartBook();
-    EXPECT_EQ(started.result, core::LoadResult::Loaded);
+    EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
     EXPECT_EQ(started.pickLists[0].status, platform::FileStatus::Damaged);
     EXPECT_EQ(started.pickLists[1].status, platform::FileStatus::Read);
     EXPECT_EQ(entry_aids::PickListNumber(1).allItems, (entry_aids::PickItems{TypeText, "Unknown"}));

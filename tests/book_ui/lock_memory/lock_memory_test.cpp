@@ -33,6 +33,7 @@
 #include "program/program_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
+#include "tests/support/book_outcomes.h"
 
 // Under AddressSanitizer, which replaces the C library's allocator, freed blocks are
 // zeroed as ProtectProcess has glibc do.
@@ -125,7 +126,7 @@ TEST(LockMemoryTest, ALockedProgramHoldsNoRecordText) {
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = {"95/12/31", "Site", "", "", "", "", "", "", "", ""};
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
     auto frame = std::make_unique<MainWindow>("Kivrolen");
     ASSERT_TRUE(frame->setupWindow());

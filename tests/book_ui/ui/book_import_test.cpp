@@ -24,6 +24,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void WriteBook(const std::string& path, const Names& names) {
         record->Fields = {"95/12/31", name, "Online", "Bank", "me", "pw", "", "", "", ""};
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
     }
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
 }
 
 class BookImportTest : public ::testing::Test {
@@ -103,12 +104,12 @@ TEST_F(BookImportTest, AnotherCopyDeliveredWhileTheProgramRunsIsMergedIntoTheSho
     {
         core::CardFile theirs(true, false, 1);
         theirs.FileName = dir.file("THEIRS.dat");
-        theirs.Load();
+        EXPECT_TRUE(testing_support::Loaded(theirs.Load()));
         theirs.Records.Free(2);
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = {"95/12/30", "Forum", "", "", "", "", "", "", "", ""};
         theirs.Insert(record);
-        ASSERT_TRUE(theirs.Save());
+        ASSERT_TRUE(testing_support::Written(theirs.Save(core::BookPassword())));
     }
     std::filesystem::rename(dir.file("THEIRS.dat"), dir.file("DATA.dat"));
     // Here Mail goes; the next save finds their version.
@@ -131,7 +132,7 @@ TEST_F(BookImportTest, AnotherCopyDeliveredWhileTheProgramRunsIsMergedIntoTheSho
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_TRUE(std::regex_match(merged[0], std::regex(R"(DATA\.conflict-\d{8}-\d{6}\.dat)")));
     core::CardFile reread(true, false, 1);
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     EXPECT_EQ(reread.Records.Count(), 2);
 }
 
@@ -163,7 +164,7 @@ TEST_F(BookImportTest, LoadOfACsvExportShowsThePlanAndAddsTheRecordsOnYes) {
     EXPECT_EQ(frame->windowTitle().toStdString(), "Kivrolen - " + dir.file("DATA.dat"));
     toc->saveBook();
     core::CardFile reread(true, false, 1);
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     EXPECT_EQ(reread.Records.Count(), 3);
 }
 

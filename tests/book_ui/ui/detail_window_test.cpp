@@ -31,6 +31,7 @@
 #include "tests/core/book_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
 
     void SetUp() override {
         // The initial options show dates as MM/DD/YY.
-        entry_aids::LoadPickLists();  // no list files here: "Unknown" only
+        static_cast<void>(entry_aids::LoadPickLists());  // no list files here: "Unknown" only
         book = NewBook();
     }
 
@@ -301,7 +302,7 @@ TEST_F(DetailWindowTest, LookingThroughABookChangesNoneOfItsRecords) {
         testing_support::WriteFileBytes(path, layout.bytes);
         book = NewBook();
         book->FileName = path;
-        book->Load();
+        EXPECT_TRUE(testing_support::Loaded(book->Load()));
         ASSERT_EQ(book->Status, core::CardFile::StatusIdle);
         const auto loaded = booktest::FieldsOf(book->Records);
         ASSERT_EQ(loaded.size(), odd.size());
@@ -318,11 +319,11 @@ TEST_F(DetailWindowTest, LookingThroughABookChangesNoneOfItsRecords) {
         EXPECT_TRUE(driver.messages().empty());
         EXPECT_EQ(booktest::FieldsOf(book->Records), loaded);
 
-        book->Save();
+        EXPECT_TRUE(testing_support::Written(book->Save(core::BookPassword())));
         ASSERT_EQ(book->Status, core::CardFile::StatusIdle);
         core::CardFile again(true, false, 1);
         again.FileName = path;
-        again.Load();
+        EXPECT_TRUE(testing_support::Loaded(again.Load()));
         EXPECT_EQ(booktest::FieldsOf(again.Records), loaded);
     }
 }

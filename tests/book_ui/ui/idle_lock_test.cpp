@@ -21,6 +21,7 @@
 #include "program/program_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
                 record->Fields = {"95/12/31", "Site " + n, "", "", "", "", "", "", "", ""};
                 ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
             }
-            book.Save();
+            EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         }
         frame = std::make_unique<MainWindow>("Kivrolen");
         ASSERT_TRUE(frame->setupWindow());
@@ -91,7 +92,7 @@ protected:
         {
             core::CardFile book(true, false, 1);
             book.FileName = dir.file("DATA.dat");
-            book.Load();
+            EXPECT_TRUE(testing_support::Loaded(book.Load()));
             for (int i = 0; i < book.Records.Count(); ++i) names.push_back(book.Records.At(i).Field(1));
         }
         core::BookPassword().Key = std::move(key);

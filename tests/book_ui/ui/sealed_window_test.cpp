@@ -29,6 +29,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
 #include "tests/support/text_in_files.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
             auto record = std::make_unique<core::CardRecord>();
             record->Fields = {"95/12/31", "Site", "", "", "", "", "", "", "", ""};
             ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
-            book.Save();
+            EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         }
         frame = std::make_unique<MainWindow>("Kivrolen");
         ASSERT_TRUE(frame->setupWindow());

@@ -24,6 +24,7 @@
 #include "tests/support/settings_path.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void WriteBook(const std::string& path, int count, const std::string& longName =
                           "pw" + std::to_string(i), "", "", "", ""};
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
     }
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
 }
 
 class TocKeyboardTest : public ::testing::Test {

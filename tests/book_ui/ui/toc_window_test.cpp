@@ -35,6 +35,7 @@
 #include "platform/ui/window_builder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void WriteBook(const std::string& path, int count) {
                           "pw", "", "", "", "note"};
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
     }
-    book.Save();
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
 }
 
 class TocWindowTest : public ::testing::Test {
@@ -278,7 +279,7 @@ TEST_F(TocWindowTest, ARightPressOnACopyItemOpensItsHelpInsteadOfCopying) {
 std::vector<std::string> NamesOnDisk(const std::string& path) {
     core::CardFile book(true, false, 1);
     book.FileName = path;
-    book.Load();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
     std::vector<std::string> names;
     for (int i = 0; i < book.Records.Count(); ++i) names.push_back(book.Records.At(i).Field(1));
     return names;
@@ -343,7 +344,7 @@ TEST_F(TocWindowTest, LoadSavesTheBookAndOpensTheChosenOne) {
     EXPECT_EQ(frame->windowTitle().toStdString(), "Kivrolen - " + dir.file("OTHER.dat"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("DATA.$$$")));  // the first book was saved
     core::CardFile first(true, false, 1);
-    first.Load();
+    EXPECT_TRUE(testing_support::Loaded(first.Load()));
     EXPECT_EQ(first.Records.Count(), 1);
 }
 

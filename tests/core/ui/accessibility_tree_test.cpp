@@ -33,6 +33,7 @@
 #include "tests/support/accessible_tree.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ protected:
             record->Fields = {"24/01/31", destination, "Web", "Home", "ann", "secret", "", "", "", "notes"};
             ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
         }
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         frame = std::make_unique<book_ui::MainWindow>("Kivrolen");
         ASSERT_TRUE(frame->setupWindow());
         frame->show();

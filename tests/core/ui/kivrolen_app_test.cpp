@@ -26,6 +26,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_driver.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_P(HeldBookStartTest, TheWindowProgramWaitsOnlyForACommand) {
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = {"95/12/31", "Bank", "", "", "", "", "", "", "", ""};
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
     const std::string book = dir.file("DATA.dat");
     platform::BookLock other;
@@ -226,7 +227,7 @@ TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZeroAndNoCoreIsWritten) {
         auto record = std::make_unique<core::CardRecord>();
         record->Fields = {"95/12/31", "Bank", "", "", "me", "secret", "", "", "", ""};
         ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
     }
     const auto bookAtStart = FileTimes(dir.path()).at(dir.file("DATA.dat"));
@@ -242,7 +243,7 @@ TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZeroAndNoCoreIsWritten) {
     EXPECT_EQ(FileTimes(dir.path()).at(dir.file("DATA.dat")), bookAtStart);
     EXPECT_FALSE(fs::exists(dir.file("DATA.$$$")));
     core::CardFile reread(true, false, 1);
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     ASSERT_EQ(reread.Records.Count(), 1);
     EXPECT_EQ(reread.Records.At(0).Field(core::Password1Field), "secret");
 
@@ -316,7 +317,7 @@ TEST(KivrolenApp, AnUnattendedCloseMergesAnotherVersionAndSaysSoOnStandardError)
             record->Fields = {"95/12/31", site, "", "", "", "", "", "", "", ""};
             theirs.Insert(record);
         }
-        ASSERT_TRUE(theirs.Save());
+        ASSERT_TRUE(testing_support::Written(theirs.Save(core::BookPassword())));
     }
     fs::rename(dir.file("THEIRS.dat"), dir.file("DATA.dat"));
     kill(static_cast<pid_t>(program.processId()), SIGTERM);
@@ -327,7 +328,7 @@ TEST(KivrolenApp, AnUnattendedCloseMergesAnotherVersionAndSaysSoOnStandardError)
               std::string::npos)
         << err;
     core::CardFile reread(true, false, 1);
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     EXPECT_EQ(reread.Records.Count(), 2);
     ASSERT_TRUE(fs::is_directory(dir.file("merged")));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("merged")), fs::directory_iterator()), 1);

@@ -32,6 +32,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/book_outcomes.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ protected:
             record->Fields = {"95/12/31", site, "", "", "me", "secret", "", "", "", ""};
             ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
         }
-        book.Save();
+        EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
         ASSERT_EQ(book.Status, core::CardFile::StatusIdle);
         // What saves killed in an earlier run left: the next run removes it.
         testing_support::WriteFileBytes(dir.file("DATA.dat.tmp-k1LLed"), testing_support::Bytes(4096, 1));
@@ -194,7 +195,7 @@ TEST_P(ProgramCloseTest, SigtermEndsEveryModalRunSavesAndReturnsZero) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     }
     core::CardFile reread(true, false, 1);
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     ASSERT_EQ(reread.Records.Count(), 2) << c.state;
     std::map<std::string, std::string> users;
     for (int i = 0; i < 2; ++i) {
@@ -322,7 +323,7 @@ TEST_F(ProgramCloseTest, AnUnattendedCloseShowsNoBoxAndTheNextStartTellsWhatFail
     fs::remove_all(dir.file("DATA.dat"));
     core::KivrolenApp again;
     EXPECT_EQ(again.execute(), 0);
-    EXPECT_EQ(shown, "Error Saving data to a file!");
+    EXPECT_EQ(shown, "Error Saving data to a file!\rIt is not a regular file");
 }
 
 // Every file the close saves has a directory in its place: E&xit tells each failure in
@@ -351,7 +352,7 @@ TEST_F(ProgramCloseTest, AnExitTellsEveryFileItCouldNotSaveInTheOrderOfTheSaves)
     EXPECT_TRUE(script.done());
     std::vector<std::string> expected;
     for (const char* name : sideFiles) expected.push_back(std::string(name) + " could not be written: it is not a regular file");
-    expected.push_back("Error Saving data to a file!");
+    expected.push_back("Error Saving data to a file!\rIt is not a regular file");
     EXPECT_EQ(shown, expected);
     for (const char* name : sideFiles) EXPECT_TRUE(fs::is_directory(dir.file(name) + "/inside")) << name;
     EXPECT_TRUE(fs::is_directory(dir.file("DATA.dat/inside")));
@@ -380,7 +381,7 @@ TEST_F(ProgramCloseTest, ASignalEndsTheBoxOfAnExitAndASecondOneChangesNothing) {
                        }}});
     core::KivrolenApp again;
     EXPECT_EQ(again.execute(), 0);
-    EXPECT_EQ(shown, "Error Saving data to a file!");
+    EXPECT_EQ(shown, "Error Saving data to a file!\rIt is not a regular file");
 }
 
 }  // namespace
@@ -407,7 +408,7 @@ TEST_F(ProgramCloseTest, TheUsersCloseStopsWhenTheDetailPagesKeepTheUser) {
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(keptOpen);
     core::CardFile reread(true, false, 1);
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     EXPECT_EQ(reread.Records.Count(), 2);  // the record without a Locked Destination is not taken
 }
 
@@ -456,7 +457,7 @@ protected:
             record->Fields = {"95/12/31", site, "", "", "me", "secret", "", "", "", ""};
             ASSERT_EQ(book.Insert(record), core::InsertResult::Inserted);
         }
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
     }
 
     testing_support::TempWorkDir dir;
@@ -488,7 +489,7 @@ TEST_P(SignalRaceTest, AClickAfterTheSignalOpensNothingAndTheBookIsSaved) {
     EXPECT_EQ(script.seen, c.onPages ? std::vector<std::string>{"DETAIL_DLG"} : std::vector<std::string>{});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     core::CardFile reread(true, false, 1);
-    reread.Load();
+    EXPECT_TRUE(testing_support::Loaded(reread.Load()));
     EXPECT_GE(reread.Records.Count(), 2);
 }
 

@@ -241,7 +241,9 @@ TEST_F(InstallFlowTest, ATargetThatCannotBeWrittenFailsAndRegistersNothing) {
     });
     EXPECT_TRUE(pressOk());
     ASSERT_EQ(driver.messages().size(), 3u);
-    EXPECT_EQ(driver.messages()[1].text, "Cannot copy the files to the directory C:\\LOCKED\\!");
+    EXPECT_EQ(driver.messages()[1].text, "Cannot copy the files to the directory C:\\LOCKED\\!\r" +
+                                             world.home("LOCKED/kivrolen") +
+                                             " could not be written: Permission denied");
     EXPECT_EQ(driver.messages()[1].caption, "ERROR");
     EXPECT_EQ(driver.messages()[1].icon, MessageIcon::Stop);
     expectLast(Failed, "INFO", MessageIcon::Stop);

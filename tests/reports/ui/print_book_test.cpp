@@ -122,7 +122,7 @@ TEST_F(PrintBookTest, AFileThatCannotBeCreatedIsReported) {
     answerFileSave(path);
     PrintBook(nullptr, *book_);
     ASSERT_EQ(driver_.messages().size(), 1u);
-    EXPECT_EQ(driver_.messages()[0].text, "Could not create a file!");
+    EXPECT_EQ(driver_.messages()[0].text, "Could not create a file!\rNo such file or directory");
     EXPECT_EQ(driver_.messages()[0].caption, "ERROR");
 }
 
