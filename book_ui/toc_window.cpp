@@ -36,6 +36,7 @@
 #include "finding/ui/filters_dialog.h"
 #include "finding/ui/search_dialog.h"
 #include "finding/ui/sort_dialog.h"
+#include "platform/file_outcome.h"
 #include "platform/ui/show_message.h"
 #include "reports/ui/print_report.h"
 #include "platform/ui/control_id.h"
@@ -55,6 +56,14 @@ constexpr std::pair<int, int16_t> SortCommands[] = {{204, 0}, {206, 1}, {208, 2}
                                                     {212, 4}, {214, 5}, {216, 8}};
 constexpr const char* SortCommandTexts[] = {"Date",      "Locked Destination", "Type",       "User Category",
                                             "User Name", "Password 1",         "Expiry Date"};
+
+// A file saved at the close that kept its old contents: the user learns which and why
+// (on standard error when nobody attends the close, see platform::BoxAnswers).
+void TellIfNotWritten(const platform::FileOutcome& outcome) {
+    if (!outcome.failed()) return;
+    platform::ShowMessage(platform::MainWindow(), platform::Describe(outcome), "ERROR",
+                          platform::MessageIcon::Exclamation);
+}
 
 }  // namespace
 
@@ -106,24 +115,24 @@ void TocWindow::setupWindow() {
     takeColors();
 }
 
-TocWindow::~TocWindow() { closeBook(); }
+TocWindow::~TocWindow() = default;
 
 std::unique_ptr<core::CardFile> TocWindow::closeBook() {
     // The saves below are the last; none may start in between.
     autosave_.reset();
-    // Everything the user changed is saved here, in this order; a side file that
-    // cannot be written keeps its old contents, untold, as the window program always
-    // kept them. The book's failure is told.
     delete QuickMenu;
     QuickMenu = nullptr;
-    if (abandoned_ || closed_) return nullptr;
+    if (closed_) return nullptr;
     closed_ = true;
-    static_cast<void>(core::SaveOptions());
-    static_cast<void>(appearance::SaveColorScheme());
+    // Everything the user changed is saved here, in this order; a file that cannot be
+    // written keeps its old contents, and the user is told.
+    TellIfNotWritten(core::SaveOptions());
+    TellIfNotWritten(appearance::SaveColorScheme());
     if (Book) finding::RestoreHiddenRecords(*Book, platform::BoxesOwnedBy(platform::MainWindow()));
-    static_cast<void>(entry_aids::SavePickLists());
+    for (const platform::FileOutcome& outcome : entry_aids::SavePickLists()) TellIfNotWritten(outcome);
     hide();
     Page.reset();
+    // The book's failure has its own box, which names the reason too.
     if (Book) platform::PresentFailure(Book->Save(core::BookPassword()));
     return std::move(Book);
 }

@@ -81,9 +81,6 @@ public:
     int16_t topIndex() const { return TopIndex; }
     // The main window became active.
     void takeActivation();
-    // The start-up was cut short (the program closes before it ran): nothing it read
-    // is written back when the window goes.
-    void abandon() { abandoned_ = true; }
     // The lock on the book, taken before the window read it; held until the last save.
     void keepBookLock(platform::BookLock lock) { bookLock_ = std::move(lock); }
     // The whole book, records hidden by the filters too.
@@ -96,8 +93,9 @@ public:
     void dropBook();
     // After the lock: the pick lists and the book read again with the key in force.
     void readBookAgain();
-    // Everything the user changed saved, in the shutdown order, and the book handed
-    // over; the window saves nothing more when it goes.
+    // The close path's save: everything the user changed saved, in the shutdown order,
+    // each failure told, and the book handed over. Nothing else saves at the close: a
+    // window destroyed without it (a start cut short, a test) writes nothing.
     std::unique_ptr<core::CardFile> closeBook();
     // At start: the conflict copies beside the book, offered for a merge.
     void offerConflictCopies();
@@ -148,7 +146,6 @@ private:
     QAction* copyUserNameItem_ = nullptr;
     QAction* copyPasswordItem_ = nullptr;
     BookWindowColors colors_;
-    bool abandoned_ = false;
     bool closed_ = false;
     std::unique_ptr<BookAutosave> autosave_;
 };

@@ -108,10 +108,8 @@ int KivrolenApp::execute() {
         if (!frame->setupWindow(reading ? &*reading : nullptr)) return 0;
         frame->child()->keepBookLock(std::move(bookLock));
         askedFirst.reset();
-        if (closed()) {
-            frame->child()->abandon();
-            return 0;
-        }
+        // Cut short, the start-up writes nothing: only the close path's save below writes.
+        if (closed()) return 0;
     }
 
     // The accelerator table, without which the book's keys do nothing: the first
@@ -140,7 +138,8 @@ int KivrolenApp::execute() {
     // Over the shown window, once the loop runs: copies a sync program left.
     QTimer::singleShot(0, window, [window] { window->child()->offerConflictCopies(); });
     loop.exec();
-    // Every modal run has returned: everything is saved, then the window goes.
+    // Every modal run has returned: everything is saved, each file that could not be
+    // told while the window still owns the boxes, then the window goes.
     close.beginSave();
     finishedBook_ = window->child()->closeBook();
     frame.reset();

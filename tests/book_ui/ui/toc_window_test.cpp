@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,27 @@ TEST_F(TocWindowTest, SpreadPagingAndPageNumbers) {
         }
         frame.reset();
     }
+}
+
+// Only the close path saves at the close: a window that goes without it writes no
+// file, and one closed writes its files once, nothing more when it goes.
+TEST_F(TocWindowTest, OnlyCloseBookSavesAndTheWindowWritesNothingWhenItGoes) {
+    const char* const sideFiles[] = {"kivrolen.opt", "color.lst", "LIST1.cmb", "LIST2.cmb"};
+    Open(3);
+    const testing_support::Bytes book = testing_support::ReadFileBytes(dir.file("DATA.dat"));
+    frame.reset();
+    for (const char* name : sideFiles) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    EXPECT_EQ(testing_support::ReadFileBytes(dir.file("DATA.dat")), book);
+
+    Open(3);
+    EXPECT_NE(toc->closeBook(), nullptr);
+    for (const char* name : sideFiles) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(name))) << name;
+        std::filesystem::remove(dir.file(name));
+    }
+    EXPECT_EQ(toc->closeBook(), nullptr);
+    frame.reset();
+    for (const char* name : sideFiles) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
 }
 
 TEST_F(TocWindowTest, DeletingTheOnlyRecordOfTheLastSpreadGoesBackOneSpread) {

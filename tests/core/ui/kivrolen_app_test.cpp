@@ -258,6 +258,39 @@ TEST(KivrolenApp, SigtermSavesEverythingInOrderAndExitsZeroAndNoCoreIsWritten) {
     EXPECT_EQ(after, expected);
 }
 
+// A close after SIGTERM that cannot save a file says so on standard error, one line
+// naming the file and the system's reason, and still ends at once with the old
+// contents in place.
+TEST(KivrolenApp, ASignalsCloseTellsEveryFileItCouldNotSaveOnStandardError) {
+    testing_support::TempWorkDir dir;
+    RuntimeDir runtime(dir.path() + "/run");
+    core::RegisterCoreStoredTypes();
+    testing_support::WriteFileBytes(dir.file("DATA.dat"),
+                                    booktest::FileBuilder().signature().records({booktest::Card("95/12/31", {"Bank"})}).bytes);
+    QProcess program;
+    program.setWorkingDirectory(QString::fromStdString(dir.path()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
+    program.setProcessEnvironment(environment);
+    program.start(KIV_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(WaitUntilIdle(program.processId()));
+    for (const char* name : {"kivrolen.opt", "LIST2.cmb"}) fs::create_directories(dir.file(name) + "/inside");
+    kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string err = program.readAllStandardError().toStdString();
+    for (const char* line : {"kivrolen: ERROR: kivrolen.opt could not be written: it is not a regular file\n",
+                             "kivrolen: ERROR: LIST2.cmb could not be written: it is not a regular file\n"}) {
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+    }
+    EXPECT_LT(err.find("kivrolen.opt"), err.find("LIST2.cmb")) << err;
+    for (const char* name : {"kivrolen.opt", "LIST2.cmb"}) EXPECT_TRUE(fs::is_directory(dir.file(name) + "/inside"));
+    for (const char* name : {"color.lst", "LIST1.cmb"}) EXPECT_TRUE(fs::is_regular_file(dir.file(name))) << name;
+}
+
 // Another machine's version arrives while the program runs; the close that nobody
 // attends merges it and says so on standard error (and at the next start).
 TEST(KivrolenApp, AnUnattendedCloseMergesAnotherVersionAndSaysSoOnStandardError) {

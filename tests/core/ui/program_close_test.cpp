@@ -326,6 +326,38 @@ TEST_F(ProgramCloseTest, AnUnattendedCloseShowsNoBoxAndTheNextStartTellsWhatFail
     EXPECT_EQ(shown, "Error Saving data to a file!\rIt is not a regular file");
 }
 
+// Every file the close saves has a directory in its place: E&xit tells each failure in
+// a box over the window, in the order of the saves, and every directory stays.
+TEST_F(ProgramCloseTest, AnExitTellsEveryFileItCouldNotSaveInTheOrderOfTheSaves) {
+    const char* const sideFiles[] = {"kivrolen.opt", "color.lst", "LIST1.cmb", "LIST2.cmb"};
+    std::vector<std::string> shown;
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i <= std::size(sideFiles); ++i) {
+        steps.push_back({"MESSAGE_BOX", [&shown](QDialog* box) {
+                             shown.push_back(BoxText(box));
+                             static_cast<platform::MessageBoxWindow*>(box)->answer(platform::MessageResult::Ok);
+                         }});
+    }
+    ModalScript script(steps);
+    WhenShown([&](MainWindow& window) {
+        for (const char* name : sideFiles) {
+            fs::remove(dir.file(name));
+            fs::create_directories(dir.file(name) + "/inside");
+        }
+        BlockTheBook(dir);
+        window.command(116);  // E&xit
+    });
+    core::KivrolenApp app;
+    EXPECT_EQ(app.execute(), 0);
+    EXPECT_TRUE(script.done());
+    std::vector<std::string> expected;
+    for (const char* name : sideFiles) expected.push_back(std::string(name) + " could not be written: it is not a regular file");
+    expected.push_back("Error Saving data to a file!\rIt is not a regular file");
+    EXPECT_EQ(shown, expected);
+    for (const char* name : sideFiles) EXPECT_TRUE(fs::is_directory(dir.file(name) + "/inside")) << name;
+    EXPECT_TRUE(fs::is_directory(dir.file("DATA.dat/inside")));
+}
+
 TEST_F(ProgramCloseTest, ASignalEndsTheBoxOfAnExitAndASecondOneChangesNothing) {
     ModalScript script({{"MESSAGE_BOX", [](QDialog*) {
                              raise(SIGTERM);
