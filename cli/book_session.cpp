@@ -15,6 +15,7 @@
 
 #include "cli/terminal.h"
 #include "core/book_options.h"
+#include "core/record_stream.h"
 #include "entry_aids/pick_list.h"
 #include "program/book_start.h"
 #include "program/side_files.h"
@@ -120,6 +121,28 @@ bool BookSession::open(bool forChange) {
     }
     if (forChange && !lock("change it")) return false;
     return load(true);
+}
+
+bool BookSession::readRecordsAlone(const std::function<void(int, const core::CardRecord&)>& each) {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(path_.c_str(), R_OK) != 0) return false;
+    if (defaultPath_) {
+        // The word load says about another DATA.dat is left to it.
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error) / "DATA.dat";
+        if (!error && std::filesystem::exists(here, error) && !std::filesystem::equivalent(here, path_, error)) {
+            return false;
+        }
+    }
+    const std::string directory = std::filesystem::path(path_).parent_path().string();
+    if (::chdir(directory.c_str()) != 0 || core::LoadOptions().failed()) return false;
+    // A folder whose book had a password asks for it again, as open does.
+    if (core::CurrentOptions().PasswordCheckState == 1) return false;
+    const entry_aids::PickListOutcomes lists = entry_aids::LoadPickLists();
+    for (const platform::FileOutcome& outcome : lists) {
+        if (outcome.failed()) return false;
+    }
+    return !entry_aids::AnyPickListSealed() && core::ForEachRecord(path_, each);
 }
 
 bool BookSession::create() {

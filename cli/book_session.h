@@ -2,6 +2,7 @@
 // The book a command works on, opened and saved the way the window program does it.
 // The side files (options, pick lists, report templates) are the ones beside the book.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ public:
     // Makes a new empty book where there is none, its missing folders readable by the
     // user alone, and saves it. False, told, when there is a book or it cannot be made.
     bool create();
+    // For a command that only reads: hands the book's records to `each` one at a time
+    // (see core::ForEachRecord), without holding the book, when opening it would tell
+    // and ask nothing and its file allows it. False when it does not: then what `each`
+    // had is to be dropped and the book opened.
+    bool readRecordsAlone(const std::function<void(int, const core::CardRecord&)>& each);
     // Nothing is told and no password asked for: a book with one is not opened.
     void beQuiet() { quiet_ = true; }
     // The command uses no pick list: the lists need not learn the book's values.

@@ -15,17 +15,25 @@ bool IsNumber(const std::string& text) {
 
 }  // namespace
 
+std::optional<int> OperandNumber(const std::string& operand) {
+    if (!IsNumber(operand)) return std::nullopt;
+    const std::size_t digits = operand.find_first_not_of('0');
+    const bool inRange = digits != std::string::npos && operand.size() - digits <= 6;
+    return inRange ? std::stoi(operand) : 0;
+}
+
+int NoRecordNumbered(Context& context, const std::string& operand, int count) {
+    return context.fail("there is no record " + operand + " (the book holds " + std::to_string(count) + ")");
+}
+
 std::optional<int> PickRecord(Context& context, const core::CardFile& book, const std::string& operand, int& status) {
     const int count = book.Records.Count();
-    if (IsNumber(operand)) {
-        const std::size_t digits = operand.find_first_not_of('0');
-        const bool inRange = digits != std::string::npos && operand.size() - digits <= 6;
-        const int number = inRange ? std::stoi(operand) : 0;
-        if (number < 1 || number > count) {
-            status = context.fail("there is no record " + operand + " (the book holds " + std::to_string(count) + ")");
+    if (std::optional<int> number = OperandNumber(operand)) {
+        if (*number < 1 || *number > count) {
+            status = NoRecordNumbered(context, operand, count);
             return std::nullopt;
         }
-        return number - 1;
+        return *number - 1;
     }
     const std::string text = operand.rfind('=', 0) == 0 ? operand.substr(1) : operand;
     if (text.empty()) {

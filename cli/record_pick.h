@@ -14,6 +14,12 @@ namespace cli {
 // told (every candidate listed with its number when several fit), when it names none.
 std::optional<int> PickRecord(Context& context, const core::CardFile& book, const std::string& operand, int& status);
 
+// The number a plain-number operand gives, 0 when it names no record of any book;
+// none when the operand is no plain number.
+std::optional<int> OperandNumber(const std::string& operand);
+// Tells that the book of `count` records has no record `operand`; answers the status.
+int NoRecordNumbered(Context& context, const std::string& operand, int count);
+
 // Opens the book and picks the record; none, with `status` set, when either fails.
 std::optional<int> OpenAtRecord(Context& context, BookSession& session, const std::string& operand, bool forChange,
                                 int& status);

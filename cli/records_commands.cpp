@@ -48,6 +48,37 @@ void PrintSummaries(Context& context, const core::CardFile& book, const std::vec
     out += "]\n";
 }
 
+// The summaries of records handed over one at a time, as PrintSummaries writes them.
+class SummaryList {
+public:
+    explicit SummaryList(bool json) : json_(json) {
+        if (json_) out_ += '[';
+    }
+    void add(int number, const core::CardRecord& record) {
+        ++count_;
+        if (!json_) {
+            const std::size_t at = out_.size();
+            out_.resize(at + SummaryLineBound(record));
+            char* end = WriteSummaryLine(out_.data() + at, number, record);
+            out_.resize(static_cast<std::size_t>(end - out_.data()));
+            return;
+        }
+        if (count_ > 1) out_ += ',';
+        AppendSummaryJson(out_, number, record);
+    }
+    int count() const { return count_; }
+    // Adds the list to the command's output.
+    void print(Context& context) {
+        if (json_) out_ += "]\n";
+        context.output() += out_;
+    }
+
+private:
+    bool json_;
+    std::string out_;
+    int count_ = 0;
+};
+
 struct ListOptions {
     std::string sort;
     std::vector<std::string> types;
@@ -66,13 +97,25 @@ int List(Context& context, const ListOptions& options) {
     }
     auto session = context.session();
     session->leavePickLists();
-    if (!session->open(false)) return ExitFailure;
-    const core::CardFile& book = session->book();
     const std::set<std::string> types(options.types.begin(), options.types.end());
     const std::set<std::string> categories(options.categories.begin(), options.categories.end());
     auto passes = [](const std::set<std::string>& wanted, const std::string& value) {
         return wanted.empty() || wanted.count(value.empty() ? finding::UnknownFilterText : value) > 0;
     };
+    if (!sortField) {
+        // In the book's order, the book need not be held.
+        SummaryList list(options.json);
+        if (session->readRecordsAlone([&](int number, const core::CardRecord& record) {
+                if (passes(types, record.Field(core::TypeField)) && passes(categories, record.Field(core::CategoryField))) {
+                    list.add(number, record);
+                }
+            })) {
+            list.print(context);
+            return ExitDone;
+        }
+    }
+    if (!session->open(false)) return ExitFailure;
+    const core::CardFile& book = session->book();
     std::vector<int> indexes;
     for (int i = 0; i < book.Records.Count(); ++i) {
         const core::CardRecord& record = book.Records.At(i);
@@ -111,18 +154,27 @@ int Search(Context& context, const SearchOptions& options) {
     }
     auto session = context.session();
     session->leavePickLists();
-    if (!session->open(false)) return ExitFailure;
-    const core::CardFile& book = session->book();
     // As FindIgnoringCase finds it, the text folded once for every field.
     const std::string folded = finding::CanonicalFolded(text);
+    auto holds = [&](const core::CardRecord& record) {
+        for (int field = from; field <= to; ++field) {
+            if (finding::FindCanonical(record.Field(field), 0, folded)) return true;
+        }
+        return false;
+    };
+    SummaryList list(options.json);
+    if (session->readRecordsAlone([&](int number, const core::CardRecord& record) {
+            if (holds(record)) list.add(number, record);
+        })) {
+        list.print(context);
+        if (list.count() == 0) return context.fail("Text not found: \"" + text + "\"");
+        return ExitDone;
+    }
+    if (!session->open(false)) return ExitFailure;
+    const core::CardFile& book = session->book();
     std::vector<int> indexes;
     for (int i = 0; i < book.Records.Count(); ++i) {
-        for (int field = from; field <= to; ++field) {
-            if (finding::FindCanonical(book.Records.At(i).Field(field), 0, folded)) {
-                indexes.push_back(i);
-                break;
-            }
-        }
+        if (holds(book.Records.At(i))) indexes.push_back(i);
     }
     PrintSummaries(context, book, indexes, options.json);
     if (indexes.empty()) return context.fail("Text not found: \"" + text + "\"");
@@ -142,22 +194,36 @@ int Show(Context& context, const ShowOptions& options) {
         field = FieldByName(options.field);
         if (!field) return context.usage("there is no field \"" + options.field + "\"");
     }
+    auto print = [&](int number, const core::CardRecord& record) {
+        if (field) {
+            // Asked for by name, a password is shown too; the text is the stored one.
+            context.print(record.Field(*field) + "\n");
+        } else if (options.json) {
+            context.print(RecordJson(number, record, options.showPasswords) + "\n");
+        } else {
+            context.print(RecordText(number, record, options.showPasswords));
+        }
+        return ExitDone;
+    };
     auto session = context.session();
     session->leavePickLists();
+    if (const std::optional<int> wanted = OperandNumber(options.record)) {
+        // A record given by its number is found without holding the book.
+        std::optional<core::CardRecord> picked;
+        int count = 0;
+        if (session->readRecordsAlone([&](int number, const core::CardRecord& record) {
+                count = number;
+                if (number == *wanted) picked = record;
+            })) {
+            return picked ? print(*wanted, *picked) : NoRecordNumbered(context, options.record, count);
+        }
+    }
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, options.record, false, status);
     if (!index) return status;
     // Through the const book: reading a record is no change, which would take the
     // book's digests for the next save.
-    const core::CardRecord& record = std::as_const(session->book()).Records.At(*index);
-    if (field) {
-        // Asked for by name, a password is shown too; the text is the stored one.
-        context.print(record.Field(*field) + "\n");
-        return ExitDone;
-    }
-    if (options.json) context.print(RecordJson(*index + 1, record, options.showPasswords) + "\n");
-    else context.print(RecordText(*index + 1, record, options.showPasswords));
-    return ExitDone;
+    return print(*index + 1, std::as_const(session->book()).Records.At(*index));
 }
 
 // The field options of add and edit; a field is set when its option was given.

@@ -1,6 +1,7 @@
 // Load on arbitrary bytes in every layout. A book that loads without a word is
 // saved and loaded again and must come back the same; one said to ask for its
-// password does not load without asking.
+// password does not load without asking. The records read one at a time, when the
+// file allows it, are the ones Load reads.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "core/book_password.h"
 #include "core/card_file.h"
 #include "core/data_file_format.h"
+#include "core/record_stream.h"
 #include "platform/message_box.h"
 #include "program/program_state.h"
 
@@ -82,6 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((loaded == core::LoadResult::Unreadable) != (book.Status != core::CardFile::StatusIdle)) std::abort();
     if (asks && prompts == 0 && book.Status == core::CardFile::StatusIdle) std::abort();
     if (book.Records.Count() > core::CardCollection::MaxCount) std::abort();
+    std::vector<std::vector<std::string>> streamed;
+    const bool streams = core::ForEachRecord(path, [&](int number, const core::CardRecord& record) {
+        if (number != static_cast<int>(streamed.size()) + 1) std::abort();
+        streamed.push_back(record.Fields);
+    });
+    if (streams && (loaded != core::LoadResult::Loaded || messages != 0 || prompts != 0 ||
+                    streamed != FieldsOf(book.Records))) {
+        std::abort();
+    }
     if (book.Status != core::CardFile::StatusIdle || book.NoSave || messages != 0) return 0;
 
     const auto fields = FieldsOf(book.Records);

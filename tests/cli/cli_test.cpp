@@ -22,7 +22,9 @@
 #include "core/encrypted_layout.h"
 #include "entry_aids/stored_date.h"
 #include "platform/book_lock.h"
+#include "tests/core/book_test_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/generated_book.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
@@ -898,6 +900,59 @@ TEST_F(CliTest, TheDryRunChecksTheBooksRoom) {
     Check({"dry run", {}, 1, "KeePassXC CSV export: 1 to add, 0 already in the book, 0 refused\nadd     line 2: New\n",
            "the book cannot take 1 more records: it holds 16380 of 16380"},
           Cli({"import", "one.csv"}));
+}
+
+// The reading commands read a book in the current layout without a password one record
+// at a time; every other book is held whole. Both must print the same for the same
+// records: the same records in the older layout are the reference.
+TEST_F(CliTest, ReadingOneRecordAtATimePrintsWhatTheHeldBookPrints) {
+    std::mt19937 random(5);
+    std::vector<std::vector<std::string>> cards;
+    for (int i = 0; i < 2000; ++i) {
+        cards.push_back(testing_support::GeneratedFields(random));
+        // A zero byte scrambled reads back as the table's byte: the layouts would differ.
+        for (std::string& field : cards.back()) std::erase(field, '\0');
+    }
+    // Out of the book's order and without a Date: the file's order is the book's.
+    cards.push_back(booktest::Card("", {"undated", "Web", "Home"}));
+    cards.push_back(booktest::Card("01/01/01", {"early", "Web", "Home", "", "pw"}));
+    const std::string type = cards[3].size() > 2 && !cards[3][2].empty() ? cards[3][2] : "Unknown";
+    testing_support::WriteFileBytes(Book(), booktest::FileBuilder().verifierBlock(false, std::nullopt).signature().records(cards).bytes);
+    testing_support::WriteFileBytes(dir_.file("OLD.dat"), booktest::FileBuilder().signature().records(cards).bytes);
+    const std::vector<std::vector<std::string>> commands = {
+        {"ls"},
+        {"ls", "--json"},
+        {"ls", "--type", type, "--category", "Home"},
+        {"ls", "--type", "Unknown", "--json"},
+        {"search", "a"},
+        {"search", "--field", "notes", "E", "--json"},
+        {"search", "no such text"},
+        {"show", "1"},
+        {"show", "2001", "--json", "--show-passwords"},
+        {"show", "2002", "--field", "password1"},
+        {"show", "0002"},
+        {"show", "2003"},
+        {"show", "0"},
+        {"show", "early"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.front() + " " + command.back());
+        const CliRun streamed = Cli(command);
+        std::vector<std::string> held = {"--book", "OLD.dat"};
+        held.insert(held.end(), command.begin(), command.end());
+        const CliRun reference = Cli(held);
+        EXPECT_EQ(streamed.status, reference.status);
+        EXPECT_EQ(streamed.out, reference.out);
+        EXPECT_EQ(streamed.err, reference.err);
+    }
+    // Damage found part-way prints no part of a listing.
+    testing_support::Bytes cut = testing_support::ReadFileBytes(Book());
+    cut.resize(cut.size() / 2);
+    testing_support::WriteFileBytes(Book(), cut);
+    const CliRun damaged = Cli({"ls"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out, "");
+    EXPECT_NE(damaged.err.find("was not opened"), std::string::npos) << damaged.err;
 }
 
 }  // namespace

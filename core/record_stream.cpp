@@ -1,0 +1,163 @@
+#include "core/record_stream.h"
+
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/book_password.h"
+#include "core/card_collection.h"
+#include "core/data_file_format.h"
+#include "core/disk_version.h"
+#include "platform/stream.h"
+#include "platform/text_codec.h"
+
+namespace core {
+
+namespace {
+
+// The file through a window that holds the longest text a field can have and more:
+// every read is of at most one text, so the window never grows.
+class PieceReader {
+public:
+    explicit PieceReader(int fd, uint64_t size) : fd_(fd), left_(size), window_(Window) {}
+    ~PieceReader() { sodium_memzero(window_.data(), window_.size()); }
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+
+    // The bytes of the file after the ones read.
+    uint64_t remaining() const { return left_ + (end_ - at_); }
+
+    bool readU8(uint8_t& value) {
+        if (!have(1)) return false;
+        value = window_[at_++];
+        return true;
+    }
+    bool readU16(uint16_t& value) {
+        if (!have(2)) return false;
+        value = static_cast<uint16_t>(window_[at_] | (window_[at_ + 1] << 8));
+        at_ += 2;
+        return true;
+    }
+    // The next `n` bytes (n at most 0xFFFF), valid until the next read.
+    const uint8_t* take(std::size_t n) {
+        if (!have(n)) return nullptr;
+        const uint8_t* bytes = window_.data() + at_;
+        at_ += n;
+        return bytes;
+    }
+
+private:
+    static constexpr std::size_t Window = 2 * 65536;
+
+    bool have(std::size_t n) {
+        if (end_ - at_ >= n) return true;
+        if (n > Window || n > remaining()) return false;
+        std::memmove(window_.data(), window_.data() + at_, end_ - at_);
+        end_ -= at_;
+        at_ = 0;
+        while (end_ < n) {
+            const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(Window - end_, left_));
+            const ssize_t got = ::read(fd_, window_.data() + end_, want);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;  // an error, or a file cut short meanwhile
+            end_ += static_cast<std::size_t>(got);
+            left_ -= static_cast<uint64_t>(got);
+        }
+        return true;
+    }
+
+    int fd_;
+    uint64_t left_;  // not read into the window yet
+    std::vector<uint8_t> window_;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
+};
+
+// A collection's header, as the stored collections have it.
+bool ReadListHeader(PieceReader& in, int maxCount, int& count) {
+    uint16_t rawCount = 0, rawLimit = 0, delta = 0;
+    if (!in.readU16(rawCount) || !in.readU16(rawLimit) || !in.readU16(delta)) return false;
+    const auto signedCount = static_cast<int16_t>(rawCount), limit = static_cast<int16_t>(rawLimit);
+    count = signedCount;
+    return signedCount >= 0 && limit >= signedCount && signedCount <= maxCount;
+}
+
+// The verifier block of a book without a password, then the signature block.
+bool ReadPlainHeader(PieceReader& in) {
+    uint16_t marker = 0;
+    uint8_t required = 1;
+    if (!in.readU16(marker) || marker != VerifierMarker || !in.readU8(required) || required != 0) return false;
+    const uint8_t* verifier = in.take(VerifierSize);
+    if (verifier == nullptr || std::any_of(verifier, verifier + VerifierSize, [](uint8_t b) { return b != 0; })) {
+        return false;
+    }
+    uint16_t signature = 0;
+    uint8_t length = 0, keyStart = 0, keyEnd = 0;
+    if (!in.readU16(signature) || signature != SignatureMarker || !in.readU8(length)) return false;
+    const uint8_t* product = in.take(length);
+    return product != nullptr && std::string_view(reinterpret_cast<const char*>(product), length) == ProductSignature &&
+           in.readU8(keyStart) && in.readU8(keyEnd);
+}
+
+bool ReadRecord(PieceReader& in, Scrambler& scrambler, CardRecord& record) {
+    int count = 0;
+    if (!ReadListHeader(in, 0x7FFF, count) || static_cast<uint64_t>(count) > in.remaining() / 2) return false;
+    record.Fields.resize(static_cast<std::size_t>(count));
+    for (std::string& field : record.Fields) {
+        uint16_t length = 0;
+        if (!in.readU16(length)) return false;
+        const uint8_t* bytes = in.take(length);
+        if (bytes == nullptr) return false;
+        sodium_memzero(field.data(), field.size());
+        field.assign(reinterpret_cast<const char*>(bytes), length);
+        if (scrambler.apply(field)) continue;
+        // Texts hold no zero byte: one that does ends there, as Load reads it.
+        const std::size_t kept = std::min(field.find('\0'), field.size());
+        std::string text = platform::StoredTextToUtf8(std::string_view(field.data(), kept));
+        sodium_memzero(field.data(), field.size());
+        field = std::move(text);
+    }
+    return true;
+}
+
+bool ReadRecords(PieceReader& in, const std::function<void(int, const CardRecord&)>& each) {
+    if (!ReadPlainHeader(in)) return false;
+    int count = 0;
+    if (!ReadListHeader(in, CardCollection::MaxCount, count)) return false;
+    if (!platform::IsStoredTypeRegistered(CardRecordType)) return false;
+    Scrambler scrambler;
+    CardRecord record(CardFieldCount);
+    bool read = true;
+    for (int number = 1; read && number <= count; ++number) {
+        uint16_t type = 0;
+        read = in.readU16(type) && type == CardRecordType && ReadRecord(in, scrambler, record);
+        if (read) each(number, record);
+    }
+    for (std::string& field : record.Fields) sodium_memzero(field.data(), field.size());
+    // The duplicates byte.
+    return read && in.remaining() >= 1;
+}
+
+}  // namespace
+
+bool ForEachRecord(const std::string& path, const std::function<void(int, const CardRecord&)>& each) {
+    const int fd = OpenForReading(path);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<uint64_t>(info.st_size) <= MostBookFileBytes;
+    if (read) {
+        PieceReader in(fd, static_cast<uint64_t>(info.st_size));
+        read = ReadRecords(in, each);
+    }
+    ::close(fd);
+    return read;
+}
+
+}  // namespace core
