@@ -114,7 +114,8 @@ bool ReadRecord(PieceReader& in, Scrambler& scrambler, CardRecord& record) {
         if (!in.readU16(length)) return false;
         const uint8_t* bytes = in.take(length);
         if (bytes == nullptr) return false;
-        sodium_memzero(field.data(), field.size());
+        // The reused text is overwritten; only what a shorter one leaves is wiped.
+        if (length < field.size()) sodium_memzero(field.data() + length, field.size() - length);
         field.assign(reinterpret_cast<const char*>(bytes), length);
         if (scrambler.apply(field)) continue;
         // Texts hold no zero byte: one that does ends there, as Load reads it.
