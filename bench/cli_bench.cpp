@@ -15,17 +15,12 @@
 #include <map>
 #include <sstream>
 
+#include "bench/child_process.h"
 #include "bench/realistic_book.h"
 
 extern char** environ;
 
 namespace {
-
-int64_t Now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 struct Run {
     bool ended = false;    // with status 0
@@ -33,19 +28,9 @@ struct Run {
     double peakMiB = 0;
 };
 
-// On tmpfs, so that reading the book costs nothing of the disk's own; removed at exit.
-struct MemoryDir {
-    MemoryDir() {
-        char pattern[] = "/dev/shm/kiv-cli-bench-XXXXXX";
-        path = mkdtemp(pattern) != nullptr ? pattern : realistic::Setup().dir;
-    }
-    ~MemoryDir() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
 // The directory of the book of `count` records, made on first use.
 const std::string& BookDir(int count) {
-    static MemoryDir root;
+    static bench_child::MemoryDir root("kiv-cli-bench");
     static std::map<int, std::string> dirs;
     auto found = dirs.find(count);
     if (found != dirs.end()) return found->second;
@@ -93,7 +78,7 @@ Run RunProgram(const std::string& dir, const std::vector<std::string>& words,
     argv.push_back(nullptr);
 
     Run run;
-    const int64_t started = Now();
+    const int64_t started = bench_child::Now();
     const pid_t child = fork();
     if (child == 0) {
         const int devNull = open("/dev/null", O_RDWR);
@@ -106,7 +91,7 @@ Run RunProgram(const std::string& dir, const std::vector<std::string>& words,
     int status = 0;
     rusage usage{};
     if (child > 0 && wait4(child, &status, 0, &usage) == child) run.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.ms = static_cast<double>(Now() - started) / 1e6;
+    run.ms = static_cast<double>(bench_child::Now() - started) / 1e6;
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return run;
 }

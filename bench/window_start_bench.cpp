@@ -17,17 +17,12 @@
 #include <map>
 #include <sstream>
 
+#include "bench/child_process.h"
 #include "bench/realistic_book.h"
 
 extern char** environ;
 
 namespace {
-
-int64_t Now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 struct Run {
     bool painted = false;
@@ -65,7 +60,7 @@ Run RunProgram(const std::string& dir, const std::vector<std::string>& wrapper =
     Run run;
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return run;
-    const int64_t started = Now();
+    const int64_t started = bench_child::Now();
     const pid_t child = fork();
     if (child == 0) {
         // The probe writes to descriptor 3.
@@ -81,27 +76,17 @@ Run RunProgram(const std::string& dir, const std::vector<std::string>& wrapper =
     close(report[0]);
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child) run.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const int64_t ended = Now();
+    const int64_t ended = bench_child::Now();
     run.startMs = static_cast<double>(painted - started) / 1e6;
     run.exitMs = static_cast<double>(ended - painted) / 1e6;
     return run;
 }
 
-// On tmpfs, so that a save's flush costs nothing of the disk's own; removed at exit.
-struct MemoryDir {
-    MemoryDir() {
-        char pattern[] = "/dev/shm/kiv-window-bench-XXXXXX";
-        path = mkdtemp(pattern) != nullptr ? pattern : realistic::Setup().dir;
-    }
-    ~MemoryDir() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
 // The directory of the book of `count` records, made and run once on first use.
 // A `changed` book is in the layout without a password block, which the exit replaces
 // with the current one: one save. It is put back before each run.
 const std::string& ProgramDir(int count, bool changed) {
-    static MemoryDir root;
+    static bench_child::MemoryDir root("kiv-window-bench");
     static std::map<std::pair<int, bool>, std::string> dirs;
     auto found = dirs.find({count, changed});
     if (found != dirs.end()) return found->second;

@@ -29,7 +29,7 @@ MainWindow::MainWindow(const QString& title) : QWidget(nullptr) {
 }
 
 MainWindow::~MainWindow() {
-    // The table of contents goes first: destroying it saves everything.
+    // The table of contents goes first; the close path saved what it holds before.
     delete child_;
     child_ = nullptr;
     platform::SetMainWindow(nullptr);

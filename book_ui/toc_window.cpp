@@ -69,24 +69,23 @@ void TellIfNotWritten(const platform::FileOutcome& outcome) {
 
 TocWindow::TocWindow(QWidget* mainWindow, program::BookReading* reading)
     : platform::ChildWindow(mainWindow, "BOOK_DLG"), reading_(reading) {
-    // Creation 1: the first spread and the window's colours.
+    // The first spread and the window's colours.
     TopIndex = 0;
     colors_ = BookWindowColors::OfTableOfContents();
 }
 
 void TocWindow::setupWindow() {
-    // Creation 2: the record page with the summary buttons and the help buttons.
+    // The record page with the summary buttons and the help buttons, before the book:
+    // their controls exist while the book is read on its thread.
     Page = std::make_unique<TocRecordPage>(this);
     Page->Build();
-    // Creation 3 to 8, in this order: pick lists, the book and its load, the search,
-    // the pick lists learning the book's values. Lists that cannot be read start
-    // empty, untold.
-    // The book's messages were told as it was read; the window program is silent about
-    // the pick lists, which start empty when their files cannot be read.
+    // The pick lists, the book and its load, the search, the pick lists learning the
+    // book's values. The book's messages were told as it was read; the window program
+    // is silent about the pick lists, which start empty when their files cannot be read.
     Book = (reading_ != nullptr ? reading_->finish() : program::StartBook()).book;
     reading_ = nullptr;
     autosave_ = std::make_unique<BookAutosave>([this] { saveBook(); });
-    // Creation 9: the pop-up menu of the summary buttons.
+    // The pop-up menu of the summary buttons.
     QuickMenu = new QMenu(this);
     QuickViewMenu = QuickMenu->addMenu("Quick Record View");
     copyUserNameItem_ = QuickMenu->addAction("Copy &User Name", this, [this] { command(IdPopupCopyUserName); });

@@ -1,7 +1,7 @@
 #pragma once
 // The table of contents: the book as a two-page spread of 28 summary buttons, the only
-// child of the main window. It owns the open book, saves everything when it is
-// destroyed and starts every tool-bar function.
+// child of the main window. It owns the open book, saves everything when the close
+// path calls closeBook (never when it is destroyed) and starts every tool-bar function.
 #include <QColor>
 #include <QString>
 #include <functional>

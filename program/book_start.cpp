@@ -99,8 +99,8 @@ bool AskToEncryptAgain(const platform::MessageSink& tell) {
     return true;
 }
 
-// Steps 1 and 2: the pick lists; the book, made (ordered by its first field with ties
-// broken by serial number) and loaded.
+// The pick lists first, so that sealed ones wait for the key the load brings; then the
+// book, made (ordered by its first field with ties broken by serial number) and loaded.
 StartedBook ReadBook(const std::string& fileName, const platform::MessageSink& tell) {
     entry_aids::PickListOutcomes pickLists = entry_aids::LoadPickLists();
     auto book = std::make_unique<core::CardFile>(true, false, 1);

@@ -200,9 +200,8 @@ std::map<std::string, std::pair<ino_t, long long>> FileTimes(const std::string& 
     return files;
 }
 
-// Starts the program in `dir`, waits until it idles and ends it with SIGTERM.
-void RunAndTerminate(const testing_support::TempWorkDir& dir, const RuntimeDir& runtime) {
-    QProcess program;
+// Starts the program in `dir` under the offscreen platform and waits until it idles.
+void StartAndWaitUntilIdle(QProcess& program, const testing_support::TempWorkDir& dir, const RuntimeDir& runtime) {
     program.setWorkingDirectory(QString::fromStdString(dir.path()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -211,6 +210,13 @@ void RunAndTerminate(const testing_support::TempWorkDir& dir, const RuntimeDir& 
     program.start(KIV_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(WaitUntilIdle(program.processId()));
+}
+
+// Starts the program in `dir`, waits until it idles and ends it with SIGTERM.
+void RunAndTerminate(const testing_support::TempWorkDir& dir, const RuntimeDir& runtime) {
+    QProcess program;
+    StartAndWaitUntilIdle(program, dir, runtime);
+    if (testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(CoreFileLimit(program.processId()), "0");
     kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));
@@ -268,14 +274,7 @@ TEST(KivrolenApp, ASignalsCloseTellsEveryFileItCouldNotSaveOnStandardError) {
     testing_support::WriteFileBytes(dir.file("DATA.dat"),
                                     booktest::FileBuilder().signature().records({booktest::Card("95/12/31", {"Bank"})}).bytes);
     QProcess program;
-    program.setWorkingDirectory(QString::fromStdString(dir.path()));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
-    program.setProcessEnvironment(environment);
-    program.start(KIV_PROGRAM, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(WaitUntilIdle(program.processId()));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitUntilIdle(program, dir, runtime));
     for (const char* name : {"kivrolen.opt", "LIST2.cmb"}) fs::create_directories(dir.file(name) + "/inside");
     kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(30000));
@@ -301,14 +300,7 @@ TEST(KivrolenApp, AnUnattendedCloseMergesAnotherVersionAndSaysSoOnStandardError)
     testing_support::WriteFileBytes(
         dir.file("DATA.dat"), booktest::FileBuilder().signature().records({booktest::Card("95/12/31", {"Bank"})}).bytes);
     QProcess program;
-    program.setWorkingDirectory(QString::fromStdString(dir.path()));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
-    program.setProcessEnvironment(environment);
-    program.start(KIV_PROGRAM, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(WaitUntilIdle(program.processId()));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitUntilIdle(program, dir, runtime));
     {
         core::CardFile theirs(true, false, 1);
         theirs.FileName = dir.file("THEIRS.dat");
