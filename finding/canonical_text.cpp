@@ -14,7 +14,10 @@ namespace finding {
 namespace {
 
 bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Without an early exit the loop is vectorised; a field is at most a page long.
+    unsigned char high = 0;
+    for (const char c : text) high |= static_cast<unsigned char>(c);
+    return high < 0x80;
 }
 
 // Hangul vowels and trailing consonants join the syllable before them though they
@@ -77,11 +80,38 @@ struct ComposedText {
     }
 };
 
+// The places of the bytes that fold to `folded`, in order: the letter's two cases are
+// looked for with the C library's memchr, each found place kept until it is passed.
+class FoldedBytes {
+public:
+    // Looks from byte `from` on.
+    FoldedBytes(std::string_view text, char folded, std::size_t from)
+        : text_(text),
+          upper_(folded),
+          lower_(folded >= 'A' && folded <= 'Z' ? static_cast<char>(folded + ('a' - 'A')) : folded),
+          nextUpper_(text.find(upper_, from)),
+          nextLower_(lower_ != upper_ ? text.find(lower_, from) : std::string_view::npos) {}
+
+    // The first place at or after `from` (never below the last one asked), or npos.
+    std::size_t next(std::size_t from) {
+        if (nextUpper_ < from) nextUpper_ = text_.find(upper_, from);
+        if (lower_ != upper_ && nextLower_ < from) nextLower_ = text_.find(lower_, from);
+        return lower_ != upper_ ? std::min(nextUpper_, nextLower_) : nextUpper_;
+    }
+
+private:
+    std::string_view text_;
+    char upper_;
+    char lower_;
+    std::size_t nextUpper_;  // found at or after the last `from`, or npos
+    std::size_t nextLower_;
+};
+
 std::optional<TextMatch> FindFolded(std::string_view text, std::size_t from, std::string_view find) {
     if (find.size() > text.size()) return std::nullopt;
     const std::size_t last = text.size() - find.size();
-    for (std::size_t i = from; i <= last; ++i) {
-        if (platform::FoldedLetter(text[i]) != find.front()) continue;
+    FoldedBytes first(text, find.front(), from);
+    for (std::size_t i = first.next(from); i <= last; i = first.next(i + 1)) {
         std::size_t k = 1;
         while (k < find.size() && platform::FoldedLetter(text[i + k]) == find[k]) ++k;
         if (k == find.size()) return TextMatch{i, find.size()};

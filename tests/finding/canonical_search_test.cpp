@@ -3,7 +3,9 @@
 // and the byte positions the windows select by are the stored ones.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,37 @@ TEST(CanonicalSearch, BookSearchFindsEitherFormAndKeepsWhatIsStored) {
     EXPECT_TRUE(finding::SameIgnoringCase(Composed, "CAFe\xCC\x81"));
     EXPECT_FALSE(finding::SameIgnoringCase(Composed, "CAFE\xCC\x81"));
     EXPECT_EQ(finding::FindIgnoringCase("Le " + Decomposed, Composed), 3);
+}
+
+// Plain ASCII texts against the rule itself: a..z match A..Z, every other byte only
+// itself, first match at or after `from`. Texts of a few letters in both cases, digits
+// and punctuation, so that near misses and overlapping matches are common.
+TEST(CanonicalSearch, AsciiMatchesAsTheFoldingRuleSays) {
+    const std::string alphabet = "aAbB[{@`1 ";
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (int round = 0; round < 4000; ++round) {
+        std::string text(next(40), ' '), find(1 + next(3), ' ');
+        for (char& c : text) c = alphabet[next(static_cast<uint32_t>(alphabet.size()))];
+        for (char& c : find) c = alphabet[next(static_cast<uint32_t>(alphabet.size()))];
+        const std::size_t from = next(static_cast<uint32_t>(text.size()) + 2);
+        std::optional<std::size_t> expected;
+        for (std::size_t i = from; !expected && i + find.size() <= text.size(); ++i) {
+            std::size_t k = 0;
+            while (k < find.size() && fold(text[i + k]) == fold(find[k])) ++k;
+            if (k == find.size()) expected = i;
+        }
+        SCOPED_TRACE("text \"" + text + "\" find \"" + find + "\" from " + std::to_string(from));
+        const auto match = finding::FindCanonical(text, from, finding::CanonicalFolded(find));
+        ASSERT_EQ(match.has_value(), expected.has_value());
+        if (match) {
+            EXPECT_EQ(match->position, *expected);
+        }
+    }
 }
 
 }  // namespace
