@@ -1,6 +1,7 @@
 #include "cli/record_pick.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "finding/search.h"
@@ -68,6 +69,10 @@ std::optional<int> OpenAtRecord(Context& context, BookSession& session, const st
         return std::nullopt;
     }
     return PickRecord(context, session.book(), operand, status);
+}
+
+const core::CardRecord& RecordToRead(BookSession& session, int index) {
+    return std::as_const(session.book()).Records.At(index);
 }
 
 std::string RecordLabel(int index, const core::CardRecord& record) {

@@ -24,6 +24,10 @@ int NoRecordNumbered(Context& context, const std::string& operand, int count);
 std::optional<int> OpenAtRecord(Context& context, BookSession& session, const std::string& operand, bool forChange,
                                 int& status);
 
+// The picked record, to be read: through the const book, as reading a record is no
+// change (one would take the book's digests for a save that never comes).
+const core::CardRecord& RecordToRead(BookSession& session, int index);
+
 // How a message names the record at `index`: "record 3 (Mail)".
 std::string RecordLabel(int index, const core::CardRecord& record);
 

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
 #include <array>
 #include <memory>
 #include <set>
@@ -221,9 +220,7 @@ int Show(Context& context, const ShowOptions& options) {
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, options.record, false, status);
     if (!index) return status;
-    // Through the const book: reading a record is no change, which would take the
-    // book's digests for the next save.
-    return print(*index + 1, std::as_const(session->book()).Records.At(*index));
+    return print(*index + 1, RecordToRead(*session, *index));
 }
 
 // The field options of add and edit; a field is set when its option was given.

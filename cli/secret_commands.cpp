@@ -3,7 +3,6 @@
 #include <csignal>
 #include <ctime>
 #include <memory>
-#include <utility>
 #include <thread>
 
 #include "cli/command_set.h"
@@ -26,9 +25,7 @@ int Totp(Context& context, const TotpOptions& options) {
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, options.record, false, status);
     if (!index) return status;
-    // Through the const book: reading a record is no change, which would take the
-    // book's digests for the next save.
-    const core::CardRecord& record = std::as_const(session->book()).Records.At(*index);
+    const core::CardRecord& record = RecordToRead(*session, *index);
     const std::string name = RecordLabel(*index, record);
     const TotpSource source = TotpFromNotes(record.Field(core::NotesField));
     if (!source.secret) return context.fail(name + ": " + source.problem);
@@ -82,9 +79,7 @@ int Clip(Context& context, const ClipOptions& options) {
     int status = ExitDone;
     std::optional<int> index = OpenAtRecord(context, *session, options.record, false, status);
     if (!index) return status;
-    // Through the const book: reading a record is no change, which would take the
-    // book's digests for the next save.
-    const core::CardRecord& record = std::as_const(session->book()).Records.At(*index);
+    const core::CardRecord& record = RecordToRead(*session, *index);
     const std::string name = RecordLabel(*index, record);
     const std::string& text = record.Field(*field);
     if (text.empty()) return context.fail(core::FieldName(*field) + " of " + name + " is empty");
