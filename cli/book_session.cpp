@@ -123,7 +123,7 @@ bool BookSession::open(bool forChange) {
     return load(true);
 }
 
-bool BookSession::readRecordsAlone(const std::function<void(int, const core::CardRecord&)>& each) {
+bool BookSession::readRecordsAlone(const std::function<void(int, const core::RecordView&)>& each) {
     struct stat info {};
     if (::stat(path_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(path_.c_str(), R_OK) != 0) return false;
     if (defaultPath_) {

@@ -10,6 +10,7 @@
 
 #include "core/book_password.h"
 #include "core/card_file.h"
+#include "core/record_stream.h"
 #include "platform/file_outcome.h"
 #include "platform/message_box.h"
 #include "platform/book_lock.h"
@@ -43,7 +44,7 @@ public:
     // (see core::ForEachRecord), without holding the book, when opening it would tell
     // and ask nothing and its file allows it. False when it does not: then what `each`
     // had is to be dropped and the book opened.
-    bool readRecordsAlone(const std::function<void(int, const core::CardRecord&)>& each);
+    bool readRecordsAlone(const std::function<void(int, const core::RecordView&)>& each);
     // Nothing is told and no password asked for: a book with one is not opened.
     void beQuiet() { quiet_ = true; }
     // The command uses no pick list: the lists need not learn the book's values.

@@ -70,24 +70,35 @@ std::string JsonDump(const nlohmann::ordered_json& json) {
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::size_t SummaryLineBound(const core::CardRecord& record) {
+namespace {
+
+template <class Record>
+std::size_t LineBound(const Record& record) {
     // The number's digits, the tabs and the line break.
     std::size_t size = 16;
     for (int field : SummaryFields) size += record.Field(field).size();
     return size;
 }
 
-char* WriteSummaryLine(char* at, int number, const core::CardRecord& record) {
+template <class Record>
+char* WriteLine(char* at, int number, const Record& record) {
     // An int has no more than 11 characters; the bound leaves 16 for them and the separators.
     at = std::to_chars(at, at + 11, number).ptr;
     for (int field : SummaryFields) {
         *at++ = '\t';
-        const std::string& text = record.Field(field);
+        const std::string_view text = record.Field(field);
         at = std::copy(text.begin(), text.end(), at);
     }
     *at++ = '\n';
     return at;
 }
+
+}  // namespace
+
+std::size_t SummaryLineBound(const core::CardRecord& record) { return LineBound(record); }
+std::size_t SummaryLineBound(const core::RecordView& record) { return LineBound(record); }
+char* WriteSummaryLine(char* at, int number, const core::CardRecord& record) { return WriteLine(at, number, record); }
+char* WriteSummaryLine(char* at, int number, const core::RecordView& record) { return WriteLine(at, number, record); }
 
 std::string IsoDate(std::string_view stored, int thisYear) {
     if (!exchange::IsStoredDate(stored)) return "";
@@ -129,7 +140,10 @@ void AppendJsonText(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void AppendSummaryJson(std::string& out, int number, const core::CardRecord& record) {
+namespace {
+
+template <class Record>
+void AppendJson(std::string& out, int number, const Record& record) {
     char digits[16];
     out += "{\"number\":";
     out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
@@ -146,6 +160,15 @@ void AppendSummaryJson(std::string& out, int number, const core::CardRecord& rec
         else AppendJsonText(out, iso);
     }
     out += '}';
+}
+
+}  // namespace
+
+void AppendSummaryJson(std::string& out, int number, const core::CardRecord& record) {
+    AppendJson(out, number, record);
+}
+void AppendSummaryJson(std::string& out, int number, const core::RecordView& record) {
+    AppendJson(out, number, record);
 }
 
 std::string RecordText(int number, const core::CardRecord& record, bool showPasswords) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/card_record.h"
+#include "core/record_stream.h"
 
 namespace cli {
 
@@ -27,12 +28,16 @@ std::string JsonDump(const nlohmann::ordered_json& json);
 
 // Writes "N<TAB>Locked Destination<TAB>Type<TAB>Category<TAB>User Name" and a line
 // break at `at`, which has room for SummaryLineBound(record) bytes; answers its end.
+// Each of these takes a held record or one read alone, and writes the same for both.
 char* WriteSummaryLine(char* at, int number, const core::CardRecord& record);
+char* WriteSummaryLine(char* at, int number, const core::RecordView& record);
 // No less than what WriteSummaryLine writes for the record.
 std::size_t SummaryLineBound(const core::CardRecord& record);
+std::size_t SummaryLineBound(const core::RecordView& record);
 // Appends the record's JSON object to `out`: "number", every field but the passwords,
 // and "date_iso" (the same as nlohmann's one-line dump of it, written directly).
 void AppendSummaryJson(std::string& out, int number, const core::CardRecord& record);
+void AppendSummaryJson(std::string& out, int number, const core::RecordView& record);
 // Appends a stored text as a JSON string, as JsonDump writes JsonText(text).
 void AppendJsonText(std::string& out, std::string_view text);
 // A stored Date as YYYY-MM-DD, its year the one of those two digits among the hundred

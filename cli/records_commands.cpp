@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "cli/command_set.h"
 #include "cli/record_output.h"
@@ -53,11 +54,19 @@ public:
     explicit SummaryList(bool json) : json_(json) {
         if (json_) out_ += '[';
     }
-    void add(int number, const core::CardRecord& record) {
+    void add(int number, const core::RecordView& record) {
         ++count_;
         if (!json_) {
+            // A line of the usual size is written on the stack and added whole: growing
+            // the list to write in place would fill the room first.
+            const std::size_t bound = SummaryLineBound(record);
+            char line[1024];
+            if (bound <= sizeof line) {
+                out_.append(line, static_cast<std::size_t>(WriteSummaryLine(line, number, record) - line));
+                return;
+            }
             const std::size_t at = out_.size();
-            out_.resize(at + SummaryLineBound(record));
+            out_.resize(at + bound);
             char* end = WriteSummaryLine(out_.data() + at, number, record);
             out_.resize(static_cast<std::size_t>(end - out_.data()));
             return;
@@ -96,15 +105,15 @@ int List(Context& context, const ListOptions& options) {
     }
     auto session = context.session();
     session->leavePickLists();
-    const std::set<std::string> types(options.types.begin(), options.types.end());
-    const std::set<std::string> categories(options.categories.begin(), options.categories.end());
-    auto passes = [](const std::set<std::string>& wanted, const std::string& value) {
-        return wanted.empty() || wanted.count(value.empty() ? finding::UnknownFilterText : value) > 0;
+    const std::set<std::string, std::less<>> types(options.types.begin(), options.types.end());
+    const std::set<std::string, std::less<>> categories(options.categories.begin(), options.categories.end());
+    auto passes = [](const std::set<std::string, std::less<>>& wanted, std::string_view value) {
+        return wanted.empty() || wanted.count(value.empty() ? std::string_view(finding::UnknownFilterText) : value) > 0;
     };
     if (!sortField) {
         // In the book's order, the book need not be held.
         SummaryList list(options.json);
-        if (session->readRecordsAlone([&](int number, const core::CardRecord& record) {
+        if (session->readRecordsAlone([&](int number, const core::RecordView& record) {
                 if (passes(types, record.Field(core::TypeField)) && passes(categories, record.Field(core::CategoryField))) {
                     list.add(number, record);
                 }
@@ -155,15 +164,23 @@ int Search(Context& context, const SearchOptions& options) {
     session->leavePickLists();
     // As FindIgnoringCase finds it, the text folded once for every field.
     const std::string folded = finding::CanonicalFolded(text);
-    auto holds = [&](const core::CardRecord& record) {
+    auto holds = [&](const auto& record) {
         for (int field = from; field <= to; ++field) {
             if (finding::FindCanonical(record.Field(field), 0, folded)) return true;
         }
         return false;
     };
+    // Plain texts are their own composed form: every field of such a record is
+    // searched in one pass over its texts end to end.
+    const bool everyField = from == 0 && to == core::CardFieldCount - 1;
+    auto viewHolds = [&](const core::RecordView& record) {
+        if (!everyField || !record.Plain()) return holds(record);
+        return finding::AnyAsciiTextHolds(record.Joined(core::CardFieldCount), record.Ends(core::CardFieldCount),
+                                          folded);
+    };
     SummaryList list(options.json);
-    if (session->readRecordsAlone([&](int number, const core::CardRecord& record) {
-            if (holds(record)) list.add(number, record);
+    if (session->readRecordsAlone([&](int number, const core::RecordView& record) {
+            if (viewHolds(record)) list.add(number, record);
         })) {
         list.print(context);
         if (list.count() == 0) return context.fail("Text not found: \"" + text + "\"");
@@ -210,9 +227,9 @@ int Show(Context& context, const ShowOptions& options) {
         // A record given by its number is found without holding the book.
         std::optional<core::CardRecord> picked;
         int count = 0;
-        if (session->readRecordsAlone([&](int number, const core::CardRecord& record) {
+        if (session->readRecordsAlone([&](int number, const core::RecordView& record) {
                 count = number;
-                if (number == *wanted) picked = record;
+                if (number == *wanted) picked = record.Record();
             })) {
             return picked ? print(*wanted, *picked) : NoRecordNumbered(context, options.record, count);
         }

@@ -25,7 +25,7 @@ namespace {
 // every read is of at most one text, so the window never grows.
 class PieceReader {
 public:
-    explicit PieceReader(int fd, uint64_t size) : fd_(fd), left_(size), window_(Window) {}
+    explicit PieceReader(int fd, uint64_t size) : fd_(fd), left_(size), window_(Window + Slack) {}
     ~PieceReader() { sodium_memzero(window_.data(), window_.size()); }
     PieceReader(const PieceReader&) = delete;
     PieceReader& operator=(const PieceReader&) = delete;
@@ -44,7 +44,10 @@ public:
         at_ += 2;
         return true;
     }
-    // The next `n` bytes (n at most 0xFFFF), valid until the next read.
+    static constexpr std::size_t Slack = 16;
+
+    // The next `n` bytes (n at most 0xFFFF), valid until the next read; Slack bytes
+    // more can be read from there, whatever they hold.
     const uint8_t* take(std::size_t n) {
         if (!have(n)) return nullptr;
         const uint8_t* bytes = window_.data() + at_;
@@ -55,8 +58,10 @@ public:
 private:
     static constexpr std::size_t Window = 2 * 65536;
 
-    bool have(std::size_t n) {
-        if (end_ - at_ >= n) return true;
+    bool have(std::size_t n) { return end_ - at_ >= n || refill(n); }
+
+    // Moves what is left to the window's start and reads on until it holds `n` bytes.
+    bool refill(std::size_t n) {
         if (n > Window || n > remaining()) return false;
         std::memmove(window_.data(), window_.data() + at_, end_ - at_);
         end_ -= at_;
@@ -105,49 +110,122 @@ bool ReadPlainHeader(PieceReader& in) {
            in.readU8(keyStart) && in.readU8(keyEnd);
 }
 
-bool ReadRecord(PieceReader& in, Scrambler& scrambler, CardRecord& record) {
+}  // namespace
+
+// A record's texts are copied end to end into one reused block and unscrambled there
+// in one pass (the counter runs on across texts, so that is the bytes text by text
+// would give); only a text that is not plain is then converted on its own.
+class RecordReader {
+public:
+    RecordReader() : block_(4096) {}
+    ~RecordReader() {
+        sodium_memzero(block_.data(), block_.size());
+        for (std::string& text : converted_) sodium_memzero(text.data(), text.size());
+    }
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    bool read(PieceReader& in, Scrambler& scrambler);
+    const RecordView& view() const { return view_; }
+
+private:
+    static constexpr std::size_t ShortText = 16;
+    static_assert(ShortText <= PieceReader::Slack);
+
+    // Room for `size` bytes, keeping the first `used`; the old block is wiped.
+    void makeRoom(std::size_t used, std::size_t size) {
+        std::vector<char> larger(std::max(size, 2 * block_.size()));
+        std::memcpy(larger.data(), block_.data(), used);
+        sodium_memzero(block_.data(), block_.size());
+        block_.swap(larger);
+    }
+    // Converts the texts that are not plain, each into its field's place in converted_.
+    void convertTexts();
+
+    std::vector<char> block_;
+    std::vector<std::string> converted_;  // entry i: field i's text when it was not plain
+    RecordView view_;
+};
+
+bool RecordReader::read(PieceReader& in, Scrambler& scrambler) {
     int count = 0;
     if (!ReadListHeader(in, 0x7FFF, count) || static_cast<uint64_t>(count) > in.remaining() / 2) return false;
-    record.Fields.resize(static_cast<std::size_t>(count));
-    for (std::string& field : record.Fields) {
+    const auto fields = static_cast<std::size_t>(count);
+    std::vector<std::size_t>& ends = view_.ends_;
+    ends.resize(fields);
+    std::size_t used = 0;
+    for (std::size_t field = 0; field < fields; ++field) {
         uint16_t length = 0;
         if (!in.readU16(length)) return false;
         const uint8_t* bytes = in.take(length);
         if (bytes == nullptr) return false;
-        // The reused text is overwritten; only what a shorter one leaves is wiped.
-        if (length < field.size()) sodium_memzero(field.data() + length, field.size() - length);
-        field.assign(reinterpret_cast<const char*>(bytes), length);
-        if (scrambler.apply(field)) continue;
-        // Texts hold no zero byte: one that does ends there, as Load reads it.
-        const std::size_t kept = std::min(field.find('\0'), field.size());
-        std::string text = platform::StoredTextToUtf8(std::string_view(field.data(), kept));
-        sodium_memzero(field.data(), field.size());
-        field = std::move(text);
+        // Most texts are short: sixteen bytes are copied at once, and what goes past the
+        // text is overwritten by the next one or lies past the record.
+        if (block_.size() - used < std::max<std::size_t>(length, ShortText)) makeRoom(used, used + length + ShortText);
+        if (length <= ShortText) std::memcpy(block_.data() + used, bytes, ShortText);
+        else std::memcpy(block_.data() + used, bytes, length);
+        used += length;
+        ends[field] = used;
     }
+    view_.block_ = block_.data();
+    view_.plain_ = scrambler.apply(block_.data(), used);
+    if (!view_.plain_) convertTexts();
     return true;
 }
 
-bool ReadRecords(PieceReader& in, const std::function<void(int, const CardRecord&)>& each) {
+void RecordReader::convertTexts() {
+    const std::size_t fields = view_.ends_.size();
+    if (converted_.size() < fields) {
+        // Growing moves the texts of earlier records, which are not needed any more.
+        for (std::string& text : converted_) sodium_memzero(text.data(), text.size());
+        converted_.resize(fields);
+    }
+    view_.texts_.resize(fields);
+    std::size_t start = 0;
+    for (std::size_t field = 0; field < fields; ++field) {
+        std::string_view text(block_.data() + start, view_.ends_[field] - start);
+        start = view_.ends_[field];
+        view_.texts_[field] = text;
+        if (IsPlainAscii(text.data(), text.size())) continue;
+        // Texts hold no zero byte: one that does ends there, as Load reads it.
+        text = text.substr(0, std::min(text.find('\0'), text.size()));
+        std::string& kept = converted_[field];
+        sodium_memzero(kept.data(), kept.size());
+        kept = platform::StoredTextToUtf8(text);
+        view_.texts_[field] = kept;
+    }
+}
+
+CardRecord RecordView::Record() const {
+    CardRecord record(ends_.size());
+    for (std::size_t field = 0; field < ends_.size(); ++field) {
+        record.Fields.emplace_back(Field(static_cast<int>(field)));
+    }
+    return record;
+}
+
+namespace {
+
+bool ReadRecords(PieceReader& in, const std::function<void(int, const RecordView&)>& each) {
     if (!ReadPlainHeader(in)) return false;
     int count = 0;
     if (!ReadListHeader(in, CardCollection::MaxCount, count)) return false;
     if (!platform::IsStoredTypeRegistered(CardRecordType)) return false;
     Scrambler scrambler;
-    CardRecord record(CardFieldCount);
+    RecordReader reader;
     bool read = true;
     for (int number = 1; read && number <= count; ++number) {
         uint16_t type = 0;
-        read = in.readU16(type) && type == CardRecordType && ReadRecord(in, scrambler, record);
-        if (read) each(number, record);
+        read = in.readU16(type) && type == CardRecordType && reader.read(in, scrambler);
+        if (read) each(number, reader.view());
     }
-    for (std::string& field : record.Fields) sodium_memzero(field.data(), field.size());
     // The duplicates byte.
     return read && in.remaining() >= 1;
 }
 
 }  // namespace
 
-bool ForEachRecord(const std::string& path, const std::function<void(int, const CardRecord&)>& each) {
+bool ForEachRecord(const std::string& path, const std::function<void(int, const RecordView&)>& each) {
     const int fd = OpenForReading(path);
     if (fd < 0) return false;
     struct stat info {};

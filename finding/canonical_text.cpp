@@ -169,4 +169,17 @@ std::optional<TextMatch> FindCanonical(std::string_view text, std::size_t from, 
     return std::nullopt;
 }
 
+bool AnyAsciiTextHolds(std::string_view joined, std::span<const std::size_t> ends, std::string_view find) {
+    if (find.empty()) return false;
+    std::size_t text = 0;
+    for (std::size_t from = 0;;) {
+        const std::optional<TextMatch> hit = FindFolded(joined, from, find);
+        if (!hit) return false;
+        while (ends[text] <= hit->position) ++text;
+        if (hit->position + find.size() <= ends[text]) return true;
+        // Every later start in this text runs past its end as well.
+        from = ends[text];
+    }
+}
+
 }  // namespace finding

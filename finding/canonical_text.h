@@ -5,6 +5,7 @@
 // is never changed; positions and lengths answer bytes of the stored text.
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,11 @@ struct TextMatch {
 // has already made (not empty). A match starts and ends between whole characters with
 // their combining marks.
 std::optional<TextMatch> FindCanonical(std::string_view text, std::size_t from, std::string_view find);
+
+// Whether one of the ASCII texts laid end to end in `joined`, text k ending at byte
+// ends[k] (the last one at the end of `joined`), holds `find` as FindCanonical finds
+// it in that text alone. One pass over them all: a match that runs from one text into
+// the next does not count.
+bool AnyAsciiTextHolds(std::string_view joined, std::span<const std::size_t> ends, std::string_view find);
 
 }  // namespace finding

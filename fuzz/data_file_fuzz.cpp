@@ -85,9 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (asks && prompts == 0 && book.Status == core::CardFile::StatusIdle) std::abort();
     if (book.Records.Count() > core::CardCollection::MaxCount) std::abort();
     std::vector<std::vector<std::string>> streamed;
-    const bool streams = core::ForEachRecord(path, [&](int number, const core::CardRecord& record) {
+    const bool streams = core::ForEachRecord(path, [&](int number, const core::RecordView& record) {
         if (number != static_cast<int>(streamed.size()) + 1) std::abort();
-        streamed.push_back(record.Fields);
+        streamed.push_back(record.Record().Fields);
+        // A plain record's texts lie end to end, as its search reads them.
+        if (record.Plain()) {
+            std::string joined;
+            for (const std::string& text : streamed.back()) {
+                if (!core::IsPlainAscii(text.data(), text.size())) std::abort();
+                joined += text;
+            }
+            if (record.Joined(record.FieldCount()) != joined) std::abort();
+        }
     });
     if (streams && (loaded != core::LoadResult::Loaded || messages != 0 || prompts != 0 ||
                     streamed != FieldsOf(book.Records))) {

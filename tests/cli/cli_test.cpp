@@ -955,4 +955,53 @@ TEST_F(CliTest, ReadingOneRecordAtATimePrintsWhatTheHeldBookPrints) {
     EXPECT_NE(damaged.err.find("was not opened"), std::string::npos) << damaged.err;
 }
 
+// A book read one record at a time is searched in one pass over each plain record's
+// texts end to end: that must find what a search of each field alone finds, and the
+// held book is searched field by field. Both are checked against the listing itself.
+TEST_F(CliTest, SearchOfRecordsReadAloneFindsWhatOneFieldHolds) {
+    const std::vector<std::vector<std::string>> cards = {
+        // The User Name ends with "ab" and Password 1 starts with "cd".
+        booktest::Card("24/01/01", {"Longer destination", "Web", "Home", "xab", "cdpass"}),
+        // Shorter texts after longer ones.
+        {"24/01/02", "Lo"},
+        // One text of the older code page among plain ones.
+        booktest::Card("24/01/03", {"Caf\xE9 Mail", "Web", "Home", "ann"}),
+        // An eleventh field, which no search looks at.
+        {"24/01/04", "Zoo", "Shop", "", "", "", "", "", "", "Notes", "eleventh"},
+        // A decomposed accent, in UTF-8.
+        booktest::Card("24/01/05", {"Bistro", "", "", "", "", "", "", "", "cafe\xCC\x81 du coin"}),
+    };
+    testing_support::WriteFileBytes(Book(), booktest::FileBuilder().verifierBlock(false, std::nullopt).signature().records(cards).bytes);
+    testing_support::WriteFileBytes(dir_.file("OLD.dat"), booktest::FileBuilder().signature().records(cards).bytes);
+    const Case cases[] = {
+        {"across two fields", {"search", "abcd"}, 1, "", "Text not found: \"abcd\""},
+        {"the end of the first", {"search", "XAB"}, 0, "1\tLonger destination\tWeb\tHome\txab\n", ""},
+        {"the start of the second", {"search", "cdpass"}, 0, "1\tLonger destination\tWeb\tHome\txab\n", ""},
+        {"not in a shorter later text", {"search", "destination"}, 0, "1\tLonger destination\tWeb\tHome\txab\n", ""},
+        {"a shorter later text", {"search", "lo"}, 0, "1\tLonger destination\tWeb\tHome\txab\n2\tLo\t\t\t\n", ""},
+        {"a plain field beside one of the older code page", {"search", "ann"}, 0, "3\tCaf\xC3\xA9 Mail\tWeb\tHome\tann\n", ""},
+        {"either form of an accent", {"search", "caf\xC3\xA9"}, 0,
+         "3\tCaf\xC3\xA9 Mail\tWeb\tHome\tann\n5\tBistro\t\t\t\n", ""},
+        {"the tenth field", {"search", "notes"}, 0, "4\tZoo\tShop\t\t\n", ""},
+        {"not the eleventh", {"search", "eleventh"}, 1, "", "Text not found"},
+        {"across the tenth and the eleventh", {"search", "noteselev"}, 1, "", "Text not found"},
+        {"one field only", {"search", "--field", "type", "home"}, 1, "", "Text not found"},
+        {"that field", {"search", "--field", "category", "HOME"}, 0,
+         "1\tLonger destination\tWeb\tHome\txab\n3\tCaf\xC3\xA9 Mail\tWeb\tHome\tann\n", ""},
+        {"one field, across into the next", {"search", "--field", "user", "abcd"}, 1, "", "Text not found"},
+        {"as JSON", {"search", "zoo", "--json"}, 0,
+         "[{\"number\":4,\"date\":\"24/01/04\",\"date_iso\":\"2024-01-04\",\"destination\":\"Zoo\",\"type\":\"Shop\","
+         "\"category\":\"\",\"user\":\"\",\"expiry\":\"\",\"notes\":\"Notes\"}]\n", ""},
+        {"the listing", {"ls"}, 0,
+         "1\tLonger destination\tWeb\tHome\txab\n2\tLo\t\t\t\n3\tCaf\xC3\xA9 Mail\tWeb\tHome\tann\n4\tZoo\tShop\t\t\n"
+         "5\tBistro\t\t\t\n", ""},
+    };
+    for (const Case& c : cases) {
+        Check(c, Cli(c.args));
+        std::vector<std::string> held = {"--book", "OLD.dat"};
+        held.insert(held.end(), c.args.begin(), c.args.end());
+        Check(c, Cli(held));
+    }
+}
+
 }  // namespace

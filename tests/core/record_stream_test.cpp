@@ -2,6 +2,8 @@
 // the stream declines, or it gives Load's records, numbered in Load's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "book_test_support.h"
 #include "core/record_stream.h"
 #include "tests/support/generated_book.h"
@@ -13,16 +15,35 @@ using Cards = std::vector<std::vector<std::string>>;
 
 class RecordStreamTest : public BookTest {
 protected:
+    // A record is plain when every text is ASCII without a zero byte, and then its
+    // texts lie end to end in field order.
+    static void CheckJoined(const core::RecordView& record, const std::vector<std::string>& fields) {
+        const bool plain = std::all_of(fields.begin(), fields.end(), [](const std::string& text) {
+            return std::all_of(text.begin(), text.end(), [](char c) { return c > 0; });
+        });
+        EXPECT_EQ(record.Plain(), plain);
+        if (!plain) return;
+        std::string joined, firstTen;
+        for (std::size_t field = 0; field < fields.size(); ++field) {
+            joined += fields[field];
+            if (field < core::CardFieldCount) firstTen += fields[field];
+        }
+        EXPECT_EQ(record.Joined(fields.size()), joined);
+        EXPECT_EQ(record.Joined(core::CardFieldCount), firstTen);
+        EXPECT_EQ(record.Joined(0), "");
+    }
+
     // Streams the file, then loads it; the stream's records must be Load's whenever it
     // reads the file at all.
     void Agree(const Bytes& bytes, bool streams) {
         WriteFileBytes(Path("DATA.dat"), bytes);
         Cards streamed;
         int last = 0;
-        const bool read = core::ForEachRecord(Path("DATA.dat"), [&](int number, const core::CardRecord& record) {
+        const bool read = core::ForEachRecord(Path("DATA.dat"), [&](int number, const core::RecordView& record) {
             EXPECT_EQ(number, last + 1);
             last = number;
-            streamed.push_back(record.Fields);
+            streamed.push_back(record.Record().Fields);
+            CheckJoined(record, streamed.back());
         });
         EXPECT_EQ(read, streams);
         if (!read) return;
@@ -43,6 +64,20 @@ const Cards Mixed = {
     {},
 };
 
+// Records that reuse what the ones before them left: shorter texts and fewer fields
+// after longer ones, texts of the older code page among plain ones and after them, and
+// a record larger than the reader's first room.
+const Cards Reusing = {
+    Card("24/01/01", {"a long destination", "Type", "Category", "a long user name", "pw1", "pw2", "pw3", "", "notes"}),
+    {"24/01/02", "ab"},
+    Card("24/01/03", {"caf\xE9", "plain", "", "na\xEFve"}),
+    {"24/01/04", "x", "y"},
+    Card("24/01/05", {"d\xE9j\xE0", "", "more\xA0", "z", "", "", "", "", std::string(3000, '\xE8')}),
+    {"", "", std::string(3000, 'w'), std::string(3000, 'v'), "caf\xC3\xA9"},
+    {"24/01/06"},
+    Card("24/01/07", {"last"}),
+};
+
 TEST_F(RecordStreamTest, ReadsOnlyTheCurrentLayoutWithoutAPasswordAsLoadDoes) {
     const std::optional<core::Verifier> verifier = CheapVerifier("secret");
     ASSERT_TRUE(verifier);
@@ -53,6 +88,7 @@ TEST_F(RecordStreamTest, ReadsOnlyTheCurrentLayoutWithoutAPasswordAsLoadDoes) {
     };
     const Case cases[] = {
         {"records in any order, undated ones too", FileBuilder().verifierBlock(false, std::nullopt).signature().records(Mixed).bytes, true},
+        {"records after longer ones", FileBuilder().verifierBlock(false, std::nullopt).signature().records(Reusing).bytes, true},
         {"no records", FileBuilder().verifierBlock(false, std::nullopt).signature().records({}).bytes, true},
         {"a key range", FileBuilder().verifierBlock(false, std::nullopt).signature("Kivrolen", 1, 4).records(Mixed).bytes, true},
         {"bytes after the block", FileBuilder().verifierBlock(false, std::nullopt).signature().records(Mixed).raw("more").bytes, true},

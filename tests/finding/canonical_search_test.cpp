@@ -3,9 +3,11 @@
 // and the byte positions the windows select by are the stored ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,62 @@ TEST(CanonicalSearch, AsciiMatchesAsTheFoldingRuleSays) {
         if (match) {
             EXPECT_EQ(match->position, *expected);
         }
+    }
+}
+
+// ASCII texts end to end, searched in one pass, against each text searched alone: a
+// match counts only inside one text.
+TEST(CanonicalSearch, TextsEndToEndFindOnlyWhatOneTextHolds) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> texts;
+        const char* find;
+        bool found;
+    };
+    const Case cases[] = {
+        {"across two texts", {"xab", "cdy"}, "abcd", false},
+        {"the first part alone", {"xab", "cdy"}, "AB", true},
+        {"the second part alone", {"xab", "cdy"}, "cD", true},
+        {"across an empty text", {"ab", "", "cd"}, "abcd", false},
+        {"across three texts", {"a", "b", "c"}, "abc", false},
+        {"a text that is the whole find", {"ab", "c", "abc"}, "ABC", true},
+        {"a crossing one, then one inside a later text", {"xab", "cdabcd"}, "abcd", true},
+        {"crossings only", {"xab", "cdab", "cd"}, "abcd", false},
+        {"at the very end", {"", "q", "", "zz"}, "Z", true},
+        {"longer than every text", {"abc", "abc"}, "abcabc", false},
+        {"no text", {}, "a", false},
+        {"empty texts", {"", ""}, "a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string joined;
+        std::vector<std::size_t> ends;
+        for (const std::string& text : c.texts) {
+            joined += text;
+            ends.push_back(joined.size());
+        }
+        EXPECT_EQ(finding::AnyAsciiTextHolds(joined, ends, finding::CanonicalFolded(c.find)), c.found);
+    }
+    // Few letters, so that matches across texts are common.
+    std::mt19937 random(7);
+    const std::string alphabet = "aAbB1 ";
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<std::string> texts(random() % 6);
+        std::string joined, find(1 + random() % 4, ' ');
+        std::vector<std::size_t> ends;
+        for (std::string& text : texts) {
+            text.resize(random() % 6);
+            for (char& c : text) c = alphabet[random() % alphabet.size()];
+            joined += text;
+            ends.push_back(joined.size());
+        }
+        for (char& c : find) c = alphabet[random() % alphabet.size()];
+        const std::string folded = finding::CanonicalFolded(find);
+        const bool expected = std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+            return finding::FindCanonical(text, 0, folded).has_value();
+        });
+        SCOPED_TRACE("\"" + joined + "\" find \"" + find + "\"");
+        ASSERT_EQ(finding::AnyAsciiTextHolds(joined, ends, folded), expected);
     }
 }
 
