@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/data_file_format.h"
 #include "entry_aids/stored_date.h"
 #include "exchange/record_check.h"
 #include "finding/search.h"
@@ -111,14 +112,20 @@ std::string IsoDate(std::string_view stored, int thisYear) {
 }
 
 void AppendJsonText(std::string& out, std::string_view text) {
-    if (!platform::IsValidUtf8(text)) {
+    // Most texts are ASCII, which is UTF-8 and needs no closer look.
+    if (!core::IsPlainAscii(text.data(), text.size()) && !platform::IsValidUtf8(text)) {
         AppendJsonText(out, platform::StoredTextToUtf8(text));
         return;
     }
     constexpr char Hex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    // The bytes that need no escape are added a run at a time.
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+        out.append(text.data() + run, at - run);
+        run = at + 1;
         switch (byte) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -128,15 +135,12 @@ void AppendJsonText(std::string& out, std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (byte < 0x20) {
-                    out += "\\u00";
-                    out += Hex[byte >> 4];
-                    out += Hex[byte & 0xF];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += Hex[byte >> 4];
+                out += Hex[byte & 0xF];
         }
     }
+    out.append(text.data() + run, text.size() - run);
     out += '"';
 }
 

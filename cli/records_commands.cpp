@@ -48,10 +48,11 @@ void PrintSummaries(Context& context, const core::CardFile& book, const std::vec
     out += "]\n";
 }
 
-// The summaries of records handed over one at a time, as PrintSummaries writes them.
+// The summaries of records handed over one at a time, as PrintSummaries writes them,
+// added to the command's output as they come (a listing of a full book is megabytes).
 class SummaryList {
 public:
-    explicit SummaryList(bool json) : json_(json) {
+    SummaryList(Context& context, bool json) : out_(context.output()), start_(out_.size()), json_(json) {
         if (json_) out_ += '[';
     }
     void add(int number, const core::RecordView& record) {
@@ -75,15 +76,16 @@ public:
         AppendSummaryJson(out_, number, record);
     }
     int count() const { return count_; }
-    // Adds the list to the command's output.
-    void print(Context& context) {
+    void finish() {
         if (json_) out_ += "]\n";
-        context.output() += out_;
     }
+    // Takes the list out of the output again: the records are to be read another way.
+    void drop() { out_.resize(start_); }
 
 private:
+    std::string& out_;
+    std::size_t start_;
     bool json_;
-    std::string out_;
     int count_ = 0;
 };
 
@@ -112,15 +114,16 @@ int List(Context& context, const ListOptions& options) {
     };
     if (!sortField) {
         // In the book's order, the book need not be held.
-        SummaryList list(options.json);
+        SummaryList list(context, options.json);
         if (session->readRecordsAlone([&](int number, const core::RecordView& record) {
                 if (passes(types, record.Field(core::TypeField)) && passes(categories, record.Field(core::CategoryField))) {
                     list.add(number, record);
                 }
             })) {
-            list.print(context);
+            list.finish();
             return ExitDone;
         }
+        list.drop();
     }
     if (!session->open(false)) return ExitFailure;
     const core::CardFile& book = session->book();
@@ -178,14 +181,15 @@ int Search(Context& context, const SearchOptions& options) {
         return finding::AnyAsciiTextHolds(record.Joined(core::CardFieldCount), record.Ends(core::CardFieldCount),
                                           folded);
     };
-    SummaryList list(options.json);
+    SummaryList list(context, options.json);
     if (session->readRecordsAlone([&](int number, const core::RecordView& record) {
             if (viewHolds(record)) list.add(number, record);
         })) {
-        list.print(context);
+        list.finish();
         if (list.count() == 0) return context.fail("Text not found: \"" + text + "\"");
         return ExitDone;
     }
+    list.drop();
     if (!session->open(false)) return ExitFailure;
     const core::CardFile& book = session->book();
     std::vector<int> indexes;
