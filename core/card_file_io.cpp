@@ -110,9 +110,9 @@ private:
     bool failed_ = false;
 };
 
-// A book file read as far as its reader needs it, every byte hashed at the end: what it
-// holds is what the reader parsed and one piece more; the rest is only hashed. A file
-// larger than any book is not read at all.
+// A book file read as far as its reader needs it, every byte hashed: what it holds is
+// its first piece, the whole file, or a window that moves on through the records; the
+// rest is only hashed. A file larger than any book is not read at all.
 class BookFileBytes {
 public:
     BookFileBytes() = default;
@@ -168,6 +168,49 @@ public:
     }
     std::span<uint8_t> held() { return bytes_; }
     std::vector<uint8_t> take() { return std::move(bytes_); }
+
+    // The bytes at file offset `at` on, at least `n` of them (n at most a field's
+    // longest text and its length), with `available` how many: the bytes held become a
+    // window of at most Window bytes that moves on through the file, each byte hashed
+    // as it is read, so that the window's pages are the only ones a full book's read
+    // touches. Offsets only grow from call to call. Nullptr when a read fails or the
+    // file ends first.
+    const uint8_t* window(uint64_t at, std::size_t n, std::size_t& available) {
+        if (!windowed_) {
+            windowed_ = true;
+            if (!bytes_.empty()) hasher_.add(bytes_.data(), bytes_.size());
+            if (bytes_.capacity() < Window) {
+                // Grown by hand, so that no copy of the texts stays behind in freed memory.
+                std::vector<uint8_t> room;
+                room.reserve(Window);
+                room.assign(bytes_.begin(), bytes_.end());
+                sodium_memzero(bytes_.data(), bytes_.size());
+                bytes_ = std::move(room);
+            }
+        }
+        if (failed_ || oversized() || at < windowAt_ || at > windowAt_ + bytes_.size() || n > Window / 2) {
+            return nullptr;
+        }
+        if (at + n > windowAt_ + bytes_.size()) {
+            if (at + n > size_) return nullptr;
+            // The bytes before `at` are parsed: the window starts there.
+            const std::size_t parsed = static_cast<std::size_t>(std::min<uint64_t>(at - windowAt_, bytes_.size()));
+            const std::size_t kept = bytes_.size() - parsed;
+            std::memmove(bytes_.data(), bytes_.data() + parsed, kept);
+            sodium_memzero(bytes_.data() + kept, parsed);
+            windowAt_ += parsed;
+            const auto more = static_cast<std::size_t>(std::min<uint64_t>(Window - kept, size_ - windowAt_ - kept));
+            bytes_.resize(kept + more);
+            if (!readInto(bytes_.data() + kept, more)) {
+                failed_ = true;
+                return nullptr;
+            }
+            hasher_.add(bytes_.data() + kept, more);
+        }
+        const auto offset = static_cast<std::size_t>(at - windowAt_);
+        available = bytes_.size() - offset;
+        return bytes_.data() + offset;
+    }
     // The bytes held, in a buffer of the file's whole size whose rest readRest fills.
     std::vector<uint8_t> takeWhole() {
         std::vector<uint8_t> whole(static_cast<std::size_t>(oversized() || failed_ ? 0 : size_));
@@ -201,18 +244,17 @@ public:
     std::optional<DiskVersion> finish() {
         if (oversized()) return HashedVersion(info_, size_, 0);
         if (failed_ || tookWhole_) return ReadDiskVersion(path_);
-        ContentHasher hasher;
-        if (!bytes_.empty()) hasher.add(bytes_.data(), bytes_.size());
+        if (!windowed_ && !bytes_.empty()) hasher_.add(bytes_.data(), bytes_.size());
         std::vector<uint8_t> piece(std::min<uint64_t>(size_, 65536));
-        uint64_t at = bytes_.size();
+        uint64_t at = windowAt_ + bytes_.size();
         while (at < size_) {
             const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(piece.size(), size_ - at));
             if (!readInto(piece.data(), n)) return ReadDiskVersion(path_);
-            hasher.add(piece.data(), n);
+            hasher_.add(piece.data(), n);
             at += n;
         }
         sodium_memzero(piece.data(), piece.size());
-        return HashedVersion(info_, size_, hasher.result());
+        return HashedVersion(info_, size_, hasher_.result());
     }
     // The version of the file read whole into `whole` (takeWhole, readRest).
     std::optional<DiskVersion> finish(std::span<const uint8_t> whole) const {
@@ -238,7 +280,13 @@ private:
     int fd_ = -1;
     struct stat info_ {};
     uint64_t size_ = 0;
+    // Twice a field's longest text with its length, and more.
+    static constexpr std::size_t Window = 256 << 10;
+
     std::vector<uint8_t> bytes_;
+    uint64_t windowAt_ = 0;  // the file offset of bytes_[0]
+    bool windowed_ = false;
+    ContentHasher hasher_;   // of the bytes read so far, once windowed_
     std::size_t rest_ = 0;  // where readRest starts
     bool tookWhole_ = false;
     bool failed_ = false;
@@ -273,11 +321,8 @@ platform::FileOutcome CopyFile(const std::string& from, const std::string& to) {
     return outcome;
 }
 
-// The password block and the signature block fit in this many first bytes; the
-// records block is read in pieces that double from the next size, which holds every
-// usual book whole, so that it is parsed once.
+// The password block and the signature block fit in this many first bytes.
 constexpr uint64_t HeaderPiece = 4096;
-constexpr uint64_t FirstRecordsPiece = 8 << 20;
 
 // Reads a book in any layout. A quiet reader (the one that looks at the file a save
 // replaces) asks for nothing, tells nothing and leaves the password state alone.
@@ -470,15 +515,34 @@ Header BookReader::readHeader(bool& noSave) {
 // how many are, fewer when no more will come.
 using BlockAwait = std::function<std::size_t(std::size_t size)>;
 
-// The records block from bytes in memory, with every check the stream's reads make;
-// the texts are unscrambled in their fields when `scrambler` is given. One pass, no
-// copy but the fields' own; the bytes are left as they were. With `await`, the block
-// is read while it is being decrypted: each byte only once it is there.
+// Bytes of a block: `data` is the byte at block offset `from`, and every byte before
+// offset `to` is there.
+struct BlockBytes {
+    const uint8_t* data = nullptr;
+    std::size_t from = 0;
+    std::size_t to = 0;
+};
+// Makes the block's bytes [at, at + n) there; `at` only grows from call to call. False
+// when they cannot be.
+using BlockMore = std::function<bool(std::size_t at, std::size_t n, BlockBytes& bytes)>;
+
+// The records block, with every check the stream's reads make; the texts are
+// unscrambled in their fields when `scrambler` is given. One pass, no copy but the
+// fields' own; the bytes are left as they were. The block is in memory, in memory
+// while it is being decrypted (each byte read only once it is there), or read from
+// the file through a window.
 class RecordsParser {
 public:
-    RecordsParser(std::span<uint8_t> bytes, Scrambler* scrambler, BlockAwait await = {})
-        : begin_(bytes.data()), next_(bytes.data()), end_(bytes.data() + bytes.size()),
-          ready_(await ? bytes.data() : end_), scrambler_(scrambler), await_(std::move(await)) {}
+    RecordsParser(std::span<uint8_t> bytes, Scrambler* scrambler)
+        : size_(bytes.size()), bytes_{bytes.data(), 0, bytes.size()}, scrambler_(scrambler) {}
+    RecordsParser(std::span<uint8_t> bytes, Scrambler* scrambler, BlockAwait await)
+        : size_(bytes.size()), bytes_{bytes.data(), 0, 0}, scrambler_(scrambler),
+          more_([this, await = std::move(await)](std::size_t at, std::size_t n, BlockBytes& ready) {
+              ready.to = std::min(await(at + n), size_);
+              return ready.to >= at + n;
+          }) {}
+    RecordsParser(std::size_t size, BlockMore more, Scrambler* scrambler)
+        : size_(size), scrambler_(scrambler), more_(std::move(more)) {}
 
     bool parse(CardCollection& records) {
         platform::CollectionHeader header;
@@ -493,33 +557,25 @@ public:
             records.InsertAt(records.Count(), record);
         }
         // The duplicates byte.
-        return remaining() >= 1 || endsShort();
+        return remaining() >= 1;
     }
-    // True when the parse failed only because the bytes ended: more of the file may
-    // hold the rest.
-    bool ranShort() const { return short_; }
 
 private:
-    std::size_t remaining() const { return static_cast<std::size_t>(end_ - next_); }
+    std::size_t remaining() const { return size_ - next_; }
 
-    bool endsShort() {
-        short_ = true;
-        return false;
-    }
-
-    // Every byte up to next_ + size is there; size is within the block.
-    bool have(std::size_t size) {
-        if (static_cast<std::size_t>(ready_ - next_) >= size) return true;
-        const std::size_t at = static_cast<std::size_t>(next_ - begin_);
-        ready_ = begin_ + std::min(await_(at + size), static_cast<std::size_t>(end_ - begin_));
-        return static_cast<std::size_t>(ready_ - next_) >= size;
+    // The next `n` bytes, which lie within the block.
+    const uint8_t* take(std::size_t n) {
+        if (next_ + n > bytes_.to && !(more_ && more_(next_, n, bytes_))) return nullptr;
+        const uint8_t* at = bytes_.data + (next_ - bytes_.from);
+        next_ += n;
+        return at;
     }
 
     bool readU16(uint16_t& value) {
-        if (remaining() < 2) return endsShort();
-        if (!have(2)) return false;
-        value = static_cast<uint16_t>(next_[0] | (next_[1] << 8));
-        next_ += 2;
+        if (remaining() < 2) return false;
+        const uint8_t* at = take(2);
+        if (at == nullptr) return false;
+        value = static_cast<uint16_t>(at[0] | (at[1] << 8));
         return true;
     }
 
@@ -535,23 +591,15 @@ private:
         // of the block can hold is believed.
         platform::CollectionHeader header;
         if (!readHeader(header, 0x7FFF)) return nullptr;
-        if (static_cast<std::size_t>(header.count) > remaining() / 2) {
-            endsShort();
-            return nullptr;
-        }
+        if (static_cast<std::size_t>(header.count) > remaining() / 2) return nullptr;
         auto record = std::make_unique<CardRecord>(static_cast<std::size_t>(header.count));
         for (int i = 0; i < header.count; ++i) {
             uint16_t length = 0;
-            if (!readU16(length)) return nullptr;
-            if (length > remaining()) {
-                endsShort();
-                return nullptr;
-            }
-            if (!have(length)) return nullptr;
-            // Unscrambled in the field itself: the file's bytes stay as they were, to
-            // be parsed again from a longer piece.
-            std::string text(reinterpret_cast<const char*>(next_), length);
-            next_ += length;
+            if (!readU16(length) || length > remaining()) return nullptr;
+            const uint8_t* bytes = take(length);
+            if (bytes == nullptr) return nullptr;
+            // Unscrambled in the field itself: the file's bytes stay as they were.
+            std::string text(reinterpret_cast<const char*>(bytes), length);
             // Most texts are ASCII without a zero byte, which is taken as it is.
             const bool plain = scrambler_ != nullptr ? scrambler_->apply(text) : IsPlainAscii(text.data(), length);
             if (plain) {
@@ -566,13 +614,11 @@ private:
         return record;
     }
 
-    uint8_t* begin_;
-    uint8_t* next_;
-    uint8_t* end_;
-    uint8_t* ready_;  // the bytes before it are there
+    std::size_t size_;
+    std::size_t next_ = 0;
+    BlockBytes bytes_;
     Scrambler* scrambler_;
-    BlockAwait await_;
-    bool short_ = false;
+    BlockMore more_;
 };
 
 bool BookReader::readRecords(CardCollection& records) {
@@ -581,18 +627,21 @@ bool BookReader::readRecords(CardCollection& records) {
 }
 
 bool BookReader::readRecords(BookFileBytes& file, CardCollection& records) {
-    if (!in_.good()) return false;
+    if (!in_.good() || file.oversized()) return false;
     const std::size_t start = in_.position();
-    // Bytes after the records block are ignored, and not read either: a block cut
-    // short by the piece is read again from a piece twice as long.
-    for (uint64_t piece = FirstRecordsPiece;; piece *= 2) {
-        if (!file.holdFirst(start + piece)) return false;
-        Scrambler scrambler = scrambler_;
-        RecordsParser parser(file.held().subspan(start), StringsScrambled ? &scrambler : nullptr);
-        if (parser.parse(records)) return true;
-        if (!parser.ranShort() || file.held().size() >= file.size()) return false;
-        records = CardCollection(1, 1, records.Rule());
-    }
+    // Bytes after the records block are ignored, and read only for the file's hash.
+    Scrambler scrambler = scrambler_;
+    return RecordsParser(
+               file.size() - start,
+               [&file, start](std::size_t at, std::size_t n, BlockBytes& bytes) {
+                   std::size_t available = 0;
+                   bytes.data = file.window(start + at, n, available);
+                   bytes.from = at;
+                   bytes.to = at + available;
+                   return bytes.data != nullptr;
+               },
+               StringsScrambled ? &scrambler : nullptr)
+        .parse(records);
 }
 
 // The records of a parsed encrypted book under `key`, decrypted chunk by chunk and

@@ -23,6 +23,14 @@ void Worker::start(std::function<void()> task) {
     started.wait();
 }
 
+void Worker::startAhead(std::function<void()> task) {
+    try {
+        thread_ = std::thread(task);
+    } catch (const std::system_error&) {
+        task_ = std::move(task);
+    }
+}
+
 void Worker::join() {
     if (thread_.joinable()) {
         thread_.join();

@@ -13,7 +13,10 @@ public:
     ~Worker() { join(); }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
+    // Returns once the thread runs, so that it has a processor of its own.
     void start(std::function<void()> task);
+    // Returns at once: for work done ahead while the caller goes on.
+    void startAhead(std::function<void()> task);
     void join();
 
 private:

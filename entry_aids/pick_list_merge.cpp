@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 
@@ -6,10 +7,24 @@
 
 namespace entry_aids {
 
+namespace {
+
+// FNV-1a: the values are a few short words, for which the library's hash costs more
+// than the lookup it serves.
+struct ShortTextHash {
+    std::size_t operator()(std::string_view text) const {
+        uint64_t hash = 14695981039346656037ULL;
+        for (char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ULL;
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+}  // namespace
+
 BookPickValues PickValuesOfBook(const core::CardFile& book) {
     // A full book repeats a few values thousands of times: each is taken once.
     BookPickValues values;
-    std::unordered_set<std::string_view> seen[PickListCount];
+    std::unordered_set<std::string_view, ShortTextHash> seen[PickListCount];
     int fields[PickListCount];
     for (int number = 1; number <= PickListCount; ++number) fields[number - 1] = PickListNumber(number).fieldIndex;
     for (int index = 0; index < book.Records.Count(); ++index) {

@@ -3,12 +3,21 @@
 #include <malloc.h>
 #include <sodium.h>
 
+#include <sys/stat.h>
+#include <sched.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <optional>
+#include <vector>
 
 #include "core/book_options.h"
 #include "core/book_password.h"
 #include "core/card_record.h"
+#include "core/data_file_format.h"
 #include "core/print_field_set.h"
 #include "core/sealed_side_file.h"
 #include "entry_aids/pick_list.h"
@@ -140,6 +149,50 @@ void FinishStart(StartedBook& started, const platform::MessageSink& tell, bool l
     else entry_aids::MergePickListsFromBook(book);
 }
 
+// A full book's records take about three times its file's bytes in memory; more room
+// than a full book of short texts takes is not made ahead.
+constexpr uint64_t RecordBytesPerFileByte = 3;
+constexpr uint64_t MostRoom = 32 << 20;
+constexpr std::size_t RoomPiece = 64 << 10;
+
+// Gives this thread's malloc arena the pages the records of the book at `path` will
+// fill, until `begun` is answered: pieces of that much in all are taken, written and
+// given back, and the arena keeps them (M_TOP_PAD) for the load that follows on this
+// thread. Each fresh page costs a page fault, cheaper taken while the window thread
+// starts Qt than on the way to the first paint. Not for a book the window thread reads
+// itself (one that asks for its password) or one too large to be read.
+void MakeRoomForRecords(const std::string& path, const std::shared_future<bool>& begun) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < static_cast<off_t>(RoomPiece) ||
+        static_cast<uint64_t>(info.st_size) > core::MostBookFileBytes || core::BookAsksForPassword(path)) {
+        return;
+    }
+    const uint64_t room = std::min(RecordBytesPerFileByte * static_cast<uint64_t>(info.st_size), MostRoom);
+    std::vector<void*> pieces;
+    pieces.reserve(static_cast<std::size_t>(room / RoomPiece) + 1);
+    for (uint64_t taken = 0; taken < room; taken += RoomPiece) {
+        if (begun.wait_for(std::chrono::seconds(0)) == std::future_status::ready) break;
+        void* piece = std::malloc(RoomPiece);
+        if (piece == nullptr) break;
+        // A write the compiler keeps, though the piece is given back unread.
+        sodium_memzero(piece, RoomPiece);
+        pieces.push_back(piece);
+    }
+    // The last taken first, each joining the free top of the arena.
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) std::free(*piece);
+}
+
+// Waits for `begun` while giving the processor to whoever needs it, for a while: a
+// thread that sleeps until the book is handed to it may wake late, its processor gone
+// idle, when the book's lock and settings take only moments.
+void AwaitKeepingTheProcessor(const std::shared_future<bool>& begun) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (begun.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < until) {
+        sched_yield();
+    }
+}
+
 }  // namespace
 
 StartedBook StartBook(const std::string& fileName, const platform::MessageSink& tell, bool learnPickLists) {
@@ -150,12 +203,14 @@ StartedBook StartBook(const std::string& fileName, const platform::MessageSink& 
 }
 
 BookReading::BookReading(const std::string& fileName) : fileName_(fileName) {
-    PrintEveryField();
     // The thread's malloc arena starts large enough for a full book's records: grown a
     // page at a time, each growth is an mprotect, which stalls the page faults of the
     // window thread building the windows meanwhile. Untouched, the room costs nothing.
     mallopt(M_TOP_PAD, 16 << 20);
-    worker_.start([this] {
+    worker_.startAhead([this, begun = begun_.get_future().share()] {
+        MakeRoomForRecords(fileName_.empty() ? std::string(core::DefaultBookName) : fileName_, begun);
+        AwaitKeepingTheProcessor(begun);
+        if (!begun.get()) return;
         // No prompt can show here: one asked for is refused and noted.
         const core::ScopedPasswordEntry noPrompt([this]() -> std::optional<core::SecureText> {
             askedForPassword_ = true;
@@ -169,9 +224,18 @@ BookReading::BookReading(const std::string& fileName) : fileName_(fileName) {
     });
 }
 
-BookReading::~BookReading() = default;
+BookReading::~BookReading() {
+    if (!answered_) begun_.set_value(false);
+}
+
+void BookReading::begin() {
+    PrintEveryField();
+    answered_ = true;
+    begun_.set_value(true);
+}
 
 StartedBook BookReading::finish(const platform::MessageSink& tell) {
+    if (!answered_) begin();
     worker_.join();
     if (askedForPassword_) {
         told_.clear();

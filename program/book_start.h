@@ -1,5 +1,6 @@
 #pragma once
 // How both programs start on their book.
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +28,15 @@ struct StartedBook {
 StartedBook StartBook(const std::string& fileName = {}, const platform::MessageSink& tell = {},
                       bool learnPickLists = true);
 
-// StartBook with its reading done on a thread of its own, begun at once, while the
-// windows are built: the pick lists, the book's load and the book's types and
-// categories gathered there; the load's messages are kept for finish(), which tells
-// them in their order and does the rest in place. Only for a book that asks for no
-// password, since a prompt can only show on the window thread: should the file ask
-// for one all the same (replaced meanwhile), finish() reads it again in place.
+// StartBook with its reading done on a thread of its own while the windows are built:
+// the pick lists, the book's load and the book's types and categories gathered there;
+// the load's messages are kept for finish(), which tells them in their order and does
+// the rest in place. Only for a book that asks for no password, since a prompt can only
+// show on the window thread: should the file ask for one all the same (replaced
+// meanwhile), finish() reads it again in place.
+// The thread is made as the program starts, before the book's lock is held: until
+// begin() it gives its memory the room the book's records will take, so that the load
+// fills pages that are there already. Destroyed unbegun, it ends having read nothing.
 class BookReading {
 public:
     explicit BookReading(const std::string& fileName = {});
@@ -40,11 +44,15 @@ public:
     BookReading(const BookReading&) = delete;
     BookReading& operator=(const BookReading&) = delete;
 
-    // Once only.
+    // Once the book's lock is held and the settings are read.
+    void begin();
+    // Once only; begins the reading if begin() was not called.
     StartedBook finish(const platform::MessageSink& tell = {});
 
 private:
     std::string fileName_;
+    std::promise<bool> begun_;  // true: read; false: end
+    bool answered_ = false;
     StartedBook read_;
     std::vector<platform::Message> told_;
     entry_aids::BookPickValues values_;

@@ -38,12 +38,14 @@ namespace core {
 
 int KivrolenApp::Run(int argc, char** argv) {
     platform::ProtectProcess();
+    // Its thread starts ahead of Qt, making room for the book's records.
+    auto reading = std::make_unique<program::BookReading>();
     platform::WindowServices services;
     QApplication application(argc, argv);
     application.setApplicationName("kivrolen");
     if (!book_ui::InstallProgramServices()) return 0;
     KivrolenApp app;
-    const int code = app.execute();
+    const int code = app.execute(std::move(reading));
     // The process's end takes the book's memory back: freeing a full book record by
     // record would cost more than all the rest of the exit. Held here to the end.
     static const CardFile* const finished = app.finishedBook_.release();
@@ -51,7 +53,7 @@ int KivrolenApp::Run(int argc, char** argv) {
     return code;
 }
 
-int KivrolenApp::execute() {
+int KivrolenApp::execute(std::unique_ptr<program::BookReading> ahead) {
     // The close path and the session's end first: a signal during the start-up ends
     // the program too, writing nothing.
     platform::ProgramClose close;
@@ -72,7 +74,8 @@ int KivrolenApp::execute() {
     platform::SingleInstance instance("kivrolen");
     platform::BookLock bookLock;
     std::optional<book_ui::PasswordAskedFirst> askedFirst;  // until the book is read
-    std::optional<program::BookReading> reading;
+    // Ended before the book's lock goes.
+    std::unique_ptr<program::BookReading> reading = std::move(ahead);
     if (instance.first()) {
         FirstInstance = true;
         if (!instance.held()) {
@@ -97,7 +100,10 @@ int KivrolenApp::execute() {
         core::PutInForce(core::LoadSecuritySettings());
         // The book is read while the windows are built; one with a password is read
         // in its place, where the load's prompts can show.
-        if (!askedFirst->asked()) reading.emplace();
+        if (!askedFirst->asked()) reading->begin();
+        else reading.reset();
+    } else {
+        reading.reset();
     }
     if (closed()) return 0;
 
@@ -105,7 +111,7 @@ int KivrolenApp::execute() {
     std::unique_ptr<book_ui::MainWindow> frame;
     if (FirstInstance) {
         frame = std::make_unique<book_ui::MainWindow>("Kivrolen");
-        if (!frame->setupWindow(reading ? &*reading : nullptr)) return 0;
+        if (!frame->setupWindow(reading.get())) return 0;
         frame->child()->keepBookLock(std::move(bookLock));
         askedFirst.reset();
         // Cut short, the start-up writes nothing: only the close path's save below writes.

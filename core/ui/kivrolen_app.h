@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/card_file.h"
+#include "program/book_start.h"
 #include "program/program_state.h"
 
 namespace core {
@@ -15,8 +16,8 @@ public:
     // The program: makes the QApplication and its services, then execute().
     static int Run(int argc, char** argv);
     // The start-up (see ARCHITECTURE.md) and the message loop, inside an existing
-    // QApplication.
-    int execute();
+    // QApplication; `ahead` is begun once the book's lock is held, or dropped.
+    int execute(std::unique_ptr<program::BookReading> ahead = std::make_unique<program::BookReading>());
 
     bool FirstInstance = false;
 

@@ -1,5 +1,9 @@
 // Load and Save of a full generated book held against the layout written out by hand:
 // every record, every field, the order, in every layout read, and the bytes written.
+#include <utime.h>
+
+#include <random>
+
 #include "book_test_support.h"
 #include "platform/text_codec.h"
 #include "tests/support/generated_book.h"
@@ -114,6 +118,38 @@ TEST_P(LargeBookFile, ABookCutShortAnywhereIsRefusedWhole) {
         EXPECT_EQ(book.Records.Count(), 0) << size;
         ASSERT_FALSE(messages.empty()) << size;
         EXPECT_EQ(messages.back().text, CorruptText) << size;
+    }
+}
+
+// A book read through a window that moves on through the file: texts of every length
+// up to the longest lie across the window's edges at ever other places, and what is
+// read is hashed as the whole file, the bytes after the records too: a touched file
+// with the same bytes is no other program's version at the next save.
+TEST_P(LargeBookFile, TextsAcrossTheReadingWindowLoadAndTheFileCountsAsOurs) {
+    std::vector<std::vector<std::string>> cards;
+    std::mt19937 random(53);
+    for (int i = 0; i < 60; ++i) {
+        const std::size_t longest = i % 3 == 0 ? 0xFFFF : 1 + random() % 0xFFFF;
+        cards.push_back({"25/01/01", std::string(1 + random() % 40, static_cast<char>('a' + i % 26)),
+                         std::string(longest, static_cast<char>('A' + i % 26)), std::string(random() % 300, 'n')});
+    }
+    FileBuilder file;
+    if (GetParam().layout == Layout::Current) file.verifierBlock(false, std::nullopt);
+    if (GetParam().layout == Layout::MaskedPassword) file.maskedPasswordBlock(false, "");
+    if (GetParam().layout != Layout::Plain) file.signature();
+    file.records(cards).raw(std::string(70000, 't'));
+    WriteFileBytes(Path("DATA.dat"), file.bytes);
+
+    core::CardFile book = NewBook();
+    EXPECT_TRUE(testing_support::Loaded(book.Load()));
+    ASSERT_EQ(FieldsOf(book.Records), cards);
+    struct utimbuf times {1000000000, 1000000000};
+    ASSERT_EQ(utime(Path("DATA.dat").c_str(), &times), 0);
+    book.Records.At(0).Fields[core::CategoryField] = "changed";
+    EXPECT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
+    EXPECT_TRUE(messages.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(workDir.path())) {
+        EXPECT_EQ(entry.path().filename().string().find("conflict"), std::string::npos) << entry.path();
     }
 }
 

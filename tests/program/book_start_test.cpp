@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "program/program_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/book_outcomes.h"
+#include "tests/support/generated_book.h"
 
 namespace {
 
@@ -116,6 +119,7 @@ TEST_F(BookReadingTest, ABookReadOnAThreadStartsAsStartBookStartsIt) {
     finding::CurrentSearch().SearchRecord = 2;
 
     program::BookReading reading;
+    reading.begin();
     const program::StartedBook started = reading.finish();
 
     EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
@@ -145,6 +149,7 @@ TEST_F(BookReadingTest, TheLoadsBoxesAreToldAtTheFinishOnItsThreadAsStartBookTel
             told.clear();
         }
         program::BookReading reading;
+        reading.begin();
         const program::StartedBook started = reading.finish();
         EXPECT_EQ(started.loaded.value, sequential.loaded.value);
         ASSERT_FALSE(expected.empty());
@@ -173,6 +178,7 @@ TEST_F(BookReadingTest, AFileThatAsksForAPasswordAllTheSameIsReadAgainWhereItsPr
     ASSERT_TRUE(core::BookAsksForPassword(workDir.file(core::DefaultBookName)));
 
     program::BookReading reading;
+    reading.begin();
     const program::StartedBook started = reading.finish();
 
     EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
@@ -182,5 +188,45 @@ TEST_F(BookReadingTest, AFileThatAsksForAPasswordAllTheSameIsReadAgainWhereItsPr
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts.front(), std::this_thread::get_id());
     // The refused prompt of the thread told nothing.
+    EXPECT_TRUE(told.empty());
+}
+
+// Made as the program starts, the reading waits for its begin: one ended before it reads
+// nothing (the pick lists are not read either), and one begun late, once its thread has
+// made room for a book of many records, holds every record as StartBook reads them.
+TEST_F(BookReadingTest, ItReadsOnlyOnceBegunAndTheRoomMadeAheadChangesNothingRead) {
+    {
+        program::ProgramState writing;
+        entry_aids::PickListNumber(1).allItems = {"Listed"};
+        static_cast<void>(entry_aids::SavePickLists());
+        core::CardFile book(true, false, 1);
+        for (auto& record : testing_support::GeneratedRecords(3000, 7)) book.Records.InsertAt(book.Records.Count(), record);
+        ASSERT_TRUE(testing_support::Written(book.Save(core::BookPassword())));
+    }
+    ASSERT_GT(std::filesystem::file_size(workDir.file(core::DefaultBookName)), 256u << 10);
+    auto fieldsOf = [](const core::CardFile& book) {
+        std::vector<std::vector<std::string>> fields;
+        for (int i = 0; i < book.Records.Count(); ++i) fields.push_back(book.Records.At(i).Fields);
+        return fields;
+    };
+    std::vector<std::vector<std::string>> expected;
+    {
+        program::ProgramState sequential;
+        core::RegisterCoreStoredTypes();
+        expected = fieldsOf(*program::StartBook().book);
+    }
+    ASSERT_EQ(expected.size(), 3000u);
+
+    { program::BookReading ended; }
+    EXPECT_TRUE(entry_aids::PickListNumber(1).allItems.empty());
+
+    program::BookReading reading;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    reading.begin();
+    const program::StartedBook started = reading.finish();
+    EXPECT_EQ(started.loaded.value, core::LoadResult::Loaded);
+    ASSERT_NE(started.book, nullptr);
+    EXPECT_EQ(fieldsOf(*started.book), expected);
+    EXPECT_EQ(entry_aids::PickListNumber(1).allItems.count("Listed"), 1u);
     EXPECT_TRUE(told.empty());
 }
