@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 
 #include "core/data_file_format.h"
 #include "entry_aids/stored_date.h"
@@ -105,11 +106,35 @@ std::string IsoDate(std::string_view stored, int thisYear) {
     if (!exchange::IsStoredDate(stored)) return "";
     const int yy = (stored[0] - '0') * 10 + (stored[1] - '0');
     // The year of those two digits among the hundred years that end with this one.
-    int year = thisYear - ((thisYear % 100) - yy + 100) % 100;
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%.2s-%.2s", year, stored.data() + 3, stored.data() + 6);
-    return text;
+    const int year = thisYear - ((thisYear % 100) - yy + 100) % 100;
+    // As "%04d-MM-DD": the year's sign counts in its four places. A listing writes one
+    // for every record, which the formatted print took most of the time for.
+    char digits[16];
+    const auto magnitude = year < 0 ? 0u - static_cast<unsigned>(year) : static_cast<unsigned>(year);
+    char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const std::ptrdiff_t zeros = (year < 0 ? 3 : 4) - (end - digits);
+    std::string iso;
+    if (year < 0) iso += '-';
+    if (zeros > 0) iso.append(static_cast<std::size_t>(zeros), '0');
+    iso.append(digits, static_cast<std::size_t>(end - digits));
+    iso += '-';
+    iso.append(stored.substr(3, 2));
+    iso += '-';
+    iso.append(stored.substr(6, 2));
+    return iso;
 }
+
+namespace {
+
+// Whether one of eight bytes needs an escape: one below 0x20, a quote or a backslash.
+bool AnyEscaped(uint64_t word) {
+    constexpr uint64_t Ones = 0x0101010101010101, High = 0x8080808080808080;
+    // The top bit of some byte is set exactly when some byte of x is below n (n <= 128).
+    const auto anyBelow = [](uint64_t x, uint64_t n) { return (x - n * Ones) & ~x & High; };
+    return (anyBelow(word, 0x20) | anyBelow(word ^ ('"' * Ones), 1) | anyBelow(word ^ ('\\' * Ones), 1)) != 0;
+}
+
+}  // namespace
 
 void AppendJsonText(std::string& out, std::string_view text) {
     // Most texts are ASCII, which is UTF-8 and needs no closer look.
@@ -119,13 +144,21 @@ void AppendJsonText(std::string& out, std::string_view text) {
     }
     constexpr char Hex[] = "0123456789abcdef";
     out += '"';
-    // The bytes that need no escape are added a run at a time.
+    // The bytes that need no escape are added a run at a time, looked at eight at once.
     std::size_t run = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.size() - at >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, 8);
+            if (!AnyEscaped(word)) {
+                at += 8;
+                continue;
+            }
+        }
+        const auto byte = static_cast<unsigned char>(text[at++]);
         if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
-        out.append(text.data() + run, at - run);
-        run = at + 1;
+        out.append(text.data() + run, at - 1 - run);
+        run = at;
         switch (byte) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;

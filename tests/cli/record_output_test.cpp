@@ -3,6 +3,7 @@
 // dumped by nlohmann-json.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +94,26 @@ TEST(RecordOutput, SummaryJsonOfAFullBookIsNlohmannsDump) {
         std::string written;
         cli::AppendSummaryJson(written, number, records[i]);
         ASSERT_EQ(written, ReferenceJson(number, records[i])) << "record " << number;
+    }
+}
+
+// The ISO form of a stored Date against printf's "%04d-MM-DD", over years that need
+// padding, a sign or more than four places, and dates that are not complete.
+TEST(RecordOutput, IsoDateIsThePrintedYearOfTheHundredEndingThisOne) {
+    for (const int thisYear : {-205, -1, 0, 5, 99, 100, 999, 1000, 2027, 9999, 10000, 123456}) {
+        for (int yy = 0; yy < 100; ++yy) {
+            char stored[16];
+            std::snprintf(stored, sizeof stored, "%02d/07/31", yy);
+            const int year = thisYear - ((thisYear % 100) - yy + 100) % 100;
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%04d-07-31", year);
+            ASSERT_EQ(cli::IsoDate(stored, thisYear), expected) << stored << " in " << thisYear;
+        }
+    }
+    EXPECT_EQ(cli::IsoDate("24/01/31", 2027), "2024-01-31");
+    EXPECT_EQ(cli::IsoDate("28/01/31", 2027), "1928-01-31");
+    for (const char* incomplete : {"", "24/01", "ab/01/01", "24/01/31 "}) {
+        EXPECT_EQ(cli::IsoDate(incomplete, 2027), "") << incomplete;
     }
 }
 
