@@ -484,8 +484,9 @@ Header BookReader::readHeader(bool& noSave) {
     }
     uint8_t length = 0;
     std::string signature;
-    bool read = in_.readU8(length) && in_.readBytes(length, signature);
-    if (read && signature == ProductSignature) {
+    // A signature block cut short is damage, not another product's file.
+    if (!in_.readU8(length) || !in_.readBytes(length, signature)) return Header::Corrupt;
+    if (signature == ProductSignature) {
         if (!in_.readU8(KeyStart) || !in_.readU8(KeyEnd)) return Header::Corrupt;
         keyRangeRead = true;
         // Only a file that starts with its signature can be encrypted.

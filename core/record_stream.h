@@ -1,8 +1,8 @@
 #pragma once
 // The records of a book file read one at a time, for commands that only look at them:
 // a full book held as records takes several times the file's size.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>

@@ -56,6 +56,7 @@ std::vector<DamageCase> Damages() {
         {"password_block_without_signature", FileBuilder().verifierBlock(false, std::nullopt).records({Card("1")}).bytes},
         {"malformed_verifier", malformedVerifier},
         {"verifier_beyond_the_cost_limits", FileBuilder().verifierBlock(false, costly).signature().records({}).bytes},
+        {"truncated_signature", Bytes(good.begin(), good.begin() + 3 + 128 + 2 + 1 + 4)},
         {"truncated_key_range", Bytes(good.begin(), good.begin() + 3 + 128 + 2 + 1 + 8 + 1)},
         {"plain_layout_negative_count", FileBuilder().u16(0x8000).u16(0).u16(0).bytes},
     };
