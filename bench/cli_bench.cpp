@@ -6,6 +6,7 @@
 // BM_CliInstructions counts the same under callgrind (valgrind on PATH), the firm
 // figure on a busy machine.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -38,6 +39,9 @@ const std::string& BookDir(int count) {
     std::filesystem::create_directories(dir);
     realistic::WriteFile(dir + "/DATA.dat",
                          realistic::FileBytes(realistic::InBookOrder(*realistic::Book(count)), realistic::Layout::Current));
+    // The book made here is freed and its pages given back: a child forked from this
+    // process starts with its resident pages, which the child's peak would count.
+    malloc_trim(0);
     return dirs.emplace(count, dir).first->second;
 }
 
