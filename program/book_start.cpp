@@ -1,10 +1,9 @@
 #include "program/book_start.h"
 
 #include <malloc.h>
-#include <sodium.h>
-
-#include <sys/stat.h>
 #include <sched.h>
+#include <sodium.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -159,12 +158,11 @@ constexpr std::size_t RoomPiece = 64 << 10;
 // fill, until `begun` is answered: pieces of that much in all are taken, written and
 // given back, and the arena keeps them (M_TOP_PAD) for the load that follows on this
 // thread. Each fresh page costs a page fault, cheaper taken while the window thread
-// starts Qt than on the way to the first paint. Not for a book the window thread reads
-// itself (one that asks for its password) or one too large to be read.
+// starts Qt than on the way to the first paint. Not for a file too large to be read.
 void MakeRoomForRecords(const std::string& path, const std::shared_future<bool>& begun) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < static_cast<off_t>(RoomPiece) ||
-        static_cast<uint64_t>(info.st_size) > core::MostBookFileBytes || core::BookAsksForPassword(path)) {
+        static_cast<uint64_t>(info.st_size) > core::MostBookFileBytes) {
         return;
     }
     const uint64_t room = std::min(RecordBytesPerFileByte * static_cast<uint64_t>(info.st_size), MostRoom);
@@ -208,8 +206,13 @@ BookReading::BookReading(const std::string& fileName) : fileName_(fileName) {
     // window thread building the windows meanwhile. Untouched, the room costs nothing.
     mallopt(M_TOP_PAD, 16 << 20);
     worker_.startAhead([this, begun = begun_.get_future().share()] {
-        MakeRoomForRecords(fileName_.empty() ? std::string(core::DefaultBookName) : fileName_, begun);
-        AwaitKeepingTheProcessor(begun);
+        // A book that asks for its password is read on the window thread: this thread
+        // will end unread, and has nothing to prepare.
+        const std::string path = fileName_.empty() ? std::string(core::DefaultBookName) : fileName_;
+        if (!core::BookAsksForPassword(path)) {
+            MakeRoomForRecords(path, begun);
+            AwaitKeepingTheProcessor(begun);
+        }
         if (!begun.get()) return;
         // No prompt can show here: one asked for is refused and noted.
         const core::ScopedPasswordEntry noPrompt([this]() -> std::optional<core::SecureText> {
