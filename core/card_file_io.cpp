@@ -544,6 +544,9 @@ public:
           }) {}
     RecordsParser(std::size_t size, BlockMore more, Scrambler* scrambler)
         : size_(size), scrambler_(scrambler), more_(std::move(more)) {}
+    ~RecordsParser() { sodium_memzero(block_.data(), block_.size()); }
+    RecordsParser(const RecordsParser&) = delete;
+    RecordsParser& operator=(const RecordsParser&) = delete;
 
     bool parse(CardCollection& records) {
         platform::CollectionHeader header;
@@ -593,26 +596,42 @@ private:
         platform::CollectionHeader header;
         if (!readHeader(header, 0x7FFF)) return nullptr;
         if (static_cast<std::size_t>(header.count) > remaining() / 2) return nullptr;
-        auto record = std::make_unique<CardRecord>(static_cast<std::size_t>(header.count));
-        for (int i = 0; i < header.count; ++i) {
+        const auto count = static_cast<std::size_t>(header.count);
+        auto record = std::make_unique<CardRecord>(count);
+        // The texts end to end in the reused block, unscrambled there in one pass: the
+        // counter runs on across texts, so that is what text by text would give.
+        ends_.resize(count);
+        std::size_t used = 0;
+        for (std::size_t i = 0; i < count; ++i) {
             uint16_t length = 0;
             if (!readU16(length) || length > remaining()) return nullptr;
             const uint8_t* bytes = take(length);
             if (bytes == nullptr) return nullptr;
-            // Unscrambled in the field itself: the file's bytes stay as they were.
-            std::string text(reinterpret_cast<const char*>(bytes), length);
-            // Most texts are ASCII without a zero byte, which is taken as it is.
-            const bool plain = scrambler_ != nullptr ? scrambler_->apply(text) : IsPlainAscii(text.data(), length);
-            if (plain) {
-                record->Fields.push_back(std::move(text));
+            if (block_.size() - used < length) growBlock(used, used + length);
+            std::memcpy(block_.data() + used, bytes, length);
+            used += length;
+            ends_[i] = used;
+        }
+        // Most texts are ASCII without a zero byte, which is taken as it is.
+        const bool plain = scrambler_ != nullptr ? scrambler_->apply(block_.data(), used) : false;
+        for (std::size_t i = 0, start = 0; i < count; start = ends_[i], ++i) {
+            const std::string_view text(block_.data() + start, ends_[i] - start);
+            if (plain || IsPlainAscii(text.data(), text.size())) {
+                record->Fields.emplace_back(text);
                 continue;
             }
             // Texts hold no zero byte: one that does ends there, as it always did.
-            const std::size_t kept = std::min(text.find('\0'), text.size());
-            record->Fields.push_back(platform::StoredTextToUtf8(std::string_view(text.data(), kept)));
-            sodium_memzero(text.data(), text.size());
+            record->Fields.push_back(platform::StoredTextToUtf8(text.substr(0, std::min(text.find('\0'), text.size()))));
         }
         return record;
+    }
+
+    // Room for `size` bytes, keeping the first `used`; the old block is wiped.
+    void growBlock(std::size_t used, std::size_t size) {
+        std::vector<char> larger(std::max(size, 2 * block_.size()));
+        std::memcpy(larger.data(), block_.data(), used);
+        sodium_memzero(block_.data(), block_.size());
+        block_.swap(larger);
     }
 
     std::size_t size_;
@@ -620,6 +639,8 @@ private:
     BlockBytes bytes_;
     Scrambler* scrambler_;
     BlockMore more_;
+    std::vector<char> block_ = std::vector<char>(4096);  // a record's texts, wiped at the end
+    std::vector<std::size_t> ends_;                      // where each of them ends in it
 };
 
 bool BookReader::readRecords(CardCollection& records) {
