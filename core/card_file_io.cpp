@@ -613,7 +613,8 @@ private:
             ends_[i] = used;
         }
         // Most texts are ASCII without a zero byte, which is taken as it is.
-        const bool plain = scrambler_ != nullptr ? scrambler_->apply(block_.data(), used) : false;
+        const bool plain =
+            scrambler_ != nullptr ? scrambler_->apply(block_.data(), used) : IsPlainAscii(block_.data(), used);
         for (std::size_t i = 0, start = 0; i < count; start = ends_[i], ++i) {
             const std::string_view text(block_.data() + start, ends_[i] - start);
             if (plain || IsPlainAscii(text.data(), text.size())) {
