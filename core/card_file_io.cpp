@@ -20,6 +20,7 @@
 #include "core/disk_version.h"
 #include "core/encrypted_layout.h"
 #include "core/ordering.h"
+#include "core/record_wipe.h"
 #include "platform/file_outcome.h"
 #include "platform/letter_case.h"
 #include "platform/message_box.h"
@@ -607,7 +608,7 @@ private:
             if (!readU16(length) || length > remaining()) return nullptr;
             const uint8_t* bytes = take(length);
             if (bytes == nullptr) return nullptr;
-            if (block_.size() - used < length) growBlock(used, used + length);
+            if (block_.size() - used < length) GrowWiping(block_, used, used + length);
             std::memcpy(block_.data() + used, bytes, length);
             used += length;
             ends_[i] = used;
@@ -625,14 +626,6 @@ private:
             record->Fields.push_back(platform::StoredTextToUtf8(text.substr(0, std::min(text.find('\0'), text.size()))));
         }
         return record;
-    }
-
-    // Room for `size` bytes, keeping the first `used`; the old block is wiped.
-    void growBlock(std::size_t used, std::size_t size) {
-        std::vector<char> larger(std::max(size, 2 * block_.size()));
-        std::memcpy(larger.data(), block_.data(), used);
-        sodium_memzero(block_.data(), block_.size());
-        block_.swap(larger);
     }
 
     std::size_t size_;

@@ -14,6 +14,7 @@
 #include "core/card_collection.h"
 #include "core/data_file_format.h"
 #include "core/disk_version.h"
+#include "core/record_wipe.h"
 #include "platform/stream.h"
 #include "platform/text_codec.h"
 
@@ -132,13 +133,6 @@ private:
     static constexpr std::size_t ShortText = 16;
     static_assert(ShortText <= PieceReader::Slack);
 
-    // Room for `size` bytes, keeping the first `used`; the old block is wiped.
-    void makeRoom(std::size_t used, std::size_t size) {
-        std::vector<char> larger(std::max(size, 2 * block_.size()));
-        std::memcpy(larger.data(), block_.data(), used);
-        sodium_memzero(block_.data(), block_.size());
-        block_.swap(larger);
-    }
     // Converts the texts that are not plain, each into its field's place in converted_.
     void convertTexts();
 
@@ -161,7 +155,9 @@ bool RecordReader::read(PieceReader& in, Scrambler& scrambler) {
         if (bytes == nullptr) return false;
         // Most texts are short: sixteen bytes are copied at once, and what goes past the
         // text is overwritten by the next one or lies past the record.
-        if (block_.size() - used < std::max<std::size_t>(length, ShortText)) makeRoom(used, used + length + ShortText);
+        if (block_.size() - used < std::max<std::size_t>(length, ShortText)) {
+            GrowWiping(block_, used, used + length + ShortText);
+        }
         if (length <= ShortText) std::memcpy(block_.data() + used, bytes, ShortText);
         else std::memcpy(block_.data() + used, bytes, length);
         used += length;

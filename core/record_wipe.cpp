@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace core {
 
 void WipeText(std::string& text) {
@@ -14,6 +17,13 @@ void WipeRecords(CardCollection& records) {
         for (std::string& field : records.At(i).Fields) WipeText(field);
     }
     records.FreeAll();
+}
+
+void GrowWiping(std::vector<char>& block, std::size_t used, std::size_t size) {
+    std::vector<char> larger(std::max(size, 2 * block.size()));
+    std::memcpy(larger.data(), block.data(), used);
+    sodium_memzero(block.data(), block.size());
+    block.swap(larger);
 }
 
 }  // namespace core
